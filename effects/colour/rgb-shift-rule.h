@@ -1,0 +1,46 @@
+// RGB's pixel rule: each channel plus its shift, clamped to the channel's range.
+#pragma once
+
+#include <cstdint>
+
+#include "interface/palette-lookup.h"
+#include "interface/pixel-formats.h"
+#include "interface/wrapping.h"
+
+namespace tessera {
+
+struct RgbShifts {
+  std::int32_t red, green, blue;
+};
+
+template <int Bits>
+class RgbShiftRule {
+ public:
+  explicit RgbShiftRule(const RgbShifts& s) : shifts_(s) {}
+  void BeginRow(std::int32_t) {}
+  Rgb operator()(Rgb c, std::int32_t) const {
+    return {Shift(c.r, shifts_.red), Shift(c.g, shifts_.green), Shift(c.b, shifts_.blue)};
+  }
+
+ private:
+  static constexpr std::int32_t kByteMask = 0xff;
+  static constexpr int kWiden = kFullPrecision - kPackedPrecision;  // 5-bit to 8-bit
+
+  static std::int32_t Clamp(std::int32_t v, std::int32_t max) {
+    if (v > max) v = max;
+    return v < 0 ? 0 : v;
+  }
+  static std::int32_t Shift(std::int32_t channel, std::int32_t shift) {
+    if constexpr (Bits == kPackedPrecision) {
+      // Widened to 8 bits within a byte, shifted, narrowed back (arithmetic shift).
+      const std::int32_t widened = (channel << kWiden) & kByteMask;
+      return Clamp(Add32(widened, shift) >> kWiden, kChannelMax5);
+    } else {
+      return Clamp(Add32(channel, shift), kChannelMax8);
+    }
+  }
+
+  RgbShifts shifts_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,150 @@
+// Pixel formats as policy types: each knows how to load, store and blend one pixel.
+//
+// Sources read a colour part's pixel into channels of the kernel's precision (kBits, 8 or
+// 5); destinations read and write the destination's pixels in the same precision. A kernel
+// pairs a source and a destination of equal precision; walkers and rules never test a depth.
+#pragma once
+
+#include <cstdint>
+
+#include "interface/inverse-palette.h"
+#include "interface/palette-lookup.h"
+#include "interface/wrapping.h"
+
+namespace tessera {
+
+constexpr int kFullPrecision = 8;     // channels of 8-bit, 24-bit and 32-bit views
+constexpr int kPackedPrecision = 5;   // channels of 16-bit views
+constexpr std::int32_t kChannelMax8 = 255;
+constexpr std::int32_t kChannelMax5 = 31;
+constexpr std::int32_t kOpaqueLevel = 255;  // blend level of a fully opaque sprite
+constexpr int kWeightShift = 8;             // blend weights are in 1/256
+
+// The precision of a colour view's channels, from its depth.
+constexpr int PrecisionOfDepth(std::int32_t depth) {
+  return depth == 16 ? kPackedPrecision : kFullPrecision;
+}
+template <int Bits>
+constexpr std::int32_t ChannelMax() {
+  return Bits == kPackedPrecision ? kChannelMax5 : kChannelMax8;
+}
+
+// 5-5-5 words: blue bits 0-4, green 5-9, red 10-14, bit 15 ignored and written 0.
+constexpr int kRedShift555 = 10;
+constexpr int kGreenShift555 = 5;
+constexpr std::uint32_t kChannelMask555 = 0x1f;
+
+inline Rgb Unpack555(const std::uint8_t* p) {
+  const std::uint32_t word = p[0] | (static_cast<std::uint32_t>(p[1]) << 8);
+  return {static_cast<std::int32_t>((word >> kRedShift555) & kChannelMask555),
+          static_cast<std::int32_t>((word >> kGreenShift555) & kChannelMask555),
+          static_cast<std::int32_t>(word & kChannelMask555)};
+}
+inline void Pack555(std::uint8_t* p, Rgb c) {
+  const std::uint32_t word = ((static_cast<std::uint32_t>(c.r) & kChannelMask555) << kRedShift555) |
+                             ((static_cast<std::uint32_t>(c.g) & kChannelMask555) << kGreenShift555) |
+                             (static_cast<std::uint32_t>(c.b) & kChannelMask555);
+  p[0] = static_cast<std::uint8_t>(word);
+  p[1] = static_cast<std::uint8_t>(word >> 8);
+}
+
+// Blue, green, red at byte offsets 0, 1, 2; a fourth byte is never touched.
+inline Rgb LoadBytes(const std::uint8_t* p) { return {p[2], p[1], p[0]}; }
+inline void StoreBytes(std::uint8_t* p, Rgb c) {
+  p[0] = static_cast<std::uint8_t>(c.b);
+  p[1] = static_cast<std::uint8_t>(c.g);
+  p[2] = static_cast<std::uint8_t>(c.r);
+}
+
+// --- sources ---------------------------------------------------------------------------
+
+// 8-bit palette index, read through the palette.
+struct SourcePal8 {
+  static constexpr int kBits = kFullPrecision;
+  static constexpr const char* kName = "src_pal8";
+  static constexpr bool kNeedsPalette = true;
+  static Rgb Load(const std::uint8_t* p, const InversePalette* palette) {
+    return PaletteColour(*palette, p[0]);
+  }
+};
+
+// Packed 5-5-5 word.
+struct Source555 {
+  static constexpr int kBits = kPackedPrecision;
+  static constexpr const char* kName = "src_555";
+  static constexpr bool kNeedsPalette = false;
+  static Rgb Load(const std::uint8_t* p, const InversePalette*) { return Unpack555(p); }
+};
+
+// Three or more bytes per pixel, channels in the precision of the view's depth.
+template <int Bits>
+struct SourceBytes {
+  static constexpr int kBits = Bits;
+  static constexpr const char* kName = Bits == kPackedPrecision ? "src_wide5" : "src_wide8";
+  static constexpr bool kNeedsPalette = false;
+  static Rgb Load(const std::uint8_t* p, const InversePalette*) { return LoadBytes(p); }
+};
+
+// --- destinations ----------------------------------------------------------------------
+
+// 8-bit palette index: blended in the palette colour's channels, written through the
+// inverse table (also when the colour is written unblended).
+struct DestPal8 {
+  static constexpr int kBits = kFullPrecision;
+  static constexpr const char* kName = "dst_pal8";
+  static constexpr bool kNeedsPalette = true;
+  static Rgb Load(const std::uint8_t* p, const InversePalette* palette) {
+    return PaletteColour(*palette, p[0]);
+  }
+  static void Store(std::uint8_t* p, Rgb c, const InversePalette* palette) {
+    p[0] = NearestIndex(*palette, static_cast<std::uint32_t>(c.r), static_cast<std::uint32_t>(c.g),
+                        static_cast<std::uint32_t>(c.b));
+  }
+};
+
+struct Dest555 {
+  static constexpr int kBits = kPackedPrecision;
+  static constexpr const char* kName = "dst_555";
+  static constexpr bool kNeedsPalette = false;
+  static Rgb Load(const std::uint8_t* p, const InversePalette*) { return Unpack555(p); }
+  static void Store(std::uint8_t* p, Rgb c, const InversePalette*) { Pack555(p, c); }
+};
+
+template <int Bits>
+struct DestBytes {
+  static constexpr int kBits = Bits;
+  static constexpr const char* kName = Bits == kPackedPrecision ? "dst_wide5" : "dst_wide8";
+  static constexpr bool kNeedsPalette = false;
+  static Rgb Load(const std::uint8_t* p, const InversePalette*) { return LoadBytes(p); }
+  static void Store(std::uint8_t* p, Rgb c, const InversePalette*) { StoreBytes(p, c); }
+};
+
+// --- the compositing arithmetic --------------------------------------------------------
+
+// The blend weight of a pixel: its alpha, scaled by the level when that is not opaque.
+inline std::int32_t BlendWeight(std::int32_t alpha, std::int32_t level) {
+  return level == kOpaqueLevel ? alpha : Mul32(alpha, level) >> kWeightShift;
+}
+// d + ((c - d) * w) >> 8 with an arithmetic shift: the result lies between d and c.
+inline std::int32_t BlendChannel(std::int32_t d, std::int32_t c, std::int32_t w) {
+  return Add32(d, Mul32(Sub32(c, d), w) >> kWeightShift);
+}
+inline Rgb Blend(Rgb d, Rgb c, std::int32_t w) {
+  return {BlendChannel(d.r, c.r, w), BlendChannel(d.g, c.g, w), BlendChannel(d.b, c.b, w)};
+}
+
+// The per-pixel rule: alpha at or below the transparent threshold leaves the pixel alone;
+// at or above the opaque threshold with an opaque level writes c; otherwise blends.
+template <class Dst>
+inline void CompositeThresholded(std::uint8_t* d, Rgb c, std::int32_t alpha, std::int32_t level,
+                                 std::int32_t opaque, std::int32_t transparent,
+                                 const InversePalette* palette) {
+  if (alpha <= transparent) return;
+  if (alpha >= opaque && level == kOpaqueLevel) {
+    Dst::Store(d, c, palette);
+  } else {
+    Dst::Store(d, Blend(Dst::Load(d, palette), c, BlendWeight(alpha, level)), palette);
+  }
+}
+
+}  // namespace tessera

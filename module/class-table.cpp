@@ -1,0 +1,29 @@
+// The class table, in the order the platform sees it. Each effect's row names its class
+// identifier, the instance size the platform allocates on Win32, and its registry keys in
+// the order they are written.
+#include "module/class-table.h"
+
+#include "effects/colour/rgb.h"
+#include "module/effect-row.h"
+#include "module/registration-class.h"
+
+namespace tessera {
+namespace {
+
+constexpr std::uint32_t kRegistrationSize = 28;
+
+constexpr RegistryKey kRgbRegistry[] = {
+    StringKey(kSymbolKey, "rgb"),      StringKey(kDisplayNameKey, "RGB"), StringKey(kMovieKey, kSetName),
+    IntegerKey(kArchitectureKey, 1),   IntegerKey(kMyVersionKey, 1),      BooleanKey(kShockwaveKey, 1),
+};
+
+}  // namespace
+
+const ClassRow kClassTable[] = {
+    {&kRegistrationClassId, InstanceSize<RegistrationInstance, kRegistrationSize>(), &CreateRegistration,
+     &DestroyRegistration, &kRegistrationInterfaceId, &CreateRegistrationInterface, nullptr, 0},
+    EffectRow<RGBEffect, 128>(kRGBEffectClassId, kRgbRegistry),
+};
+const int kClassCount = static_cast<int>(sizeof(kClassTable) / sizeof(kClassTable[0]));
+
+}  // namespace tessera
