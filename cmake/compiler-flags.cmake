@@ -1,0 +1,40 @@
+# Flags for every target: plain IEEE float arithmetic on both builds, so the Win32
+# module and the native one round identically, and warnings on.
+
+set(TESSERA_C_CXX "$<COMPILE_LANGUAGE:C,CXX>")
+
+# Keep a*b+c as two roundings; no fused multiply-add where the arithmetic rounds each step.
+add_compile_options("$<${TESSERA_C_CXX}:-ffp-contract=off>")
+add_compile_options("$<${TESSERA_C_CXX}:-Wall;-Wextra>")
+
+if(WIN32)
+  # SSE2 scalar maths instead of x87, whose 80-bit registers round differently.
+  add_compile_options("$<${TESSERA_C_CXX}:-msse2;-mfpmath=sse>")
+
+  # <windows.h> without the COM headers (whose DllGetClassObject clashes with ours)
+  # and without min/max macros (which break std::min).
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
+
+  # Link the C and C++ runtimes (and winpthreads) in, so every module and program
+  # needs only KERNEL32 and msvcrt and wine loads it with nothing beside it.
+  set(TESSERA_STATIC_RUNTIME "-static -static-libgcc -static-libstdc++")
+  foreach(kind EXE SHARED MODULE)
+    string(APPEND CMAKE_${kind}_LINKER_FLAGS " ${TESSERA_STATIC_RUNTIME}")
+  endforeach()
+
+  # The .def file exports __stdcall entry points by their plain names (Foo for Foo@8).
+  foreach(kind SHARED MODULE)
+    string(APPEND CMAKE_${kind}_LINKER_FLAGS " -Wl,--enable-stdcall-fixup")
+  endforeach()
+endif()
+
+option(TESSERA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(TESSERA_SANITIZE)
+  if(WIN32)
+    message(FATAL_ERROR "TESSERA_SANITIZE needs a native build; the mingw toolchain has no sanitizer runtimes")
+  endif()
+  set(TESSERA_SANITIZER_FLAGS
+      -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options("$<${TESSERA_C_CXX}:${TESSERA_SANITIZER_FLAGS}>")
+  add_link_options(${TESSERA_SANITIZER_FLAGS})
+endif()

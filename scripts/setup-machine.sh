@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, what this machine lacks for every build and test:
+# the native toolchain and libraries, the mingw-w64 i686 cross toolchain, and wine
+# (32-bit, for the Win32 tests). Quick and silent when everything is there.
+set -euo pipefail
+
+packages=(
+  cmake g++
+  googletest libgtest-dev libbenchmark-dev
+  libpng-dev libstb-dev
+  g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
+  wine wine32:i386
+)
+
+installed() {
+  [[ $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) == installed ]]
+}
+
+missing=()
+for package in "${packages[@]}"; do
+  installed "$package" || missing+=("$package")
+done
+
+need_i386=false
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  need_i386=true
+fi
+
+if [[ ${#missing[@]} -eq 0 && $need_i386 == false ]]; then
+  echo "setup-machine: every package is installed"
+  exit 0
+fi
+
+as_root() {
+  if [[ $(id -u) -eq 0 ]]; then
+    "$@"
+  else
+    sudo "$@"
+  fi
+}
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q)
+
+if [[ $need_i386 == true ]]; then
+  echo "setup-machine: adding the i386 architecture (for 32-bit wine)"
+  as_root dpkg --add-architecture i386
+fi
+
+echo "setup-machine: installing ${missing[*]}"
+as_root "${apt[@]}" update
+as_root "${apt[@]}" install "${missing[@]}"
