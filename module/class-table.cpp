@@ -3,6 +3,7 @@
 // the order they are written.
 #include "module/class-table.h"
 
+#include "effects/colour/hsb.h"
 #include "effects/colour/rgb.h"
 #include "module/effect-row.h"
 #include "module/registration-class.h"
@@ -16,6 +17,10 @@ constexpr RegistryKey kRgbRegistry[] = {
     StringKey(kSymbolKey, "rgb"),      StringKey(kDisplayNameKey, "RGB"), StringKey(kMovieKey, kSetName),
     IntegerKey(kArchitectureKey, 1),   IntegerKey(kMyVersionKey, 1),      BooleanKey(kShockwaveKey, 1),
 };
+constexpr RegistryKey kHsbRegistry[] = {
+    StringKey(kSymbolKey, "hsb"), StringKey(kDisplayNameKey, "HSB"), StringKey(kMovieKey, kSetName),
+    BooleanKey(kShockwaveKey, 1),
+};
 
 }  // namespace
 
@@ -23,6 +28,7 @@ const ClassRow kClassTable[] = {
     {&kRegistrationClassId, InstanceSize<RegistrationInstance, kRegistrationSize>(), &CreateRegistration,
      &DestroyRegistration, &kRegistrationInterfaceId, &CreateRegistrationInterface, nullptr, 0},
     EffectRow<RGBEffect, 128>(kRGBEffectClassId, kRgbRegistry),
+    EffectRow<HSBEffect, 144>(kHSBEffectClassId, kHsbRegistry),
 };
 const int kClassCount = static_cast<int>(sizeof(kClassTable) / sizeof(kClassTable[0]));
 
