@@ -6,9 +6,6 @@
 #include "module/class-table.h"
 #include "platform/platform.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace tessera {
 namespace {
@@ -119,9 +116,11 @@ TESSERA_EXPORT ErrorCode TESSERA_CALL DllCanUnloadNow() {
 }
 
 #if defined(_WIN32)
-BOOL WINAPI DllMain(HINSTANCE module, DWORD, LPVOID) {
+// The library entry, declared with the platform's plain types rather than its header, whose
+// COM declarations of the entry points above differ from ours.
+int __stdcall DllMain(void* module, unsigned long, void*) {
   platform::SetCurrentModule(module);
-  return TRUE;
+  return 1;
 }
 #endif
 

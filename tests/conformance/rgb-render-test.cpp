@@ -1,0 +1,281 @@
+// RGB drawn through the binary interface in every format and family, compared with pixels
+// computed here straight from the arithmetic.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "tests/support/module-fixture.h"
+#include "tests/support/render-setup.h"
+
+namespace tessera::testing {
+namespace {
+
+struct Channels {
+  int r, g, b;
+};
+
+enum class Fam { kPerPixel, kWholeSprite, kCopy };
+
+struct FormatCase {
+  const char* name;
+  host::ImageFormat stage;
+  host::ImageFormat colour;
+  Fam family;
+};
+
+// The reference: one pixel's colour as its view stores it, in the view's precision.
+Channels ReadColour(const host::Image& image, int x, int y, const InversePalette& palette) {
+  const std::uint8_t* p = image.At(x, y);
+  const auto& f = image.Format();
+  if (f.bytesPerPixel >= 3) return {p[2], p[1], p[0]};
+  if (f.bytesPerPixel == 2) {
+    const int word = p[0] | (p[1] << 8);
+    return {(word >> 10) & 31, (word >> 5) & 31, word & 31};
+  }
+  const std::uint8_t* e = palette.entries + 4 * p[0];
+  return {e[0], e[1], e[2]};
+}
+
+void WriteColour(host::Image& image, int x, int y, Channels c, const InversePalette& palette) {
+  std::uint8_t* p = image.At(x, y);
+  const auto& f = image.Format();
+  if (f.bytesPerPixel >= 3) {
+    p[0] = static_cast<std::uint8_t>(c.b);
+    p[1] = static_cast<std::uint8_t>(c.g);
+    p[2] = static_cast<std::uint8_t>(c.r);
+  } else if (f.bytesPerPixel == 2) {
+    const int word = (c.r << 10) | (c.g << 5) | c.b;
+    p[0] = static_cast<std::uint8_t>(word);
+    p[1] = static_cast<std::uint8_t>(word >> 8);
+  } else {
+    p[0] = palette.inverseTable[(c.r >> 3) * 1024 + (c.g >> 3) * 32 + (c.b >> 3)];
+  }
+}
+
+int ShiftChannel(int v, int shift, bool fiveBit) {
+  const auto clamp = [](int x, int hi) { return x > hi ? hi : (x < 0 ? 0 : x); };
+  if (fiveBit) return clamp((((v << 3) & 255) + shift) >> 3, 31);
+  return clamp(v + shift, 255);
+}
+
+int Mix(int d, int c, int w) { return d + (((c - d) * w) >> 8); }
+
+// The whole frame as the compositing rules say it must come out.
+void DrawExpected(host::Image& expected, const RenderSetup& s, Channels shift, Fam family) {
+  const InversePalette& pal = *const_cast<RenderSetup&>(s).palette.Get();
+  const bool fiveBit = s.colour.Format().depth == 16;
+  for (int y = 0; y < s.alpha.Height(); ++y) {
+    for (int x = 0; x < s.alpha.Width(); ++x) {
+      const int a = s.alpha.At(x, y)[0];
+      const Channels c = ReadColour(s.colour, x, y, pal);
+      const Channels n{ShiftChannel(c.r, shift.r, fiveBit), ShiftChannel(c.g, shift.g, fiveBit),
+                       ShiftChannel(c.b, shift.b, fiveBit)};
+      int w = -1;  // -1: write n as it is
+      if (family == Fam::kCopy) {
+        if (a <= s.record.transparentThreshold) continue;
+      } else if (family == Fam::kPerPixel) {
+        if (a <= s.record.transparentThreshold) continue;
+        if (!(a >= s.record.opaqueThreshold && s.blendLevel == 255))
+          w = s.blendLevel == 255 ? a : (a * s.blendLevel) >> 8;
+      } else {
+        if (a == 0) continue;
+        if (a < 255 || s.blendLevel != 255) w = s.blendLevel == 255 ? a : (a * s.blendLevel) >> 8;
+      }
+      Channels out = n;
+      if (w >= 0) {
+        const Channels d = ReadColour(expected, x, y, pal);
+        out = {Mix(d.r, n.r, w), Mix(d.g, n.g, w), Mix(d.b, n.b, w)};
+      }
+      WriteColour(expected, x, y, out, pal);
+    }
+  }
+}
+
+void Randomise(host::Image& image, std::mt19937& random) {
+  const auto& f = image.Format();
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x)
+      for (int i = 0; i < f.bytesPerPixel; ++i) {
+        int v = static_cast<int>(random() & 255);
+        if (f.depth == 16 && f.bytesPerPixel >= 3 && i < 3) v &= 31;  // 5-bit channels
+        if (f.depth == 16 && f.bytesPerPixel == 2 && i == 1) v &= 0x7f;  // bit 15 clear
+        image.At(x, y)[i] = static_cast<std::uint8_t>(v);
+      }
+}
+
+// Alpha with every class present: transparent, opaque and soft values.
+void RandomAlpha(host::Image& alpha, std::mt19937& random) {
+  for (int y = 0; y < alpha.Height(); ++y)
+    for (int x = 0; x < alpha.Width(); ++x) {
+      const int pick = static_cast<int>(random() % 4);
+      alpha.At(x, y)[0] = static_cast<std::uint8_t>(pick == 0 ? 0 : pick == 1 ? 255 : 1 + random() % 254);
+    }
+}
+
+class RgbRenderTest : public ModuleTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(RgbRenderTest, MatchesTheReferenceAcrossShiftsLevelsAndThresholds) {
+  const FormatCase& fc = GetParam();
+  struct Variation {
+    Channels shift;
+    int level, opaque, transparent;
+  };
+  const Variation variations[] = {
+      {{0, 0, 0}, 255, 255, 0},   {{40, -60, 300}, 255, 255, 0}, {{4, 8, -1}, 254, 255, 0},
+      {{-300, 17, 90}, 128, 200, 30}, {{12, 12, 12}, 255, 128, 127},
+  };
+  std::mt19937 random(1234);
+  auto& rgb = Make("rgb");
+  for (const Variation& v : variations) {
+    RenderSetup s(host, 13, 9, fc.stage, fc.colour);
+    Randomise(s.colour, random);
+    Randomise(s.destination, random);
+    RandomAlpha(s.alpha, random);
+    s.blendLevel = v.level;
+    s.record.opaqueThreshold = v.opaque;
+    s.record.transparentThreshold = v.transparent;
+    s.copyFlag = fc.family == Fam::kCopy;
+    s.useRuns = fc.family == Fam::kWholeSprite;
+    // The whole-sprite family ignores the thresholds; keep them at their defaults there.
+    if (fc.family == Fam::kWholeSprite) s.record.opaqueThreshold = 255, s.record.transparentThreshold = 0;
+
+    const std::string props = "[#animMode: #static, #redShift: " + std::to_string(v.shift.r) +
+                              ", #greenShift: " + std::to_string(v.shift.g) +
+                              ", #blueShift: " + std::to_string(v.shift.b) + "]";
+    ASSERT_EQ(rgb.SetParams(Lingo(props)).error, kOk);
+
+    host::Image expected(13, 9, fc.stage);
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 13; ++x)
+        std::copy(s.destination.At(x, y), s.destination.At(x, y) + fc.stage.bytesPerPixel, expected.At(x, y));
+    DrawExpected(expected, s, v.shift, fc.family);
+
+    ASSERT_EQ(s.Render(rgb), kOk);
+    EXPECT_EQ(s.destination.Pixels(), expected.Pixels()) << fc.name << " level " << v.level;
+    EXPECT_TRUE(s.destination.Untouched());
+  }
+}
+
+const host::ImageFormat k32{32, 4, 0}, k24{24, 3, 2}, k16{16, 2, 0}, k16Wide{16, 3, 0}, k8{8, 1, 3},
+    k8Wide{8, 3, 0}, k8Wide4{8, 4, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormat, RgbRenderTest,
+    ::testing::Values(FormatCase{"32 per-pixel", k32, k32, Fam::kPerPixel},
+                      FormatCase{"24 per-pixel", k24, k24, Fam::kPerPixel},
+                      FormatCase{"16 per-pixel", k16, k16, Fam::kPerPixel},
+                      FormatCase{"16 wide colour per-pixel", k16, k16Wide, Fam::kPerPixel},
+                      FormatCase{"8 per-pixel", k8, k8, Fam::kPerPixel},
+                      FormatCase{"8 wide colour per-pixel", k8, k8Wide, Fam::kPerPixel},
+                      FormatCase{"32 whole-sprite", k32, k32, Fam::kWholeSprite},
+                      FormatCase{"24 whole-sprite", k24, k24, Fam::kWholeSprite},
+                      FormatCase{"16 whole-sprite", k16, k16, Fam::kWholeSprite},
+                      FormatCase{"16 wide colour whole-sprite", k16, k16Wide, Fam::kWholeSprite},
+                      FormatCase{"8 whole-sprite", k8, k8, Fam::kWholeSprite},
+                      FormatCase{"8 wide colour whole-sprite", k8, k8Wide4, Fam::kWholeSprite},
+                      FormatCase{"32 copy", k32, k32, Fam::kCopy},
+                      FormatCase{"16 copy", k16Wide, k16, Fam::kCopy},
+                      FormatCase{"16 wide copy", k16Wide, k16Wide, Fam::kCopy},
+                      FormatCase{"8 copy", k8Wide, k8, Fam::kCopy},
+                      FormatCase{"8 wide copy", k8Wide4, k8Wide, Fam::kCopy}));
+
+using RgbFamilyTest = ModuleTest;
+
+TEST_F(RgbFamilyTest, WholeSpriteAndPerPixelAgreeForAMatchingRunList) {
+  std::mt19937 random(99);
+  auto& rgb = Make("rgb");
+  ASSERT_EQ(rgb.SetParams(Lingo("[#redShift: 33, #greenShift: -20, #blueShift: 7]")).error, kOk);
+  for (int level : {255, 200}) {
+    RenderSetup withRuns(host, 17, 11, k32, k32);
+    Randomise(withRuns.colour, random);
+    RandomAlpha(withRuns.alpha, random);
+    RenderSetup without(host, 17, 11, k32, k32);
+    std::copy_n(withRuns.colour.At(0, 10), 1, without.colour.At(0, 10));
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 17; ++x) {
+        std::copy_n(withRuns.colour.At(x, y), 4, without.colour.At(x, y));
+        without.alpha.At(x, y)[0] = withRuns.alpha.At(x, y)[0];
+      }
+    withRuns.blendLevel = without.blendLevel = level;
+    without.useRuns = false;
+    ASSERT_EQ(withRuns.Render(rgb), kOk);
+    ASSERT_EQ(without.Render(rgb), kOk);
+    EXPECT_EQ(withRuns.destination.Pixels(), without.destination.Pixels()) << "level " << level;
+  }
+}
+
+TEST_F(RgbFamilyTest, PartialUpdateDrawsOnlyInsideTheUpdateRectangle) {
+  std::mt19937 random(5);
+  auto& rgb = Make("rgb");
+  ASSERT_EQ(rgb.SetParams(Lingo("[#redShift: 50]")).error, kOk);
+  // A 6x4 sprite centred on a 10x8 stage: its left edge at 5 - 3 = 2, its top at 4 - 2 = 2.
+  RenderSetup s(host, 6, 4, k32, k32, 10, 8);
+  Randomise(s.colour, random);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) s.alpha.At(x, y)[0] = 255;
+  s.update = Rect(0, 0, 5, 8);
+  const auto before = s.destination.Pixels();
+  ASSERT_EQ(s.Render(rgb), kOk);
+  // In sprite coordinates the update now covers columns 0..2 of the sprite.
+  EXPECT_EQ(s.update.left, 0);
+  EXPECT_EQ(s.update.top, 0);
+  EXPECT_EQ(s.update.right, 3);
+  EXPECT_EQ(s.update.bottom, 4);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const bool drawn = x >= 2 && x < 5 && y >= 2 && y < 6;
+      const std::uint8_t* p = s.destination.At(x, y);
+      if (drawn) {
+        const std::uint8_t* c = s.colour.At(x - 2, y - 2);
+        EXPECT_EQ(p[2], std::min(255, c[2] + 50)) << x << "," << y;
+        EXPECT_EQ(p[1], c[1]);
+      } else {
+        EXPECT_EQ(std::vector<std::uint8_t>(p, p + 4),
+                  std::vector<std::uint8_t>(before.begin() + (y * 10 + x) * 4, before.begin() + (y * 10 + x) * 4 + 4));
+      }
+    }
+}
+
+TEST_F(RgbFamilyTest, UpdateThatMissesTheSpriteDrawsNothing) {
+  auto& rgb = Make("rgb");
+  RenderSetup s(host, 4, 4, k32, k32, 20, 20);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) s.alpha.At(x, y)[0] = 255, s.colour.At(x, y)[2] = 200;
+  s.update = Rect(0, 0, 3, 3);
+  ASSERT_EQ(s.Render(rgb), kOk);
+  EXPECT_EQ(s.update.area, 0);
+  for (std::uint8_t b : s.destination.Pixels()) EXPECT_EQ(b, 0);
+}
+
+TEST_F(RgbFamilyTest, ViewWithoutMemoryDrawsNothingButTheTimelineAdvances) {
+  auto& rgb = Make("rgb");
+  ASSERT_EQ(rgb.SetParams(Lingo("[#animMode: #range, #numFrames: 2, #redShift: 10]")).error, kOk);
+  RenderSetup s(host, 4, 4, k32, k32);
+  s.colour.DropMemory();
+  ASSERT_EQ(s.Render(rgb), kOk);
+  ASSERT_EQ(s.Render(rgb), kOk);
+  EXPECT_EQ(rgb.NeedsFrame(), 0);  // the two-frame pass ran to its end
+}
+
+TEST_F(RgbFamilyTest, ColourViewSmallerThanTheSpriteIsNeverReadOutside) {
+  auto& rgb = Make("rgb");
+  RenderSetup s(host, 8, 8, k32, k32);
+  host::Image small(4, 4, k32);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) s.alpha.At(x, y)[0] = 255;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) small.At(x, y)[2] = 77;
+  auto runs = host::BuildRunList(s.alpha);
+  ASSERT_EQ(rgb.Ops().Render(rgb.Interface(), &s.destination.View(), &small.View(), &s.update, &s.alpha.View(),
+                             runs.data(), s.palette.Get(), 255, 1, 0, 0, &s.record),
+            kOk);
+  // The 4x4 colour view centred on the 8x8 sprite covers columns and rows 2..5.
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(s.destination.At(x, y)[2], (x >= 2 && x < 6 && y >= 2 && y < 6) ? 77 : 0) << x << "," << y;
+  EXPECT_TRUE(small.Untouched());
+}
+
+}  // namespace
+}  // namespace tessera::testing
