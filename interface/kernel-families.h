@@ -5,7 +5,8 @@
 // The effect's rule is a functor:
 //     void BeginRow(std::int32_t y);              // y: row of the part, 0 at the top
 //     Rgb operator()(Rgb colour, std::int32_t x);  // x: column of the part; returns c'
-// where colour and c' are in the source's precision (Src::kBits).
+// where colour and c' are in the source's precision (Src::kBits). c' may also be a type
+// derived from Rgb that the destination policy stores in its own way when unblended.
 #pragma once
 
 #include <cstdint>
@@ -80,7 +81,7 @@ void PerPixelFamily(const KernelArgs& k, Rule& rule) {
     for (std::int32_t x = 0; x < w.width; ++x) {
       const std::int32_t alpha = w.a[0];
       if (alpha > k.transparentThreshold) {
-        const Rgb c = rule(Src::Load(w.c, k.palette), x);
+        const auto c = rule(Src::Load(w.c, k.palette), x);
         CompositeThresholded<Dst>(w.d, c, alpha, k.blendLevel, k.opaqueThreshold,
                                   k.transparentThreshold, k.palette);
       }
@@ -113,14 +114,14 @@ void WholeSpriteFamily(const KernelArgs& k, Rule& rule) {
       x += skip;
       const std::int32_t softEnd = x + (soft < w.width - x ? soft : w.width - x);
       for (; x < softEnd; ++x) {
-        const Rgb c = rule(Src::Load(w.c, k.palette), x);
+        const auto c = rule(Src::Load(w.c, k.palette), x);
         Dst::Store(w.d, Blend(Dst::Load(w.d, k.palette), c, BlendWeight(w.a[0], k.blendLevel)),
                    k.palette);
         w.Advance(1);
       }
       const std::int32_t solidEnd = x + (solid < w.width - x ? solid : w.width - x);
       for (; x < solidEnd; ++x) {
-        const Rgb c = rule(Src::Load(w.c, k.palette), x);
+        const auto c = rule(Src::Load(w.c, k.palette), x);
         if (opaqueLevel) {
           Dst::Store(w.d, c, k.palette);
         } else {

@@ -3,6 +3,8 @@
 // Sources read a colour part's pixel into channels of the kernel's precision (kBits, 8 or
 // 5); destinations read and write the destination's pixels in the same precision. A kernel
 // pairs a source and a destination of equal precision; walkers and rules never test a depth.
+// kPixelBytes is how many bytes of a pixel a policy touches: a view with fewer bytes per
+// pixel cannot be drawn by it.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +65,7 @@ struct SourcePal8 {
   static constexpr int kBits = kFullPrecision;
   static constexpr const char* kName = "src_pal8";
   static constexpr bool kNeedsPalette = true;
+  static constexpr std::int32_t kPixelBytes = 1;
   static Rgb Load(const std::uint8_t* p, const InversePalette* palette) {
     return PaletteColour(*palette, p[0]);
   }
@@ -73,6 +76,7 @@ struct Source555 {
   static constexpr int kBits = kPackedPrecision;
   static constexpr const char* kName = "src_555";
   static constexpr bool kNeedsPalette = false;
+  static constexpr std::int32_t kPixelBytes = 2;
   static Rgb Load(const std::uint8_t* p, const InversePalette*) { return Unpack555(p); }
 };
 
@@ -82,6 +86,7 @@ struct SourceBytes {
   static constexpr int kBits = Bits;
   static constexpr const char* kName = Bits == kPackedPrecision ? "src_wide5" : "src_wide8";
   static constexpr bool kNeedsPalette = false;
+  static constexpr std::int32_t kPixelBytes = 3;
   static Rgb Load(const std::uint8_t* p, const InversePalette*) { return LoadBytes(p); }
 };
 
@@ -93,6 +98,7 @@ struct DestPal8 {
   static constexpr int kBits = kFullPrecision;
   static constexpr const char* kName = "dst_pal8";
   static constexpr bool kNeedsPalette = true;
+  static constexpr std::int32_t kPixelBytes = 1;
   static Rgb Load(const std::uint8_t* p, const InversePalette* palette) {
     return PaletteColour(*palette, p[0]);
   }
@@ -106,6 +112,7 @@ struct Dest555 {
   static constexpr int kBits = kPackedPrecision;
   static constexpr const char* kName = "dst_555";
   static constexpr bool kNeedsPalette = false;
+  static constexpr std::int32_t kPixelBytes = 2;
   static Rgb Load(const std::uint8_t* p, const InversePalette*) { return Unpack555(p); }
   static void Store(std::uint8_t* p, Rgb c, const InversePalette*) { Pack555(p, c); }
 };
@@ -115,6 +122,7 @@ struct DestBytes {
   static constexpr int kBits = Bits;
   static constexpr const char* kName = Bits == kPackedPrecision ? "dst_wide5" : "dst_wide8";
   static constexpr bool kNeedsPalette = false;
+  static constexpr std::int32_t kPixelBytes = 3;
   static Rgb Load(const std::uint8_t* p, const InversePalette*) { return LoadBytes(p); }
   static void Store(std::uint8_t* p, Rgb c, const InversePalette*) { StoreBytes(p, c); }
 };
@@ -135,8 +143,10 @@ inline Rgb Blend(Rgb d, Rgb c, std::int32_t w) {
 
 // The per-pixel rule: alpha at or below the transparent threshold leaves the pixel alone;
 // at or above the opaque threshold with an opaque level writes c; otherwise blends.
-template <class Dst>
-inline void CompositeThresholded(std::uint8_t* d, Rgb c, std::int32_t alpha, std::int32_t level,
+// Colour is an Rgb, or a type derived from it that also carries how the destination writes
+// it unblended (Dst::Store overloaded for it); blending uses its Rgb part.
+template <class Dst, class Colour>
+inline void CompositeThresholded(std::uint8_t* d, const Colour& c, std::int32_t alpha, std::int32_t level,
                                  std::int32_t opaque, std::int32_t transparent,
                                  const InversePalette* palette) {
   if (alpha <= transparent) return;
