@@ -14,6 +14,7 @@ ErrorCode EnsureParamTable(ParamEntry*& table, const ParamRow* rows, std::int32_
   if (entries == nullptr) return kErrOutOfMemory;
   std::memset(entries, 0, bytes);
   for (int row = 0; row < rowCount; ++row) {
+    if (rows[row].name == nullptr) continue;  // an empty row stays zero
     FillParamEntry(entries, row, rows[row].name, rows[row].id, rows[row].type, services);
   }
   table = entries;

@@ -14,7 +14,7 @@
 namespace tessera {
 
 struct ParamRow {
-  const char* name;   // the Lingo property name, as Lingo spells it
+  const char* name;   // the Lingo property name, as Lingo spells it; none for an empty row
   std::int32_t id;
   std::int32_t type;  // HostValueType
 };
