@@ -117,6 +117,24 @@ struct Dest555 {
   static void Store(std::uint8_t* p, Rgb c, const InversePalette*) { Pack555(p, c); }
 };
 
+// 5-5-5 words repacked without masking the channels: bytes of a wide colour view taken as
+// 5-bit values may exceed 31 and then spill into the neighbouring fields (the 16-bit
+// kernels fed by wide views write them so). Bits above 15 are dropped.
+struct Dest555Unmasked {
+  static constexpr int kBits = kPackedPrecision;
+  static constexpr const char* kName = "dst_555_unmasked";
+  static constexpr bool kNeedsPalette = false;
+  static constexpr std::int32_t kPixelBytes = 2;
+  static Rgb Load(const std::uint8_t* p, const InversePalette*) { return Unpack555(p); }
+  static void Store(std::uint8_t* p, Rgb c, const InversePalette*) {
+    const std::uint32_t word = (static_cast<std::uint32_t>(c.r) << kRedShift555) |
+                               (static_cast<std::uint32_t>(c.g) << kGreenShift555) |
+                               static_cast<std::uint32_t>(c.b);
+    p[0] = static_cast<std::uint8_t>(word);
+    p[1] = static_cast<std::uint8_t>(word >> 8);
+  }
+};
+
 template <int Bits>
 struct DestBytes {
   static constexpr int kBits = Bits;
