@@ -38,10 +38,23 @@ inline Family FamilyFor(std::int32_t placement, const RenderRequest& r) {
 // The three parts cover the update rectangle, further restricted to the alpha view's bounds
 // and the (centred) colour view's bounds, so that a colour view smaller than the sprite is
 // never read outside its pixels. For views of the sprite's size this restricts nothing.
-template <class Advance, class Draw>
-ErrorCode RunRenderSkeleton(const RenderRequest& r, Advance&& advance, Draw&& draw) {
+//
+// `narrow(update)` runs on the placed update rectangle (destination coordinates) before the
+// parts are cut, only when something is placed: effects that paint past a pixel shrink it so
+// that every stroke stays inside the rectangle the host passed. A narrowed rectangle that no
+// longer equals the sprite counts as a part (the run list does not fit it).
+template <class Narrow, class Advance, class Draw>
+ErrorCode RunRenderSkeleton(const RenderRequest& r, Narrow&& narrow, Advance&& advance, Draw&& draw) {
   Rect sprite = r.alpha->bounds;
   std::int32_t placement = PlaceSprite(*r.alpha, *r.destination, *r.update, sprite);
+  if (placement != kPlacedNothing) {
+    narrow(*r.update);
+    if (r.update->area == 0) {
+      placement = kPlacedNothing;
+    } else if (!r.update->Equals(sprite)) {
+      placement = kPlacedPart;
+    }
+  }
 
   Rect drawn = *r.update;  // destination coordinates
   r.update->Offset(Neg32(sprite.left), Neg32(sprite.top));
@@ -68,6 +81,11 @@ ErrorCode RunRenderSkeleton(const RenderRequest& r, Advance&& advance, Draw&& dr
                         r.record->opaqueThreshold, r.record->transparentThreshold};
   draw(FamilyFor(placement, r), args);
   return kOk;
+}
+
+template <class Advance, class Draw>
+ErrorCode RunRenderSkeleton(const RenderRequest& r, Advance&& advance, Draw&& draw) {
+  return RunRenderSkeleton(r, [](Rect&) {}, advance, draw);
 }
 
 }  // namespace tessera
