@@ -72,8 +72,9 @@ TEST(PortableMath, AgreesWithExtendedPrecisionToTheLastPlace) {
     for (int i = 0; i <= kSamples; ++i) {
       const double x = r.from + (r.to - r.from) * i / kSamples;
       const long double expected = r.reference(x);
-      // Near a zero of the function the reference's own reduction error dominates.
-      if (std::fabs(static_cast<double>(expected)) < 1e-6) continue;
+      // Near a zero of the function the reference's own reduction error (x87: pi to 66
+      // bits, about 1e-19 absolute) is several units of the last place.
+      if (std::fabs(static_cast<double>(expected)) < 1e-2) continue;
       ASSERT_LE(UlpsApart(r.f(x), expected), 1.0) << r.what << "(" << x << ")";
     }
   }
