@@ -5,6 +5,7 @@
 
 #include "effects/colour/hsb.h"
 #include "effects/colour/rgb.h"
+#include "effects/geometric/magnify.h"
 #include "module/effect-row.h"
 #include "module/registration-class.h"
 
@@ -17,6 +18,10 @@ constexpr RegistryKey kRgbRegistry[] = {
     StringKey(kSymbolKey, "rgb"),      StringKey(kDisplayNameKey, "RGB"), StringKey(kMovieKey, kSetName),
     IntegerKey(kArchitectureKey, 1),   IntegerKey(kMyVersionKey, 1),      BooleanKey(kShockwaveKey, 1),
 };
+constexpr RegistryKey kMagnifyRegistry[] = {
+    StringKey(kSymbolKey, "magnify"), StringKey(kDisplayNameKey, "Magnify"), StringKey(kMovieKey, kSetName),
+    IntegerKey(kArchitectureKey, 1),  IntegerKey(kMyVersionKey, 1),          BooleanKey(kShockwaveKey, 1),
+};
 constexpr RegistryKey kHsbRegistry[] = {
     StringKey(kSymbolKey, "hsb"), StringKey(kDisplayNameKey, "HSB"), StringKey(kMovieKey, kSetName),
     BooleanKey(kShockwaveKey, 1),
@@ -28,6 +33,7 @@ const ClassRow kClassTable[] = {
     {&kRegistrationClassId, InstanceSize<RegistrationInstance, kRegistrationSize>(), &CreateRegistration,
      &DestroyRegistration, &kRegistrationInterfaceId, &CreateRegistrationInterface, nullptr, 0},
     EffectRow<RGBEffect, 128>(kRGBEffectClassId, kRgbRegistry),
+    EffectRow<MagnifyEffect, 128>(kMagnifyEffectClassId, kMagnifyRegistry),
     EffectRow<HSBEffect, 144>(kHSBEffectClassId, kHsbRegistry),
 };
 const int kClassCount = static_cast<int>(sizeof(kClassTable) / sizeof(kClassTable[0]));

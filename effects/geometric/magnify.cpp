@@ -1,0 +1,156 @@
+#include "effects/geometric/magnify.h"
+
+#include "effects/geometric/angle-units.h"
+#include "framework/param-table.h"
+#include "interface/wrapping.h"
+
+namespace tessera {
+namespace {
+
+// The sample step of a percentage; percentages below 1 are ignored (no division by zero).
+bool StepOfPercentage(std::int32_t percentage, std::int32_t* step) {
+  if (!Present(percentage) || percentage < 1) return false;
+  *step = kPercentSampleSteps / percentage;
+  return true;
+}
+
+void StandStill(MagnifyEffect& e) {
+  e.animMode = kModeStatic;
+  e.numFrames = 0;
+  e.frame = 1;
+  e.done = 1;
+  e.step = 0;
+  e.ease = EaseFrames{};
+  e.profile = EaseProfile{};
+  e.startStep = kUnitSampleStep;
+  e.sampleStep = kUnitSampleStep;
+  e.interpolation = 1;
+  e.interpolateNow = 0;
+}
+
+}  // namespace
+
+ErrorCode MagnifyEffect::Init(MagnifyEffect& e) {
+  StandStill(e);
+  e.curMagX = 0;
+  e.curMagY = 0;
+  e.magPointX = kNoValue;
+  e.magPointY = kNoValue;
+  e.colourAnchor = Point{};
+  e.stepX = kUnitSampleStep;
+  e.stepY = kUnitSampleStep;
+  return kOk;
+}
+
+void MagnifyEffect::ResetAnimation(MagnifyEffect& e) {
+  StandStill(e);
+  e.magPointX = 0;
+  e.magPointY = 0;
+}
+
+ErrorCode MagnifyEffect::ApplyParams(MagnifyEffect& e, const HostValue* list, HostServices* services,
+                                     std::int32_t* stateChange) {
+  const auto symbol = [&e](int row) { return e.params[row].symbol; };
+  std::int32_t mode = PropAnimMode(list, symbol(kMagnifyAnimMode), services);
+  const std::int32_t numFrames = PropInteger(list, symbol(kMagnifyNumFrames), services);
+  const std::int32_t interpolation = PropInteger(list, symbol(kMagnifyInterpolation), services);
+  std::int32_t percentage = PropInteger(list, symbol(kMagnifyPercentage), services);
+  const std::int32_t startPercentage = PropInteger(list, symbol(kMagnifyStartPercentage), services);
+  const std::int32_t easeIn = PropInteger(list, symbol(kMagnifyEaseIn), services);
+  const std::int32_t easeOut = PropInteger(list, symbol(kMagnifyEaseOut), services);
+
+  // The point arrives vertical first; a #magPoint wins over its two coordinates.
+  std::int32_t x = kNoValue;
+  std::int32_t y = kNoValue;
+  HostPoint point{};
+  if (PropPoint(list, symbol(kMagnifyMagPoint), &point, services)) {
+    x = point.h;
+    y = point.v;
+  } else {
+    x = PropInteger(list, symbol(kMagnifyMagPointX), services);
+    y = PropInteger(list, symbol(kMagnifyMagPointY), services);
+  }
+  if (!Present(percentage)) percentage = PropInteger(list, symbol(kMagnifyEndPercentage), services);
+
+  if (Present(interpolation)) e.interpolation = interpolation;
+  if (Present(x)) e.magPointX = x;
+  if (Present(y)) e.magPointY = y;
+  if (!Present(e.magPointX)) e.magPointX = 0;
+  if (!Present(e.magPointY)) e.magPointY = 0;
+
+  const bool timelineTouched = Present(mode) || Present(numFrames) || Present(percentage) ||
+                               Present(startPercentage) || Present(easeIn) || Present(easeOut);
+  if (!timelineTouched) return kOk;
+  if (!Present(mode)) mode = e.animMode;
+
+  if (mode == kModeStatic) {
+    if (e.animMode != kModeStatic) *stateChange = 1;
+    e.animMode = kModeStatic;
+    e.done = 1;
+    e.numFrames = kStaticChangePending;
+    e.frame = 1;
+    e.step = 0;
+    if (!StepOfPercentage(percentage, &e.startStep)) e.startStep = e.sampleStep;
+    e.profile = EaseProfile{};
+    e.ease.easeIn = 0;
+    e.ease.easeOut = 0;
+  } else if (mode == kModeRange || mode == kModeInfinite || mode == kModePendulum) {
+    std::int32_t end = 0;
+    if (e.done == 1) {
+      e.startStep = SampleStepAt(e, e.frame);
+      end = e.startStep;
+      *stateChange = 1;
+    } else {
+      end = SampleStepAt(e, e.numFrames);
+    }
+    if (Present(numFrames)) e.numFrames = numFrames;
+    StepOfPercentage(startPercentage, &e.startStep);
+    StepOfPercentage(percentage, &end);
+    if (Present(easeIn)) e.ease.easeIn = easeIn;
+    if (Present(easeOut)) e.ease.easeOut = easeOut;
+    if (e.numFrames == 0) e.numFrames = 1;
+    FitEaseProfile(e.numFrames, Sub32(end, e.startStep), e.ease, e.profile);
+    e.animMode = mode;
+    e.frame = 0;
+    e.step = 1;
+    e.done = 0;
+  }
+  return kOk;
+}
+
+ErrorCode MagnifyEffect::CallFunction(MagnifyEffect& e, Symbol function, std::int32_t count, HostValue* args,
+                                      std::int32_t first, HostValue*, HostServices* services,
+                                      std::int32_t*, std::int32_t* redraw) {
+  enum { kSetMagPoint, kInterpolateNow, kSetInterpolation, kFunctionCount };
+  static constexpr const char* kNames[kFunctionCount] = {"SetMagPoint", "InterpolateNow", "SetInterpolation"};
+  ValueInterface* values = services->values;
+  Symbol names[kFunctionCount] = {};
+  for (int i = 0; i < kFunctionCount; ++i) {
+    const ErrorCode made = values->ops->StringToSymbol(values, kNames[i], &names[i]);
+    if (made != kOk) return made;
+  }
+
+  if (function == names[kSetMagPoint]) {
+    constexpr std::int32_t kArguments = 2;  // x, y
+    if (first < 0 || count != Add32(first, kArguments)) return kErrArgumentCount;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    if (values->ops->ValueToInteger(values, &args[first], &x) != kOk ||
+        values->ops->ValueToInteger(values, &args[first + 1], &y) != kOk)
+      return kErrBadArgument;
+    e.magPointX = x;
+    e.magPointY = y;
+    if (redraw != nullptr) *redraw = 1;
+    return kOk;
+  }
+  if (function == names[kInterpolateNow]) {
+    e.interpolateNow = 1;
+    if (redraw != nullptr) *redraw = 1;
+    return kOk;
+  }
+  if (function == names[kSetInterpolation])
+    return ArgInteger(count, args, first, services, redraw, &e.interpolation);
+  return kErrNoSuchFunction;
+}
+
+}  // namespace tessera
