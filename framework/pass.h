@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "framework/timeline.h"
 #include "interface/wrapping.h"
@@ -27,6 +28,59 @@ inline void StopMotion(EaseProfile* profile, int count, EaseFrames& ease) {
   for (int i = 0; i < count; ++i) profile[i] = EaseProfile{};
   ease.easeIn = 0;
   ease.easeOut = 0;
+}
+
+// The same steps for an effect class E whose eased values are the arrays `base`, `current`
+// and `profile` (one entry per value) with the shared `ease`, beside the timeline fields.
+template <class E>
+constexpr int kEasedValueCount = static_cast<int>(std::extent_v<decltype(E::base)>);
+
+inline void RaiseFlag(std::int32_t* flag) {
+  if (flag != nullptr) *flag = 1;
+}
+
+// A static change: the values reached become the bases, the timeline stands still with the
+// change pending for NeedsFrame, every motion stops. The caller then sets the given values.
+template <class E>
+void BeginStaticChange(E& e, std::int32_t* stateChange) {
+  if (e.animMode != kModeStatic) RaiseFlag(stateChange);
+  CommitBases(e.base, e.profile, kEasedValueCount<E>, e.ease, e.frame);
+  e.animMode = kModeStatic;
+  e.done = 1;
+  e.numFrames = kStaticChangePending;
+  e.frame = 1;
+  e.step = 0;
+  StopMotion(e.profile, kEasedValueCount<E>, e.ease);
+}
+
+// The ends a new pass defaults to: from rest the values reached (they become the bases too,
+// and the state-change flag is raised); while a pass runs, its ends, the bases staying.
+template <class E>
+void DefaultPassEnds(E& e, std::int32_t (&end)[kEasedValueCount<E>], std::int32_t* stateChange) {
+  if (e.done == 1) {
+    CommitBases(e.base, e.profile, kEasedValueCount<E>, e.ease, e.frame);
+    for (int i = 0; i < kEasedValueCount<E>; ++i) end[i] = e.base[i];
+    RaiseFlag(stateChange);
+  } else {
+    PassEnds(end, e.base, e.profile, kEasedValueCount<E>, e.ease, e.numFrames);
+  }
+}
+
+// The pass runs from frame 0, forwards.
+template <class E>
+void RunPass(E& e, std::int32_t mode) {
+  e.animMode = mode;
+  e.frame = 0;
+  e.step = 1;
+  e.done = 0;
+}
+
+// One frame on: the timeline steps, and each current value is its base plus its eased position.
+template <class E>
+void StepEasedValues(E& e) {
+  StepFrame(e.frame, e.step, e.animMode, e.done, e.numFrames);
+  for (int i = 0; i < kEasedValueCount<E>; ++i)
+    e.current[i] = Add32(e.base[i], EasedPosition(e.profile[i], e.ease, e.frame));
 }
 
 }  // namespace tessera
