@@ -64,13 +64,7 @@ void StandStill(HSBEffect& e) {
 }
 
 void SetStaticShifts(HSBEffect& e, const HsbProps& p, std::int32_t* stateChange) {
-  if (e.animMode != kModeStatic) *stateChange = 1;
-  CommitBases(e.base, e.profile, kHsbChannels, e.ease, e.frame);
-  e.animMode = kModeStatic;
-  e.done = 1;
-  e.numFrames = kStaticChangePending;
-  e.frame = 1;
-  e.step = 0;
+  BeginStaticChange(e, stateChange);
   for (int i = 0; i < kHsbChannels; ++i) {
     if (Present(p.shift[i])) {
       e.base[i] = p.shift[i];
@@ -84,18 +78,11 @@ void SetStaticShifts(HSBEffect& e, const HsbProps& p, std::int32_t* stateChange)
       e.force[i] = p.force[i];
     }
   }
-  StopMotion(e.profile, kHsbChannels, e.ease);
 }
 
 void StartShiftPass(HSBEffect& e, const HsbProps& p, std::int32_t* stateChange) {
   std::int32_t end[kHsbChannels];
-  if (e.done == 1) {
-    CommitBases(e.base, e.profile, kHsbChannels, e.ease, e.frame);
-    for (int i = 0; i < kHsbChannels; ++i) end[i] = e.base[i];
-    *stateChange = 1;
-  } else {
-    PassEnds(end, e.base, e.profile, kHsbChannels, e.ease, e.numFrames);
-  }
+  DefaultPassEnds(e, end, stateChange);
   if (Present(p.numFrames)) e.numFrames = p.numFrames;
   for (int i = 0; i < kHsbChannels; ++i) {
     if (Present(p.start[i])) {
@@ -130,10 +117,7 @@ void StartShiftPass(HSBEffect& e, const HsbProps& p, std::int32_t* stateChange) 
   FitEaseProfile(e.numFrames, hueDistance, e.ease, e.profile[kHue]);
   FitEaseProfile(e.numFrames, Sub32(end[kSat], e.base[kSat]), e.ease, e.profile[kSat]);
   FitEaseProfile(e.numFrames, Sub32(end[kBright], e.base[kBright]), e.ease, e.profile[kBright]);
-  e.animMode = p.mode;
-  e.frame = 0;
-  e.step = 1;
-  e.done = 0;
+  RunPass(e, p.mode);
 }
 
 // Colour views of depth 24 or 32 are read as three bytes a pixel; with fewer bytes per
@@ -171,9 +155,7 @@ ErrorCode HSBEffect::ApplyParams(HSBEffect& e, const HostValue* list, HostServic
 ErrorCode HSBEffect::Draw(HSBEffect& e, const RenderRequest& request) {
   HsbFrame values{};
   const auto advance = [&] {
-    StepFrame(e.frame, e.step, e.animMode, e.done, e.numFrames);
-    for (int i = 0; i < kHsbChannels; ++i)
-      e.current[i] = Add32(e.base[i], EasedPosition(e.profile[i], e.ease, e.frame));
+    StepEasedValues(e);
     values = HsbFrameOf(e.current[kHue], e.current[kSat], e.current[kBright], Present(e.force[kHue]),
                         Present(e.force[kSat]), Present(e.force[kBright]));
     e.current[kHue] = values.hue;
