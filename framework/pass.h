@@ -39,6 +39,17 @@ inline void RaiseFlag(std::int32_t* flag) {
   if (flag != nullptr) *flag = 1;
 }
 
+// The timeline's creation values: static, standing still at frame 1, no ease frames.
+template <class E>
+void StandStillTimeline(E& e) {
+  e.animMode = kModeStatic;
+  e.numFrames = 0;
+  e.frame = 1;
+  e.step = 0;
+  e.done = 1;
+  e.ease = EaseFrames{};
+}
+
 // A static change: the values reached become the bases, the timeline stands still with the
 // change pending for NeedsFrame, every motion stops. The caller then sets the given values.
 template <class E>

@@ -4,6 +4,7 @@
 #include "interface/kernel-dispatch.h"
 #include "interface/palette-lookup.h"
 #include "interface/pixel-formats.h"
+#include "interface/resample-dispatch.h"
 #include "interface/wrapping.h"
 
 namespace tessera {
@@ -55,64 +56,54 @@ void DrawLensPart(const LensFrame& f, const LensPart& part) {
 }
 
 template <class Dst, class Src, bool kCopy>
-LensKernelChoice Pick(bool interpolate, const PixelView& destination, const PixelView& colour,
-                      const InversePalette* palette) {
-  if (destination.bytesPerPixel < Dst::kPixelBytes || colour.bytesPerPixel < Src::kPixelBytes) return {};
-  if ((Dst::kNeedsPalette || Src::kNeedsPalette) && !PaletteReady(palette)) return {};
+LensKernelChoice Choose(bool interpolate) {
   const char* family = kCopy ? "copy" : "blend";
   if (interpolate) return {&DrawLensPart<Dst, Src, true, kCopy>, true, family, Src::kName, Dst::kName};
   return {&DrawLensPart<Dst, Src, false, kCopy>, false, family, Src::kName, Dst::kName};
 }
 
-constexpr std::int32_t kDepthPalette = 8;
-constexpr std::int32_t kDepthPacked = 16;
-constexpr std::int32_t kDepthTrue = 24;
-constexpr std::int32_t kDepthTrueWide = 32;
+template <class Dst, class Src, bool kCopy>
+LensKernelChoice ChooseIfFits(bool interpolate, const PixelView& destination, const PixelView& colour,
+                              const InversePalette* palette) {
+  if (!PolicyPairFits<Dst, Src>(destination, colour, palette)) return {};
+  return Choose<Dst, Src, kCopy>(interpolate);
+}
 
 }  // namespace
 
-// Rows by destination depth and kind, colour kind and copy flag:
-//   8, index           index or wide colour        blend through the palette
-//   16, 5-5-5          5-5-5 or wide (5-bit bytes) blend in 5-bit channels
-//   8, wide, copy      index                       palette colours written as bytes
-//   16, wide, copy     5-5-5                       5-bit channels written as bytes
-//   24/32, wide        wide                        blend of 3 bytes, or written with copy
-//   other depths, and 8/16 wide with copy: wide colour, bilinear blend of 3 bytes
-// Everything else draws nothing: a 24/32-bit destination with a narrow colour view (its
-// pixels cannot be read as 3 bytes), narrow views of another depth, and 8/16-bit wide
-// destinations outside copy mode.
+// Beside the rows every resampling effect shares (interface/resample-dispatch.h), a wide
+// destination with the copy flag writes unblended bytes:
+//   depth 24/32   colour 3+ bytes   the bytes
+//   depth 8       colour index      the palette colour
+//   depth 16      colour 5-5-5      the 5-bit channels
+// and a wide colour on a wide destination of another depth, or of depth 8 or 16 with the
+// copy flag, is blended bilinear whatever the frame's decision. Everything else draws
+// nothing: a 24/32-bit destination with a narrow colour view (its pixels cannot be read as
+// 3 bytes), and 8/16-bit wide destinations outside copy mode.
 LensKernelChoice SelectLensKernel(bool interpolate, bool copy, const PixelView& destination,
                                   const PixelView& colour, const InversePalette* palette) {
-  const SourceKind source = SourceKindOf(colour);
-  const DestKind dest = DestKindOf(destination);
-  const std::int32_t depth = destination.depth;
-  const bool wideSource = source == SourceKind::kWide8 || source == SourceKind::kWide5;
+  using Bytes8 = DestBytes<kFullPrecision>;
   using Wide8 = SourceBytes<kFullPrecision>;
-
-  if (dest == DestKind::kPal8 && depth == kDepthPalette) {
-    if (source == SourceKind::kPal8) return Pick<DestPal8, SourcePal8, false>(interpolate, destination, colour, palette);
-    if (wideSource) return Pick<DestPal8, Wide8, false>(interpolate, destination, colour, palette);
-    return {};
+  const SourceKind source = SourceKindOf(colour);
+  const bool wideDestination = DestKindOf(destination) == DestKind::kWide;
+  const std::int32_t depth = destination.depth;
+  const bool trueColour = depth == kDepthTrue || depth == kDepthTrueWide;
+  if (wideDestination && copy) {
+    if (trueColour && IsWideSource(source))
+      return ChooseIfFits<Bytes8, Wide8, true>(interpolate, destination, colour, palette);
+    if (depth == kDepthIndexed && source == SourceKind::kPal8)
+      return ChooseIfFits<Bytes8, SourcePal8, true>(interpolate, destination, colour, palette);
+    if (depth == kDepthPacked && source == SourceKind::k555)
+      return ChooseIfFits<DestBytes<kPackedPrecision>, Source555, true>(interpolate, destination, colour, palette);
   }
-  if (dest == DestKind::k555 && depth == kDepthPacked) {
-    if (source == SourceKind::k555) return Pick<Dest555, Source555, false>(interpolate, destination, colour, palette);
-    if (wideSource)
-      return Pick<Dest555Unmasked, SourceBytes<kPackedPrecision>, false>(interpolate, destination, colour, palette);
-    return {};
-  }
-  if (dest != DestKind::kWide) return {};
-  if (depth == kDepthTrue || depth == kDepthTrueWide) {
-    if (!wideSource) return {};
-    if (copy) return Pick<DestBytes<kFullPrecision>, Wide8, true>(interpolate, destination, colour, palette);
-    return Pick<DestBytes<kFullPrecision>, Wide8, false>(interpolate, destination, colour, palette);
-  }
-  if (copy && depth == kDepthPalette && source == SourceKind::kPal8)
-    return Pick<DestBytes<kFullPrecision>, SourcePal8, true>(interpolate, destination, colour, palette);
-  if (copy && depth == kDepthPacked && source == SourceKind::k555)
-    return Pick<DestBytes<kPackedPrecision>, Source555, true>(interpolate, destination, colour, palette);
-  const bool paletteOrPacked = depth == kDepthPalette || depth == kDepthPacked;
-  if (wideSource && (copy || !paletteOrPacked))
-    return Pick<DestBytes<kFullPrecision>, Wide8, false>(true, destination, colour, palette);
+  const LensKernelChoice row = SelectResampleRow<LensKernelChoice>(
+      destination, colour, palette, [interpolate](auto dst, auto src) {
+        return Choose<typename decltype(dst)::type, typename decltype(src)::type, false>(interpolate);
+      });
+  if (row.kernel != nullptr) return row;
+  const bool narrowDepth = depth == kDepthIndexed || depth == kDepthPacked;
+  if (wideDestination && IsWideSource(source) && !trueColour && (copy || !narrowDepth))
+    return ChooseIfFits<Bytes8, Wide8, false>(true, destination, colour, palette);
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "effects/geometric/angle-units.h"
 #include "framework/param-table.h"
+#include "framework/pass.h"
 #include "interface/wrapping.h"
 
 namespace tessera {
@@ -15,12 +16,7 @@ bool StepOfPercentage(std::int32_t percentage, std::int32_t* step) {
 }
 
 void StandStill(MagnifyEffect& e) {
-  e.animMode = kModeStatic;
-  e.numFrames = 0;
-  e.frame = 1;
-  e.done = 1;
-  e.step = 0;
-  e.ease = EaseFrames{};
+  StandStillTimeline(e);
   e.profile = EaseProfile{};
   e.startStep = kUnitSampleStep;
   e.sampleStep = kUnitSampleStep;
@@ -84,7 +80,7 @@ ErrorCode MagnifyEffect::ApplyParams(MagnifyEffect& e, const HostValue* list, Ho
   if (!Present(mode)) mode = e.animMode;
 
   if (mode == kModeStatic) {
-    if (e.animMode != kModeStatic) *stateChange = 1;
+    if (e.animMode != kModeStatic) RaiseFlag(stateChange);
     e.animMode = kModeStatic;
     e.done = 1;
     e.numFrames = kStaticChangePending;
@@ -99,7 +95,7 @@ ErrorCode MagnifyEffect::ApplyParams(MagnifyEffect& e, const HostValue* list, Ho
     if (e.done == 1) {
       e.startStep = SampleStepAt(e, e.frame);
       end = e.startStep;
-      *stateChange = 1;
+      RaiseFlag(stateChange);
     } else {
       end = SampleStepAt(e, e.numFrames);
     }
@@ -110,10 +106,7 @@ ErrorCode MagnifyEffect::ApplyParams(MagnifyEffect& e, const HostValue* list, Ho
     if (Present(easeOut)) e.ease.easeOut = easeOut;
     if (e.numFrames == 0) e.numFrames = 1;
     FitEaseProfile(e.numFrames, Sub32(end, e.startStep), e.ease, e.profile);
-    e.animMode = mode;
-    e.frame = 0;
-    e.step = 1;
-    e.done = 0;
+    RunPass(e, mode);
   }
   return kOk;
 }
@@ -140,12 +133,12 @@ ErrorCode MagnifyEffect::CallFunction(MagnifyEffect& e, Symbol function, std::in
       return kErrBadArgument;
     e.magPointX = x;
     e.magPointY = y;
-    if (redraw != nullptr) *redraw = 1;
+    RaiseFlag(redraw);
     return kOk;
   }
   if (function == names[kInterpolateNow]) {
     e.interpolateNow = 1;
-    if (redraw != nullptr) *redraw = 1;
+    RaiseFlag(redraw);
     return kOk;
   }
   if (function == names[kSetInterpolation])

@@ -1,0 +1,122 @@
+#include "effects/geometric/swirl-kernels.h"
+
+#include "effects/geometric/swirl-twist.h"
+#include "interface/bilinear.h"
+#include "interface/palette-lookup.h"
+#include "interface/pixel-formats.h"
+#include "interface/resample-dispatch.h"
+#include "interface/wrapping.h"
+
+namespace tessera {
+namespace {
+
+constexpr std::int32_t kNoCoverage = 0;  // a sampled coverage of 0 leaves the pixel alone
+
+// The destination offset (dx, dy) from the centre turned by table index k:
+//   SX = dx cos k - dy sin k,  SY = dx sin k + dy cos k   (table entries are 256 = 1.0)
+// sampled at column SX >> 8 and row SY >> 8 from the centre pixels. Outside the source
+// box, or on a sample pixel whose coverage is not above the transparent threshold, the
+// coverage is 0. Bilinear sampling weighs the right and lower neighbours by SX & 255 and
+// SY & 255; the box keeps them inside the views.
+template <class Src, bool kInterpolate>
+std::int32_t SampleTwisted(const SwirlFrame& f, std::int32_t dx, std::int32_t dy, std::int32_t k, Rgb* colour) {
+  const std::int32_t cosK = f.tables->cos[k];
+  const std::int32_t sinK = f.tables->sin[k];
+  const std::int32_t sx = Sub32(Mul32(dx, cosK), Mul32(dy, sinK));
+  const std::int32_t sy = Add32(Mul32(dx, sinK), Mul32(dy, cosK));
+  const std::int32_t column = sx >> kTableShift;
+  const std::int32_t row = sy >> kTableShift;
+  const Rect& s = f.source;
+  if (column < s.left || column >= s.right || row < s.top || row >= s.bottom) return kNoCoverage;
+  const std::uint8_t* a = f.alpha.centre + row * f.alpha.down + column * f.alpha.right;
+  if (a[0] <= f.transparentThreshold) return kNoCoverage;
+  const std::uint8_t* c = f.colour.centre + row * f.colour.down + column * f.colour.right;
+  if constexpr (kInterpolate) {
+    const BilinearWeights w = BilinearWeightsOf(sx & kFractionMask, sy & kFractionMask);
+    *colour = SampleBilinear<Src>(c, f.colour.right, f.colour.down, w, f.palette);
+    return SampleBilinearByte(a, f.alpha.right, f.alpha.down, w);
+  } else {
+    *colour = Src::Load(c, f.palette);
+    return a[0];
+  }
+}
+
+// Walks a quadrant top row first, left to right, with its twist; `pixel` receives the
+// destination pixel, the alpha plane's pixel (none without planes), the offset from the
+// centre and the table index.
+template <class Pixel>
+void WalkQuadrant(const SwirlFrame& f, const SwirlPart& part, Pixel&& pixel) {
+  ErrorCode error = kOk;
+  std::uint8_t* top = part.destination->TopRow(&error);
+  if (error != kOk || top == nullptr) return;
+  std::uint8_t* planeTop = nullptr;
+  std::ptrdiff_t planePixel = 0, planeDown = 0;
+  if (part.alphaPlane != nullptr) {
+    planeTop = part.alphaPlane->TopRow(&error);
+    if (error != kOk || planeTop == nullptr) return;
+    planePixel = part.alphaPlane->bytesPerPixel;
+    planeDown = part.alphaPlane->negRowBytes;
+  }
+  const Rect& b = part.destination->bounds;
+  const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
+  const std::ptrdiff_t dDown = part.destination->negRowBytes;
+  QuadrantTwist twist(f.swirlAngle, f.halfWidth, f.halfHeight, Abs32(Sub32(b.top, f.cy)), part.ys);
+  const std::int32_t columnDistance = Abs32(Sub32(b.left, f.cx));
+  for (std::int32_t y = 0; y < b.height; ++y) {
+    twist.BeginRow(columnDistance, part.xs);
+    const std::int32_t dy = Sub32(Add32(b.top, y), f.cy);
+    std::uint8_t* dRow = top + y * dDown;
+    std::uint8_t* planeRow = planeTop != nullptr ? planeTop + y * planeDown : nullptr;
+    for (std::int32_t x = 0; x < b.width; ++x) {
+      pixel(dRow + x * dPixel, planeRow != nullptr ? planeRow + x * planePixel : nullptr,
+            Sub32(Add32(b.left, x), f.cx), dy, twist.Index());
+      twist.NextColumn();
+    }
+    twist.NextRow();
+  }
+}
+
+// Slot 11: the sampled colour written or blended by the sampled coverage.
+template <class Dst, class Src, bool kInterpolate>
+void BlendQuadrant(const SwirlFrame& f, const SwirlPart& part) {
+  WalkQuadrant(f, part, [&f](std::uint8_t* d, std::uint8_t*, std::int32_t dx, std::int32_t dy, std::int32_t k) {
+    Rgb c{};
+    const std::int32_t coverage = SampleTwisted<Src, kInterpolate>(f, dx, dy, k, &c);
+    CompositeThresholded<Dst>(d, c, coverage, f.blendLevel, f.opaqueThreshold, kNoCoverage, f.palette);
+  });
+}
+
+// Slot 12: every pixel's coverage into the alpha plane; where it is not 0, the colour.
+template <class Src, bool kInterpolate>
+void PlaneQuadrant(const SwirlFrame& f, const SwirlPart& part) {
+  WalkQuadrant(f, part, [&f](std::uint8_t* d, std::uint8_t* a, std::int32_t dx, std::int32_t dy, std::int32_t k) {
+    Rgb c{};
+    const std::int32_t coverage = SampleTwisted<Src, kInterpolate>(f, dx, dy, k, &c);
+    a[0] = static_cast<std::uint8_t>(coverage);
+    if (coverage != kNoCoverage) StoreBytes(d, c);
+  });
+}
+
+}  // namespace
+
+SwirlKernelChoice SelectSwirlKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
+                                    const InversePalette* palette) {
+  return SelectResampleRow<SwirlKernelChoice>(destination, colour, palette, [interpolate](auto dst, auto src) {
+    using Dst = typename decltype(dst)::type;
+    using Src = typename decltype(src)::type;
+    return SwirlKernelChoice{interpolate ? &BlendQuadrant<Dst, Src, true> : &BlendQuadrant<Dst, Src, false>,
+                             Src::kName, Dst::kName};
+  });
+}
+
+SwirlKernelChoice SelectSwirlPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
+                                         const InversePalette* palette) {
+  return SelectPlaneRow<SwirlKernelChoice>(colourPlane, colour, palette, [interpolate](auto dst, auto src) {
+    using Dst = typename decltype(dst)::type;
+    using Src = typename decltype(src)::type;
+    return SwirlKernelChoice{interpolate ? &PlaneQuadrant<Src, true> : &PlaneQuadrant<Src, false>, Src::kName,
+                             Dst::kName};
+  });
+}
+
+}  // namespace tessera

@@ -1,0 +1,129 @@
+#include "effects/geometric/swirl.h"
+
+#include "effects/geometric/angle-units.h"
+#include "effects/geometric/visible-area.h"
+#include "framework/param-table.h"
+#include "framework/pass.h"
+
+namespace tessera {
+namespace {
+
+// Every animation field at its creation value, the ease frames and accelerations included,
+// so that no eased position is left over at the frame a reset lands on.
+void StandStill(SwirlEffect& e) {
+  StandStillTimeline(e);
+  e.profile = EaseProfile{};
+  e.baseAngle = 0;
+  e.interpolation = 1;
+  e.interpolateNow = 0;
+  e.useRadians = 0;
+}
+
+// The first present of a degrees property and its radians twin, as steps.
+std::int32_t PropAngle(const HostValue* list, Symbol degrees, Symbol radians, HostServices* services) {
+  const std::int32_t steps = PropDegrees(list, degrees, services);
+  return Present(steps) ? steps : PropRadians(list, radians, services);
+}
+
+}  // namespace
+
+ErrorCode SwirlEffect::Init(SwirlEffect& e) {
+  StandStill(e);
+  BuildSwirlTables(e.tables);
+  e.snapshot = nullptr;
+  e.colourCentre = nullptr;
+  e.alphaCentre = nullptr;
+  e.swirlAngle = 0;
+  return kOk;
+}
+
+void SwirlEffect::Cleanup(SwirlEffect& e) { ReleaseSnapshot(e.snapshot, e.header.allocator); }
+
+void SwirlEffect::ResetAnimation(SwirlEffect& e) { StandStill(e); }
+
+ErrorCode SwirlEffect::ApplyParams(SwirlEffect& e, const HostValue* list, HostServices* services,
+                                   std::int32_t* stateChange) {
+  const auto symbol = [&e](int row) { return e.params[row].symbol; };
+  std::int32_t mode = PropAnimMode(list, symbol(kSwirlAnimMode), services);
+  const std::int32_t numFrames = PropInteger(list, symbol(kSwirlNumFrames), services);
+  const std::int32_t interpolation = PropInteger(list, symbol(kSwirlInterpolation), services);
+  const std::int32_t easeIn = PropInteger(list, symbol(kSwirlEaseIn), services);
+  const std::int32_t easeOut = PropInteger(list, symbol(kSwirlEaseOut), services);
+  std::int32_t end = PropAngle(list, symbol(kSwirlDegrees), symbol(kSwirlRadians), services);
+  if (!Present(end)) end = PropAngle(list, symbol(kSwirlEndDegrees), symbol(kSwirlEndRadians), services);
+  const std::int32_t start = PropAngle(list, symbol(kSwirlStartDegrees), symbol(kSwirlStartRadians), services);
+  const std::int32_t delta = PropAngle(list, symbol(kSwirlDeltaDegrees), symbol(kSwirlDeltaRadians), services);
+
+  if (Present(interpolation)) e.interpolation = interpolation;
+  const bool timelineTouched = Present(mode) || Present(numFrames) || Present(easeIn) || Present(easeOut) ||
+                               Present(end) || Present(start) || Present(delta);
+  if (!timelineTouched) return kOk;
+  if (!Present(mode)) mode = e.animMode;
+
+  if (mode == kModeStatic) {
+    if (e.animMode != kModeStatic) RaiseFlag(stateChange);
+    if (Present(end)) {
+      e.baseAngle = end;
+    } else {
+      e.baseAngle = SwirlAngleAt(e, e.frame);
+      if (Present(delta)) e.baseAngle = Add32(e.baseAngle, delta);
+    }
+    e.animMode = kModeStatic;
+    e.done = 1;
+    e.numFrames = kStaticChangePending;
+    e.frame = 1;
+    e.step = 0;
+    e.profile = EaseProfile{};
+    e.ease.easeIn = 0;
+    e.ease.easeOut = 0;
+  } else if (mode == kModeRange || mode == kModeInfinite || mode == kModePendulum) {
+    std::int32_t target = 0;
+    if (e.done == 1) {
+      e.baseAngle = SwirlAngleAt(e, e.frame);
+      target = e.baseAngle;
+      RaiseFlag(stateChange);
+    } else {
+      target = SwirlAngleAt(e, e.numFrames);
+    }
+    if (Present(numFrames)) e.numFrames = numFrames;
+    if (Present(start)) e.baseAngle = start;
+    if (Present(end)) {
+      target = end;
+    } else if (Present(delta)) {
+      target = Add32(e.baseAngle, delta);
+    }
+    if (Present(easeIn)) e.ease.easeIn = easeIn;
+    if (Present(easeOut)) e.ease.easeOut = easeOut;
+    if (e.numFrames == 0) e.numFrames = 1;
+    FitEaseProfile(e.numFrames, Sub32(target, e.baseAngle), e.ease, e.profile);
+    RunPass(e, mode);
+  }
+  return kOk;
+}
+
+ErrorCode SwirlEffect::CallFunction(SwirlEffect& e, Symbol function, std::int32_t count, HostValue* args,
+                                    std::int32_t first, HostValue* result, HostServices* services,
+                                    std::int32_t*, std::int32_t* redraw) {
+  enum { kInterpolateNow, kSetInterpolation, kUseRadians, kGetAngle, kFunctionCount };
+  static constexpr const char* kNames[kFunctionCount] = {"InterpolateNow", "SetInterpolation", "UseRadians",
+                                                         "GetAngle"};
+  ValueInterface* values = services->values;
+  Symbol names[kFunctionCount] = {};
+  for (int i = 0; i < kFunctionCount; ++i) {
+    const ErrorCode made = values->ops->StringToSymbol(values, kNames[i], &names[i]);
+    if (made != kOk) return made;
+  }
+
+  if (function == names[kInterpolateNow]) {
+    e.interpolateNow = 1;
+    RaiseFlag(redraw);
+    return kOk;
+  }
+  if (function == names[kSetInterpolation])
+    return ArgInteger(count, args, first, services, redraw, &e.interpolation);
+  if (function == names[kUseRadians]) return ArgInteger(count, args, first, services, nullptr, &e.useRadians);
+  if (function == names[kGetAngle]) return AngleToValue(SwirlAngleAt(e, e.frame), e.useRadians, result, services);
+  return kErrNoSuchFunction;
+}
+
+}  // namespace tessera
