@@ -49,13 +49,9 @@ std::int32_t PositiveFrames(std::int32_t n) {
   return n == INT32_MIN ? INT32_MAX : -n;
 }
 
-void StandStill(HSBEffect& e) {
-  e.animMode = kModeStatic;
-  e.numFrames = 0;
-  e.frame = 1;
-  e.step = 0;
-  e.done = 1;
-  e.ease = EaseFrames{};
+// The creation values of everything Reset restores.
+void RestoreCreationValues(HSBEffect& e) {
+  StandStillTimeline(e);
   for (int i = 0; i < kHsbChannels; ++i) {
     e.profile[i].speed = 0.0f;
     e.base[i] = 0;
@@ -134,11 +130,11 @@ ErrorCode HSBEffect::Init(HSBEffect& e) {
     e.profile[i] = EaseProfile{};
     e.current[i] = 0;
   }
-  StandStill(e);
+  RestoreCreationValues(e);
   return kOk;
 }
 
-void HSBEffect::ResetAnimation(HSBEffect& e) { StandStill(e); }
+void HSBEffect::ResetAnimation(HSBEffect& e) { RestoreCreationValues(e); }
 
 ErrorCode HSBEffect::ApplyParams(HSBEffect& e, const HostValue* list, HostServices* services,
                                  std::int32_t* stateChange) {
