@@ -6,6 +6,7 @@
 #include "effects/colour/hsb.h"
 #include "effects/colour/rgb.h"
 #include "effects/geometric/magnify.h"
+#include "effects/geometric/swirl.h"
 #include "module/effect-row.h"
 #include "module/registration-class.h"
 
@@ -22,6 +23,10 @@ constexpr RegistryKey kMagnifyRegistry[] = {
     StringKey(kSymbolKey, "magnify"), StringKey(kDisplayNameKey, "Magnify"), StringKey(kMovieKey, kSetName),
     IntegerKey(kArchitectureKey, 1),  IntegerKey(kMyVersionKey, 1),          BooleanKey(kShockwaveKey, 1),
 };
+constexpr RegistryKey kSwirlRegistry[] = {
+    StringKey(kSymbolKey, "swirl"), StringKey(kDisplayNameKey, "Swirl"), StringKey(kMovieKey, kSetName),
+    BooleanKey(kShockwaveKey, 1),   IntegerKey(kChangesAlphaKey, 1),
+};
 constexpr RegistryKey kHsbRegistry[] = {
     StringKey(kSymbolKey, "hsb"), StringKey(kDisplayNameKey, "HSB"), StringKey(kMovieKey, kSetName),
     BooleanKey(kShockwaveKey, 1),
@@ -34,6 +39,7 @@ const ClassRow kClassTable[] = {
      &DestroyRegistration, &kRegistrationInterfaceId, &CreateRegistrationInterface, nullptr, 0},
     EffectRow<RGBEffect, 128>(kRGBEffectClassId, kRgbRegistry),
     EffectRow<MagnifyEffect, 128>(kMagnifyEffectClassId, kMagnifyRegistry),
+    EffectRow<SwirlEffect, 2164>(kSwirlEffectClassId, kSwirlRegistry),
     EffectRow<HSBEffect, 144>(kHSBEffectClassId, kHsbRegistry),
 };
 const int kClassCount = static_cast<int>(sizeof(kClassTable) / sizeof(kClassTable[0]));

@@ -1,0 +1,144 @@
+#include "effects/texture/seurat.h"
+
+#include <cstring>
+
+#include "effects/texture/seurat-dots.h"
+#include "effects/texture/seurat-kernels.h"
+#include "framework/timeline.h"
+
+namespace tessera {
+namespace {
+
+constexpr std::int32_t kDefaultRadius = 3;
+
+void Restart(SeuratEffect& e) {
+  e.done = 0;
+  e.animMode = kModeInfinite;
+}
+
+// Every row of a view set to 0 (its pixels' bytes, not the row padding).
+void ClearView(PixelView& view) {
+  std::int32_t error = kOk;
+  std::uint8_t* row = view.TopRow(&error);
+  if (error != kOk || row == nullptr) return;
+  const std::size_t bytes = static_cast<std::size_t>(view.bounds.width) * static_cast<std::size_t>(view.bytesPerPixel);
+  for (std::int32_t y = 0; y < view.bounds.height; ++y) {
+    std::memset(row, 0, bytes);
+    row += view.negRowBytes;
+  }
+}
+
+// The byte under (column, row) of a view, both in the view's coordinates; 0 outside its
+// bounds, outside its pixel memory, or without memory.
+std::int32_t ByteAt(PixelView& view, std::int32_t column, std::int32_t row) {
+  const Rect& b = view.bounds;
+  if (column < b.left || column >= b.right || row < b.top || row >= b.bottom) return 0;
+  std::int32_t error = kOk;
+  std::uint8_t* base = view.Base(&error);
+  if (error != kOk || base == nullptr) return 0;
+  // From the base (the bottom row): up by the rows below this one, right by the columns.
+  const std::int64_t offset = (static_cast<std::int64_t>(b.height) - 1 - (static_cast<std::int64_t>(row) - b.top)) *
+                                  view.rowBytes +
+                              (static_cast<std::int64_t>(column) - b.left) * view.bytesPerPixel;
+  const std::int64_t size = static_cast<std::int64_t>(view.rowBytes) * b.height;
+  if (offset < 0 || offset >= size) return 0;
+  return base[offset];
+}
+
+}  // namespace
+
+ErrorCode SeuratEffect::Init(SeuratEffect& e) {
+  Restart(e);
+  e.numFrames = 0;
+  e.radius = kDefaultRadius;
+  return InitPlasmaTexture(e.texture, e.header);
+}
+
+void SeuratEffect::Cleanup(SeuratEffect& e) { ReleasePlasmaTexture(e.texture, e.header.allocator); }
+
+void SeuratEffect::ResetAnimation(SeuratEffect& e) {
+  Restart(e);
+  e.radius = kDefaultRadius;
+  ResetPlasmaTexture(e.texture, e.header.allocator);
+}
+
+ErrorCode SeuratEffect::ApplyParams(SeuratEffect& e, const HostValue* list, HostServices* services,
+                                    std::int32_t*) {
+  const auto read = [&](int row) { return PropInteger(list, e.params[row].symbol, services); };
+  const std::int32_t speed = read(kSeuratSpeed);
+  const std::int32_t intensity = read(kSeuratIntensity);
+  const std::int32_t radius = read(kSeuratRadius);
+
+  if (Present(speed)) SetPlasmaSpeed(e.texture, speed);
+  if (Present(radius)) e.radius = radius;
+  const ErrorCode seeded = SetPlasmaIntensity(e.texture, intensity, e.header.allocator);
+  // Every update sets the dots moving again; #speed 0 keeps them in place while running.
+  Restart(e);
+  return seeded;
+}
+
+ErrorCode SeuratEffect::Draw(SeuratEffect& e, const RenderRequest& request) {
+  const DotShape& shape = DotShapeFor(e.radius);
+  bool placed = false;  // the dots do not move while the sprite is not drawn
+  const auto narrow = [&](Rect& update) {
+    placed = true;
+    ShrinkForDots(update, shape);
+  };
+  const auto advance = [&] {
+    if (placed && e.done == 0) AdvancePlasma(e.texture.layers, e.texture.speedFactor);
+  };
+  const auto draw = [&](Family, const KernelArgs& args) {
+    const DotKernelChoice choice = SelectDotKernel(*args.colour, *args.destination, args.palette);
+    if (choice.kernel == nullptr) return;
+    choice.kernel({args.destination, args.colour, args.alpha, nullptr, args.palette, args.transparentThreshold,
+                   &shape, &e.texture});
+  };
+  return RunRenderSkeleton(request, narrow, advance, draw);
+}
+
+ErrorCode SeuratEffect::DrawPlanes(SeuratEffect& e, const PlaneRequest& request) {
+  const DotShape& shape = DotShapeFor(e.radius);
+  PixelView& colourPlane = *request.colourPlane;
+  PixelView& alphaPlane = *request.alphaPlane;
+  // The colour plane takes the destination's place; no run list, no copy family.
+  const RenderRequest asRender{&colourPlane,      request.colour,    request.update,       request.alpha,
+                               nullptr,           request.palette,   request.blendLevel,   request.drawFlag,
+                               request.clipArgument, 0,              request.record};
+  const auto narrow = [&](Rect& update) { ShrinkForDots(update, shape); };
+  // The dots move even when nothing is placed; the alpha plane keeps only this frame's dots.
+  const auto advance = [&] {
+    if (e.done == 0) AdvancePlasma(e.texture.layers, e.texture.speedFactor);
+    ClearView(alphaPlane);
+  };
+  const auto draw = [&](Family, const KernelArgs& args) {
+    if (alphaPlane.bytesPerPixel < 1) return;
+    // The alpha plane under the colour-plane part, relative to the colour plane's origin;
+    // drawn only when it and the dots' reach lie inside the alpha plane.
+    Rect marks = args.destination->bounds;
+    marks.Offset(Neg32(colourPlane.bounds.left), Neg32(colourPlane.bounds.top));
+    const Rect reach(Sub32(marks.left, shape.left), Sub32(marks.top, shape.top), Add32(marks.right, shape.right),
+                     Add32(marks.bottom, shape.bottom));
+    if (!alphaPlane.bounds.Contains(reach)) return;
+    PixelView marksPart(alphaPlane, marks);
+    const DotKernelChoice choice = SelectPlaneDotKernel(*args.colour, colourPlane, args.palette);
+    if (choice.kernel == nullptr) return;
+    choice.kernel({args.destination, args.colour, args.alpha, &marksPart, args.palette, args.transparentThreshold,
+                   &shape, &e.texture});
+  };
+  return RunRenderSkeleton(asRender, narrow, advance, draw);
+}
+
+void SeuratEffect::HitTest(SeuratEffect&, PixelView* alpha, std::int32_t v, std::int32_t h, std::int32_t* coverage,
+                           SpriteRecord* record) {
+  if (coverage == nullptr) return;
+  *coverage = 0;
+  if (alpha == nullptr || record == nullptr) return;
+  const std::int32_t* place = record->Slot(SpriteRecord::kHitTestSlot);
+  if (place == nullptr) return;
+  // The sprite centred on the host's rectangle (left, top, right, bottom).
+  Rect sprite = alpha->bounds;
+  sprite.CentreOn(Rect(place[0], place[1], place[2], place[3]));
+  *coverage = ByteAt(*alpha, Sub32(h, sprite.left), Sub32(v, sprite.top));
+}
+
+}  // namespace tessera
