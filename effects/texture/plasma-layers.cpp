@@ -18,13 +18,13 @@ void Release(T*& block, HostAllocator* allocator) {
   block = nullptr;
 }
 
-// A block of count elements of T, or none when the allocator has none or the size does not
-// fit the allocator's 32-bit argument.
+// A block of count elements of T (count * sizeof(T) fits 32 bits); false when the
+// allocator has none.
 template <class T>
-T* Allocate(std::int32_t count, HostAllocator* allocator) {
-  const std::uint64_t bytes = static_cast<std::uint64_t>(count) * sizeof(T);
-  if (bytes > UINT32_MAX) return nullptr;
-  return static_cast<T*>(allocator->ops->Alloc(allocator, static_cast<std::uint32_t>(bytes)));
+bool Allocate(T*& block, std::int32_t count, HostAllocator* allocator) {
+  const auto bytes = static_cast<std::uint32_t>(count) * static_cast<std::uint32_t>(sizeof(T));
+  block = static_cast<T*>(allocator->ops->Alloc(allocator, bytes));
+  return block != nullptr;
 }
 
 }  // namespace
@@ -52,18 +52,16 @@ void ReleasePlasmaLayers(PlasmaLayers& layers, HostAllocator* allocator) {
 ErrorCode SeedPlasmaLayers(PlasmaLayers& layers, std::int32_t n, HostAllocator* allocator) {
   ReleasePlasmaLayers(layers, allocator);
   if (n <= 0) return kOk;
-  // 2n phases: n is below 2^31, so 2n fits 32 unsigned bits and the element count is exact.
-  const std::uint32_t phaseCount = static_cast<std::uint32_t>(n) * kPhasesPerLayer;
-  if (phaseCount > static_cast<std::uint32_t>(INT32_MAX)) return kErrOutOfMemory;
-  const auto phaseElements = static_cast<std::int32_t>(phaseCount);
-  layers.phases = Allocate<float>(phaseElements, allocator);
-  layers.phaseSteps = Allocate<float>(phaseElements, allocator);
-  layers.cell = Allocate<std::int32_t>(n, allocator);
-  layers.rowStartCell = Allocate<std::int32_t>(n, allocator);
-  layers.column = Allocate<std::int32_t>(n, allocator);
-  layers.rowStartColumn = Allocate<std::int32_t>(n, allocator);
-  if (layers.phases == nullptr || layers.phaseSteps == nullptr || layers.cell == nullptr ||
-      layers.rowStartCell == nullptr || layers.column == nullptr || layers.rowStartColumn == nullptr) {
+  // The largest block, 2n floats, must fit the allocator's 32-bit size: n < 2^29.
+  const std::uint64_t phaseBytes = static_cast<std::uint64_t>(n) * kPhasesPerLayer * sizeof(float);
+  if (phaseBytes > UINT32_MAX) return kErrOutOfMemory;
+  const std::int32_t phaseElements = n * kPhasesPerLayer;
+  // Allocated one after another; the first refusal ends the seeding with nothing kept.
+  const bool allocated = Allocate(layers.phases, phaseElements, allocator) &&
+                         Allocate(layers.phaseSteps, phaseElements, allocator) &&
+                         Allocate(layers.cell, n, allocator) && Allocate(layers.rowStartCell, n, allocator) &&
+                         Allocate(layers.column, n, allocator) && Allocate(layers.rowStartColumn, n, allocator);
+  if (!allocated) {
     ReleasePlasmaLayers(layers, allocator);
     return kErrOutOfMemory;
   }
