@@ -7,8 +7,6 @@
 #include "effects/colour/rgb.h"
 #include "effects/geometric/magnify.h"
 #include "effects/geometric/swirl.h"
-#include "effects/pattern/lineskip.h"
-#include "effects/pattern/mosaic.h"
 #include "effects/texture/seurat.h"
 #include "effects/texture/snow.h"
 #include "module/effect-row.h"
@@ -23,19 +21,6 @@ constexpr RegistryKey kRgbRegistry[] = {
     StringKey(kSymbolKey, "rgb"),      StringKey(kDisplayNameKey, "RGB"), StringKey(kMovieKey, kSetName),
     IntegerKey(kArchitectureKey, 1),   IntegerKey(kMyVersionKey, 1),      BooleanKey(kShockwaveKey, 1),
 };
-constexpr RegistryKey kSnowRegistry[] = {
-    StringKey(kSymbolKey, "snow"), StringKey(kDisplayNameKey, "Snow"), StringKey(kMovieKey, kSetName),
-    BooleanKey(kShockwaveKey, 1),
-};
-constexpr RegistryKey kMosaicRegistry[] = {
-    StringKey(kSymbolKey, "mosaic"),  StringKey(kDisplayNameKey, "Mosaic"), StringKey(kMovieKey, kSetName),
-    IntegerKey(kArchitectureKey, 1),  IntegerKey(kMyVersionKey, 1),         BooleanKey(kShockwaveKey, 1),
-};
-// The registry spells Line Skip's names apart from the instance's "lineskip" and "LineSkip".
-constexpr RegistryKey kLineSkipRegistry[] = {
-    StringKey(kSymbolKey, "lineSkip"), StringKey(kDisplayNameKey, "Line Skip"), StringKey(kMovieKey, kSetName),
-    BooleanKey(kShockwaveKey, 1),      IntegerKey(kChangesAlphaKey, 1),
-};
 constexpr RegistryKey kMagnifyRegistry[] = {
     StringKey(kSymbolKey, "magnify"), StringKey(kDisplayNameKey, "Magnify"), StringKey(kMovieKey, kSetName),
     IntegerKey(kArchitectureKey, 1),  IntegerKey(kMyVersionKey, 1),          BooleanKey(kShockwaveKey, 1),
@@ -43,6 +28,10 @@ constexpr RegistryKey kMagnifyRegistry[] = {
 constexpr RegistryKey kSwirlRegistry[] = {
     StringKey(kSymbolKey, "swirl"), StringKey(kDisplayNameKey, "Swirl"), StringKey(kMovieKey, kSetName),
     BooleanKey(kShockwaveKey, 1),   IntegerKey(kChangesAlphaKey, 1),
+};
+constexpr RegistryKey kSnowRegistry[] = {
+    StringKey(kSymbolKey, "snow"), StringKey(kDisplayNameKey, "Snow"), StringKey(kMovieKey, kSetName),
+    BooleanKey(kShockwaveKey, 1),
 };
 constexpr RegistryKey kHsbRegistry[] = {
     StringKey(kSymbolKey, "hsb"), StringKey(kDisplayNameKey, "HSB"), StringKey(kMovieKey, kSetName),
@@ -60,9 +49,7 @@ const ClassRow kClassTable[] = {
      &DestroyRegistration, &kRegistrationInterfaceId, &CreateRegistrationInterface, nullptr, 0},
     EffectRow<RGBEffect, 128>(kRGBEffectClassId, kRgbRegistry),
     EffectRow<MagnifyEffect, 128>(kMagnifyEffectClassId, kMagnifyRegistry),
-    EffectRow<MosaicEffect, 104>(kMosaicEffectClassId, kMosaicRegistry),
     EffectRow<SwirlEffect, 2164>(kSwirlEffectClassId, kSwirlRegistry),
-    EffectRow<LineSkipEffect, 92>(kLineSkipEffectClassId, kLineSkipRegistry),
     EffectRow<SnowEffect, 2156>(kSnowEffectClassId, kSnowRegistry),
     EffectRow<HSBEffect, 144>(kHSBEffectClassId, kHsbRegistry),
     EffectRow<SeuratEffect, 2148>(kSeuratEffectClassId, kSeuratRegistry),
