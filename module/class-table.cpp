@@ -7,6 +7,7 @@
 #include "effects/colour/rgb.h"
 #include "effects/geometric/magnify.h"
 #include "effects/geometric/swirl.h"
+#include "effects/pattern/mosaic.h"
 #include "effects/texture/seurat.h"
 #include "effects/texture/snow.h"
 #include "module/effect-row.h"
@@ -24,6 +25,10 @@ constexpr RegistryKey kRgbRegistry[] = {
 constexpr RegistryKey kMagnifyRegistry[] = {
     StringKey(kSymbolKey, "magnify"), StringKey(kDisplayNameKey, "Magnify"), StringKey(kMovieKey, kSetName),
     IntegerKey(kArchitectureKey, 1),  IntegerKey(kMyVersionKey, 1),          BooleanKey(kShockwaveKey, 1),
+};
+constexpr RegistryKey kMosaicRegistry[] = {
+    StringKey(kSymbolKey, "mosaic"),  StringKey(kDisplayNameKey, "Mosaic"), StringKey(kMovieKey, kSetName),
+    IntegerKey(kArchitectureKey, 1),  IntegerKey(kMyVersionKey, 1),         BooleanKey(kShockwaveKey, 1),
 };
 constexpr RegistryKey kSwirlRegistry[] = {
     StringKey(kSymbolKey, "swirl"), StringKey(kDisplayNameKey, "Swirl"), StringKey(kMovieKey, kSetName),
@@ -49,6 +54,7 @@ const ClassRow kClassTable[] = {
      &DestroyRegistration, &kRegistrationInterfaceId, &CreateRegistrationInterface, nullptr, 0},
     EffectRow<RGBEffect, 128>(kRGBEffectClassId, kRgbRegistry),
     EffectRow<MagnifyEffect, 128>(kMagnifyEffectClassId, kMagnifyRegistry),
+    EffectRow<MosaicEffect, 104>(kMosaicEffectClassId, kMosaicRegistry),
     EffectRow<SwirlEffect, 2164>(kSwirlEffectClassId, kSwirlRegistry),
     EffectRow<SnowEffect, 2156>(kSnowEffectClassId, kSnowRegistry),
     EffectRow<HSBEffect, 144>(kHSBEffectClassId, kHsbRegistry),

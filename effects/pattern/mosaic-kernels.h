@@ -1,0 +1,42 @@
+// Mosaic's kernels: the compositing families with the colour part replaced by the sample
+// entries, one per family and format key, chosen from a table once per frame.
+#pragma once
+
+#include <cstdint>
+
+#include "effects/pattern/mosaic-grid.h"
+#include "effects/pattern/mosaic-samples.h"
+#include "interface/kernel-families.h"
+
+namespace tessera {
+
+// What a Mosaic kernel reads besides the parts.
+struct MosaicFrame {
+  const std::uint8_t* colourTop;  // first pixel of the whole colour view's top row
+  std::int32_t colourRowBytes;    // rows lie rowBytes apart, the top row highest in memory
+  std::int32_t colourPixelBytes;
+  std::int32_t colourWidth;
+  std::int32_t colourHeight;
+  BlockGrid grid;
+  SampleSpan span;     // the colour part's columns
+  std::int32_t top;    // the colour part's first row, in colour-view rows
+  std::int32_t offsetX, offsetY;
+  SampleEntry* entries;  // EntriesNeeded(grid, span) of them
+};
+
+using MosaicKernel = void (*)(const KernelArgs&, const MosaicFrame&);
+
+struct MosaicKernelChoice {
+  MosaicKernel kernel = nullptr;  // none: the frame draws nothing
+  const char* family = "none";
+  const char* sample = "none";
+  const char* destination = "none";
+};
+
+// The kernel for a family, the format key of the whole colour and destination views, and
+// their bytes per pixel. Keys the entry table does not name, views narrower than a row
+// reads or writes, and 8-bit rows without a usable palette draw nothing.
+MosaicKernelChoice SelectMosaicKernel(Family family, std::int32_t key, std::int32_t colourBytesPerPixel,
+                                      std::int32_t destinationBytesPerPixel, const InversePalette* palette);
+
+}  // namespace tessera
