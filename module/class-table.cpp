@@ -6,6 +6,7 @@
 #include "effects/colour/hsb.h"
 #include "effects/colour/rgb.h"
 #include "effects/geometric/magnify.h"
+#include "effects/geometric/rotate.h"
 #include "effects/geometric/swirl.h"
 #include "effects/pattern/mosaic.h"
 #include "effects/texture/seurat.h"
@@ -25,6 +26,12 @@ constexpr RegistryKey kRgbRegistry[] = {
 constexpr RegistryKey kMagnifyRegistry[] = {
     StringKey(kSymbolKey, "magnify"), StringKey(kDisplayNameKey, "Magnify"), StringKey(kMovieKey, kSetName),
     IntegerKey(kArchitectureKey, 1),  IntegerKey(kMyVersionKey, 1),          BooleanKey(kShockwaveKey, 1),
+};
+constexpr RegistryKey kRotateRegistry[] = {
+    StringKey(kSymbolKey, "rotate"), StringKey(kDisplayNameKey, "Rotate"), StringKey(kMovieKey, kSetName),
+    IntegerKey(kArchitectureKey, 1), IntegerKey(kMyVersionKey, 1),         BooleanKey(kShockwaveKey, 1),
+    IntegerKey(kChangesAlphaKey, 1), IntegerKey("wM", 0),                  IntegerKey("hM", 0),
+    IntegerKey("hyM", 1),
 };
 constexpr RegistryKey kMosaicRegistry[] = {
     StringKey(kSymbolKey, "mosaic"),  StringKey(kDisplayNameKey, "Mosaic"), StringKey(kMovieKey, kSetName),
@@ -54,6 +61,7 @@ const ClassRow kClassTable[] = {
      &DestroyRegistration, &kRegistrationInterfaceId, &CreateRegistrationInterface, nullptr, 0},
     EffectRow<RGBEffect, 128>(kRGBEffectClassId, kRgbRegistry),
     EffectRow<MagnifyEffect, 128>(kMagnifyEffectClassId, kMagnifyRegistry),
+    EffectRow<RotateEffect, 2216>(kRotateEffectClassId, kRotateRegistry),
     EffectRow<MosaicEffect, 104>(kMosaicEffectClassId, kMosaicRegistry),
     EffectRow<SwirlEffect, 2164>(kSwirlEffectClassId, kSwirlRegistry),
     EffectRow<SnowEffect, 2156>(kSnowEffectClassId, kSnowRegistry),
