@@ -8,6 +8,7 @@
 #include "effects/geometric/magnify.h"
 #include "effects/geometric/rotate.h"
 #include "effects/geometric/swirl.h"
+#include "effects/pattern/lineskip.h"
 #include "effects/pattern/mosaic.h"
 #include "effects/texture/seurat.h"
 #include "effects/texture/snow.h"
@@ -41,6 +42,11 @@ constexpr RegistryKey kSwirlRegistry[] = {
     StringKey(kSymbolKey, "swirl"), StringKey(kDisplayNameKey, "Swirl"), StringKey(kMovieKey, kSetName),
     BooleanKey(kShockwaveKey, 1),   IntegerKey(kChangesAlphaKey, 1),
 };
+// The registry spells Line Skip's names apart from the instance's "lineskip" and "LineSkip".
+constexpr RegistryKey kLineSkipRegistry[] = {
+    StringKey(kSymbolKey, "lineSkip"), StringKey(kDisplayNameKey, "Line Skip"), StringKey(kMovieKey, kSetName),
+    BooleanKey(kShockwaveKey, 1),      IntegerKey(kChangesAlphaKey, 1),
+};
 constexpr RegistryKey kSnowRegistry[] = {
     StringKey(kSymbolKey, "snow"), StringKey(kDisplayNameKey, "Snow"), StringKey(kMovieKey, kSetName),
     BooleanKey(kShockwaveKey, 1),
@@ -64,6 +70,7 @@ const ClassRow kClassTable[] = {
     EffectRow<RotateEffect, 2216>(kRotateEffectClassId, kRotateRegistry),
     EffectRow<MosaicEffect, 104>(kMosaicEffectClassId, kMosaicRegistry),
     EffectRow<SwirlEffect, 2164>(kSwirlEffectClassId, kSwirlRegistry),
+    EffectRow<LineSkipEffect, 92>(kLineSkipEffectClassId, kLineSkipRegistry),
     EffectRow<SnowEffect, 2156>(kSnowEffectClassId, kSnowRegistry),
     EffectRow<HSBEffect, 144>(kHSBEffectClassId, kHsbRegistry),
     EffectRow<SeuratEffect, 2148>(kSeuratEffectClassId, kSeuratRegistry),

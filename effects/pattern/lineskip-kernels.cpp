@@ -1,0 +1,172 @@
+#include "effects/pattern/lineskip-kernels.h"
+
+#include "interface/kernel-dispatch.h"
+#include "interface/palette-lookup.h"
+
+namespace tessera {
+namespace {
+
+// Drawn rows show the sprite's own colours.
+struct KeepColour {
+  void BeginRow(std::int32_t) {}
+  Rgb operator()(Rgb c, std::int32_t) const { return c; }
+};
+
+// Rows first .. first + count - 1 of a part, in the part's coordinates.
+Rect RowsOf(const PixelView& part, std::int32_t first, std::int32_t count) {
+  const Rect& b = part.bounds;
+  return Rect(b.left, b.top + first, b.right, b.top + first + count);
+}
+
+// Skipped rows are stepped over whole; each drawn band is a sub-view of every part drawn by
+// the per-pixel family.
+template <class Dst, class Src>
+void DrawLines(const KernelArgs& k, const LinePattern& p, std::int32_t top) {
+  KeepColour rule;
+  const auto skip = [](std::int32_t, std::int32_t) {};
+  const auto draw = [&](std::int32_t first, std::int32_t count) {
+    PixelView destination(*k.destination, RowsOf(*k.destination, first, count));
+    PixelView colour(*k.colour, RowsOf(*k.colour, first, count));
+    PixelView alpha(*k.alpha, RowsOf(*k.alpha, first, count));
+    KernelArgs band = k;
+    band.destination = &destination;
+    band.colour = &colour;
+    band.alpha = &alpha;
+    PerPixelFamily<Dst, Src>(band, rule);
+  };
+  ForEachBand(p, top, k.destination->bounds.height, skip, draw);
+}
+
+struct KernelRow {
+  std::int32_t key;  // kAnyOtherKey: every key not named above it
+  LineSkipKernel kernel;
+  std::int32_t colourBytes;
+  std::int32_t destinationBytes;
+  bool needsPalette;
+};
+
+constexpr std::int32_t kAnyOtherKey = -1;
+
+template <class Dst, class Src>
+constexpr KernelRow Row(std::int32_t key) {
+  return {key, &DrawLines<Dst, Src>, Src::kPixelBytes, Dst::kPixelBytes, Src::kNeedsPalette || Dst::kNeedsPalette};
+}
+
+// Every other key reads and writes three bytes blended in 8-bit channels, which only views
+// of 3 or more bytes per pixel have room for.
+constexpr KernelRow kKernels[] = {
+    Row<DestPal8, SourcePal8>(0x08),
+    Row<Dest555, Source555>(0x10),
+    Row<DestPal8, SourceBytes<kFullPrecision>>(0x88),
+    Row<Dest555, SourceBytes<kPackedPrecision>>(0x90),
+    Row<DestBytes<kFullPrecision>, SourceBytes<kFullPrecision>>(kAnyOtherKey),
+};
+
+bool NamedKey(std::int32_t key) {
+  for (const KernelRow& row : kKernels)
+    if (row.key == key) return true;
+  return false;
+}
+
+// --- the plane render ------------------------------------------------------------------
+
+// Byte 0 of every pixel of `plane`: the coverage of `alpha` (same size), or 0 without one.
+void WriteCoverage(PixelView& plane, PixelView* alpha) {
+  std::int32_t planeError = kOk, alphaError = kOk;
+  std::uint8_t* p = plane.TopRow(&planeError);
+  const std::uint8_t* a = alpha != nullptr ? alpha->TopRow(&alphaError) : nullptr;
+  if (planeError != kOk || p == nullptr || (alpha != nullptr && (alphaError != kOk || a == nullptr))) return;
+  for (std::int32_t y = 0; y < plane.bounds.height; ++y) {
+    for (std::int32_t x = 0; x < plane.bounds.width; ++x) {
+      p[0] = a != nullptr ? a[0] : 0;
+      p += plane.bytesPerPixel;
+      if (a != nullptr) a += alpha->bytesPerPixel;
+    }
+    p += plane.backStep;
+    if (a != nullptr) a += alpha->backStep;
+  }
+}
+
+bool HasPixels(PixelView& view) {
+  std::int32_t error = kOk;
+  return view.TopRow(&error) != nullptr && error == kOk;
+}
+
+// Skipped bands clear the alpha plane and leave the colour plane; drawn bands copy the
+// coverage and write the colour of every pixel above the transparent threshold unblended.
+template <class Src>
+void DrawPlaneLines(const PlaneParts& parts, const LinePattern& p, std::int32_t top) {
+  if (!HasPixels(*parts.colourPlane) || !HasPixels(*parts.alphaPlane) || !HasPixels(*parts.colour) ||
+      !HasPixels(*parts.alpha))
+    return;
+  KeepColour rule;
+  const auto skip = [&](std::int32_t first, std::int32_t count) {
+    PixelView alphaPlane(*parts.alphaPlane, RowsOf(*parts.alphaPlane, first, count));
+    WriteCoverage(alphaPlane, nullptr);
+  };
+  const auto draw = [&](std::int32_t first, std::int32_t count) {
+    PixelView colourPlane(*parts.colourPlane, RowsOf(*parts.colourPlane, first, count));
+    PixelView alphaPlane(*parts.alphaPlane, RowsOf(*parts.alphaPlane, first, count));
+    PixelView colour(*parts.colour, RowsOf(*parts.colour, first, count));
+    PixelView alpha(*parts.alpha, RowsOf(*parts.alpha, first, count));
+    WriteCoverage(alphaPlane, &alpha);
+    // The copy family reads only the transparent threshold.
+    const KernelArgs band{&colourPlane, &colour, &alpha, nullptr, parts.palette, kOpaqueLevel, kOpaqueLevel,
+                          parts.transparentThreshold};
+    CopyFamily<Src>(band, rule);
+  };
+  ForEachBand(p, top, parts.colourPlane->bounds.height, skip, draw);
+}
+
+constexpr std::int32_t kAnyDepth = 0;
+
+struct PlaneRow {
+  SourceKind source;
+  std::int32_t planeDepth;  // kAnyDepth: every depth
+  LinePlaneKernel kernel;
+  bool needsPalette;
+};
+
+template <class Src>
+constexpr PlaneRow PlaneRowOf(SourceKind source, std::int32_t planeDepth) {
+  return {source, planeDepth, &DrawPlaneLines<Src>, Src::kNeedsPalette};
+}
+
+// Wide colours are copied byte for byte, whatever their precision.
+constexpr PlaneRow kPlaneKernels[] = {
+    PlaneRowOf<SourceBytes<kFullPrecision>>(SourceKind::kWide8, kAnyDepth),
+    PlaneRowOf<SourceBytes<kFullPrecision>>(SourceKind::kWide5, kAnyDepth),
+    PlaneRowOf<SourcePal8>(SourceKind::kPal8, 8),
+    PlaneRowOf<Source555>(SourceKind::k555, 16),
+};
+
+constexpr std::int32_t kPlaneColourBytes = 3;  // blue, green, red
+constexpr std::int32_t kCoverageBytes = 1;
+
+}  // namespace
+
+LineSkipKernel SelectLineSkipKernel(std::int32_t key, std::int32_t colourBytesPerPixel,
+                                    std::int32_t destinationBytesPerPixel, const InversePalette* palette) {
+  const bool named = NamedKey(key);
+  for (const KernelRow& row : kKernels) {
+    if (row.key != key && (named || row.key != kAnyOtherKey)) continue;
+    if (colourBytesPerPixel < row.colourBytes || destinationBytesPerPixel < row.destinationBytes) return nullptr;
+    if (row.needsPalette && !PaletteReady(palette)) return nullptr;
+    return row.kernel;
+  }
+  return nullptr;
+}
+
+LinePlaneKernel SelectLinePlaneKernel(const PixelView& colour, const PixelView& colourPlane,
+                                      const PixelView& alphaPlane, const InversePalette* palette) {
+  if (colourPlane.bytesPerPixel < kPlaneColourBytes || alphaPlane.bytesPerPixel < kCoverageBytes) return nullptr;
+  const SourceKind source = SourceKindOf(colour);
+  for (const PlaneRow& row : kPlaneKernels) {
+    if (row.source != source || (row.planeDepth != kAnyDepth && row.planeDepth != colourPlane.depth)) continue;
+    if (row.needsPalette && !PaletteReady(palette)) return nullptr;
+    return row.kernel;
+  }
+  return nullptr;
+}
+
+}  // namespace tessera
