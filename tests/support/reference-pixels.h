@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -120,6 +121,9 @@ struct FormatCase {
   host::ImageFormat colour;
   Family family;
 };
+
+// Parameterised tests print a case by its name (found by argument-dependent lookup).
+inline void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 inline const host::ImageFormat k32{32, 4, 0}, k24{24, 3, 2}, k16{16, 2, 0}, k16Wide{16, 3, 0},
     k16Wide4{16, 4, 1}, k8{8, 1, 3}, k8Wide{8, 3, 0}, k8Wide4{8, 4, 0};
