@@ -1,0 +1,235 @@
+#include "host/frame-driver.h"
+
+#include <cstring>
+#include <memory>
+
+#include "host/run-list.h"
+
+namespace tessera::host {
+namespace {
+
+constexpr std::int32_t kAlphaPlaneDepth = 8;
+constexpr std::int32_t kColourPlaneBytes = 3;
+
+// Reports each call to the observer and counts those that answered an error.
+class CallLog {
+ public:
+  explicit CallLog(FrameObserver& observer) : observer_(observer) {}
+
+  void Report(HostCall call) {
+    if (call.error != kOk) ++failures_;
+    observer_.OnCall(call);
+  }
+  std::int32_t Failures() const { return failures_; }
+
+ private:
+  FrameObserver& observer_;
+  std::int32_t failures_ = 0;
+};
+
+HostCall Answered(std::int32_t frame, std::string name, ErrorCode error) {
+  HostCall call;
+  call.frame = frame;
+  call.call = std::move(name);
+  call.error = error;
+  call.fields.push_back({"result", error});
+  return call;
+}
+
+HostCall SetParams(EffectInstance& effect, std::int32_t frame, const LingoValue& props) {
+  const CallFlags flags = effect.SetParams(props);
+  HostCall call;
+  call.frame = frame;
+  call.call = "SetParams";
+  call.error = flags.error;
+  call.fields = {{"props", ToLingo(props)},
+                 {"result", flags.error},
+                 {"stateChange", flags.stateChange},
+                 {"redraw", flags.redraw}};
+  return call;
+}
+
+HostCall CallFunction(EffectInstance& effect, std::int32_t frame, const LingoCall& function) {
+  const FunctionResult result = effect.Call(function.name, function.arguments);
+  HostCall call;
+  call.frame = frame;
+  call.call = "CallFunction";
+  call.error = result.error;
+  call.fields = {{"name", function.name}, {"result", result.error}};
+  if (result.hasValue) call.fields.push_back({"value", result.value});
+  call.fields.push_back({"stateChange", result.stateChange});
+  call.fields.push_back({"redraw", result.redraw});
+  return call;
+}
+
+HostCall Command(std::int32_t frame, const char* name, const CallFlags& flags, bool secondFlag) {
+  HostCall call = Answered(frame, name, flags.error);
+  call.fields.push_back({"redraw", flags.redraw});
+  if (secondFlag) call.fields.push_back({"second", flags.stateChange});
+  return call;
+}
+
+HostCall ApplyAction(EffectInstance& effect, const FrameAction& action) {
+  switch (action.kind) {
+    case FrameAction::Kind::kReset: return Command(action.frame, "Reset", effect.Reset(), true);
+    case FrameAction::Kind::kStop: return Command(action.frame, "Stop", effect.Stop(), false);
+    case FrameAction::Kind::kResume: return Command(action.frame, "Resume", effect.Resume(), false);
+    case FrameAction::Kind::kProps: return SetParams(effect, action.frame, action.props);
+    case FrameAction::Kind::kCall: return CallFunction(effect, action.frame, action.call);
+  }
+  return Answered(action.frame, "unknown", kOk);
+}
+
+// The actions due before `frame`, in the order they apply: commands by kind, then property
+// lists and functions as given.
+std::vector<const FrameAction*> DueAt(const std::vector<FrameAction>& actions, std::int32_t frame) {
+  using Kind = FrameAction::Kind;
+  std::vector<const FrameAction*> due;
+  for (Kind kind : {Kind::kReset, Kind::kStop, Kind::kResume})
+    for (const FrameAction& a : actions)
+      if (a.frame == frame && a.kind == kind) due.push_back(&a);
+  for (const FrameAction& a : actions)
+    if (a.frame == frame && (a.kind == Kind::kProps || a.kind == Kind::kCall)) due.push_back(&a);
+  return due;
+}
+
+bool PropsDueAt(const std::vector<FrameAction>& actions, std::int32_t frame) {
+  for (const FrameAction& a : actions)
+    if (a.frame == frame && a.kind == FrameAction::Kind::kProps) return true;
+  return false;
+}
+
+// NeedsFrame or IsAtRest: the flag, and the answer only when it is not 0.
+HostCall StateQuery(EffectInstance& effect, std::int32_t frame, bool needsFrame, std::int32_t clip) {
+  std::int32_t flag = 0;
+  const ErrorCode error = needsFrame ? effect.Ops().NeedsFrame(effect.Interface(), &flag, clip)
+                                     : effect.Ops().IsAtRest(effect.Interface(), &flag, clip);
+  HostCall call;
+  call.frame = frame;
+  call.call = needsFrame ? "NeedsFrame" : "IsAtRest";
+  call.error = error;
+  call.fields.push_back({"flag", flag});
+  if (error != kOk) call.fields.push_back({"result", error});
+  return call;
+}
+
+// Pixels whose bytes differ between two images of one size and format.
+std::int32_t ChangedPixels(const Image& before, const Image& after) {
+  const std::size_t bytes = static_cast<std::size_t>(before.Format().bytesPerPixel);
+  std::int32_t changed = 0;
+  for (std::int32_t y = 0; y < before.Height(); ++y)
+    for (std::int32_t x = 0; x < before.Width(); ++x)
+      if (std::memcmp(before.At(x, y), after.At(x, y), bytes) != 0) ++changed;
+  return changed;
+}
+
+// Pixels of the planes that no longer hold 0 in either plane.
+std::int32_t ChangedPlanePixels(const Image& colourPlane, const Image& alphaPlane) {
+  static const std::uint8_t kZero[kColourPlaneBytes] = {};
+  std::int32_t changed = 0;
+  for (std::int32_t y = 0; y < colourPlane.Height(); ++y)
+    for (std::int32_t x = 0; x < colourPlane.Width(); ++x)
+      if (alphaPlane.At(x, y)[0] != 0 || std::memcmp(colourPlane.At(x, y), kZero, kColourPlaneBytes) != 0)
+        ++changed;
+  return changed;
+}
+
+// The host's record: thresholds as given, every rectangle slot cleared before each render.
+struct Record {
+  explicit Record(const FrameSettings& settings) {
+    record.opaqueThreshold = settings.opaqueThreshold;
+    record.transparentThreshold = settings.transparentThreshold;
+    for (int i = 0; i < SpriteRecord::kRectSlots; ++i) record.rects[i] = slots[i];
+  }
+  void Clear() { std::memset(slots, 0, sizeof slots); }
+  RectEdges Slot(int n) const {
+    const std::int32_t* s = slots[n - 1];
+    return {s[0], s[1], s[2], s[3]};
+  }
+
+  SpriteRecord record{};
+  std::int32_t slots[SpriteRecord::kRectSlots][4] = {};
+};
+
+class FrameRenderer {
+ public:
+  FrameRenderer(const FrameScene& scene, const FrameSettings& settings)
+      : scene_(scene), settings_(settings), record_(settings), runs_(BuildRunList(scene.alpha)) {}
+
+  // Draws frame `frame`; reports the render and hands the picture to the observer.
+  void Draw(EffectInstance& effect, std::int32_t frame, CallLog& log, FrameObserver& observer) {
+    Rect update = settings_.update ? *settings_.update : scene_.stage.View().bounds;
+    record_.Clear();
+    const RunCount* runs = settings_.useRuns ? runs_.data() : nullptr;
+    HostCall call;
+    RgbaPicture picture;
+    if (settings_.planes) {
+      Image colourPlane(scene_.stage.Width(), scene_.stage.Height(),
+                        ImageFormat{scene_.stage.Format().depth, kColourPlaneBytes, 0});
+      Image alphaPlane(scene_.stage.Width(), scene_.stage.Height(), ImageFormat{kAlphaPlaneDepth, 1, 0});
+      const ErrorCode error = effect.Ops().RenderPlanes(
+          effect.Interface(), &colourPlane.View(), &alphaPlane.View(), &scene_.colour.View(),
+          &scene_.alpha.View(), &update, runs, scene_.palette, settings_.blendLevel, kDrawFlag,
+          settings_.clip, &record_.record);
+      call = Answered(frame, "RenderPlanes", error);
+      AddRectangles(call, update);
+      call.fields.push_back({"planeBox", record_.Slot(SpriteRecord::kPlaneBoxSlot)});
+      call.fields.push_back({"changed", ChangedPlanePixels(colourPlane, alphaPlane)});
+      picture = ReadPlanes(colourPlane, alphaPlane, *scene_.palette);
+    } else {
+      std::unique_ptr<Image> destination = CopyImage(scene_.stage);
+      const ErrorCode error = effect.Ops().Render(
+          effect.Interface(), &destination->View(), &scene_.colour.View(), &update, &scene_.alpha.View(),
+          runs, scene_.palette, settings_.blendLevel, kDrawFlag, settings_.clip, settings_.copyFlag,
+          &record_.record);
+      call = Answered(frame, "Render", error);
+      AddRectangles(call, update);
+      call.fields.push_back({"changed", ChangedPixels(scene_.stage, *destination)});
+      picture = ReadColours(*destination, *scene_.palette);
+    }
+    log.Report(std::move(call));
+    observer.OnFrame(frame, picture);
+  }
+
+ private:
+  void AddRectangles(HostCall& call, const Rect& update) const {
+    call.fields.push_back({"update", EdgesOf(update)});
+    call.fields.push_back({"box", record_.Slot(SpriteRecord::kBoxSlot)});
+  }
+
+  const FrameScene& scene_;
+  const FrameSettings& settings_;
+  Record record_;
+  std::vector<std::uint16_t> runs_;
+};
+
+}  // namespace
+
+RectEdges EdgesOf(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+std::int32_t DriveFrames(Host& host, EffectInstance& effect, const FrameScene& scene,
+                         const std::vector<FrameAction>& actions, const FrameSettings& settings,
+                         FrameObserver& observer) {
+  CallLog log(observer);
+  constexpr std::int32_t kFirstFrame = 1;
+
+  ParamEntry* table = nullptr;
+  std::int32_t rows = 0;
+  HostCall tableCall = Answered(kFirstFrame, "GetParamTable",
+                                effect.Ops().GetParamTable(effect.Interface(), &table, &rows, host.Services()));
+  tableCall.fields.push_back({"count", rows});
+  log.Report(std::move(tableCall));
+
+  if (!PropsDueAt(actions, kFirstFrame)) log.Report(SetParams(effect, kFirstFrame, LingoValue::PropList()));
+
+  FrameRenderer renderer(scene, settings);
+  for (std::int32_t frame = kFirstFrame; frame <= settings.frames; ++frame) {
+    for (const FrameAction* action : DueAt(actions, frame)) log.Report(ApplyAction(effect, *action));
+    log.Report(StateQuery(effect, frame, true, settings.clip));
+    log.Report(StateQuery(effect, frame, false, settings.clip));
+    renderer.Draw(effect, frame, log, observer);
+  }
+  return log.Failures();
+}
+
+}  // namespace tessera::host

@@ -1,0 +1,98 @@
+// The frame loop of a preview: one effect instance driven through a number of frames as the
+// host engine drives it, with every host call and every drawn frame reported to an observer.
+//
+//   FrameScene scene{*stage, *colour, *alpha, palette.Get()};
+//   FrameSettings settings;  settings.frames = 30;
+//   std::int32_t failures = DriveFrames(host, *effect, scene, actions, settings, observer);
+//
+// Order of the calls: GetParamTable once; then for frame n = 1, 2, ...:
+//   1. before frame 1 only, when no property list is due at 1: SetParams with [:] (attaching);
+//   2. the actions due at n: every reset, then every stop, then every resume, then the
+//      property lists and custom functions in the order given;
+//   3. NeedsFrame and IsAtRest with the clip argument;
+//   4. Render (or RenderPlanes) with the draw flag 1, on a fresh copy of the stage (or on
+//      planes cleared to 0), with the update rectangle reset and the record's rectangle
+//      slots cleared, whatever NeedsFrame answered;
+//   5. the frame's picture to the observer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "host/effect-instance.h"
+#include "host/host.h"
+#include "host/image.h"
+#include "host/lingo-parser.h"
+#include "host/stage-views.h"
+#include "interface/rect.h"
+
+namespace tessera::host {
+
+constexpr std::int32_t kFullBlendLevel = 255;
+constexpr std::int32_t kDrawFlag = 1;
+
+struct FrameAction {
+  enum class Kind { kReset, kStop, kResume, kProps, kCall };
+  Kind kind = Kind::kProps;
+  std::int32_t frame = 1;  // applied before this frame; frames count from 1
+  LingoValue props;        // kProps
+  LingoCall call;          // kCall
+};
+
+struct FrameSettings {
+  std::int32_t frames = 1;
+  bool planes = false;  // RenderPlanes into a colour plane (3 bytes per pixel) and an alpha plane
+  std::int32_t blendLevel = kFullBlendLevel;
+  std::int32_t copyFlag = 0;
+  std::int32_t clip = 0;
+  bool useRuns = true;          // hand the alpha run list to the render
+  std::optional<Rect> update;   // destination coordinates; none: the whole stage
+  std::int32_t opaqueThreshold = 255;
+  std::int32_t transparentThreshold = 0;
+};
+
+// The images of a preview. The stage is never drawn on: each frame draws on its own copy.
+struct FrameScene {
+  Image& stage;
+  Image& colour;
+  Image& alpha;
+  InversePalette* palette;
+};
+
+// Left, top, right, bottom.
+using RectEdges = std::array<std::int32_t, 4>;
+RectEdges EdgesOf(const Rect& r);
+
+// One reported value: an integer, a rectangle, a host value, a text.
+using CallValue = std::variant<std::int32_t, RectEdges, LingoValue, std::string>;
+struct CallField {
+  std::string name;
+  CallValue value;
+};
+
+// What one host call answered.
+struct HostCall {
+  std::int32_t frame = 0;
+  std::string call;            // the slot's name: "SetParams", "Render", ...
+  ErrorCode error = kOk;       // what the call answered (also among the fields as "result")
+  std::vector<CallField> fields;
+};
+
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  virtual void OnCall(const HostCall& call) = 0;
+  // The frame as drawn: the stage's colours, or the planes' colours and alpha.
+  virtual void OnFrame(std::int32_t frame, const RgbaPicture& picture) = 0;
+};
+
+// Runs the frames; answers how many calls answered an error code.
+std::int32_t DriveFrames(Host& host, EffectInstance& effect, const FrameScene& scene,
+                         const std::vector<FrameAction>& actions, const FrameSettings& settings,
+                         FrameObserver& observer);
+
+}  // namespace tessera::host
