@@ -12,12 +12,7 @@ constexpr int kStartRows[kRgbChannels] = {kRgbStartRed, kRgbStartGreen, kRgbStar
 constexpr int kEndRows[kRgbChannels] = {kRgbEndRed, kRgbEndGreen, kRgbEndBlue};
 
 void StandStill(RGBEffect& e) {
-  e.animMode = kModeStatic;
-  e.numFrames = 0;
-  e.frame = 1;
-  e.step = 0;
-  e.done = 1;
-  e.ease = EaseFrames{};
+  StandStillTimeline(e);
   for (int i = 0; i < kRgbChannels; ++i) e.base[i] = 0;
 }
 
@@ -55,25 +50,12 @@ ErrorCode RGBEffect::ApplyParams(RGBEffect& e, const HostValue* list, HostServic
   if (!Present(mode)) mode = e.animMode;
 
   if (mode == kModeStatic) {
-    if (e.animMode != kModeStatic) *stateChange = 1;
-    CommitBases(e.base, e.profile, kRgbChannels, e.ease, e.frame);
-    e.animMode = kModeStatic;
-    e.done = 1;
-    e.numFrames = kStaticChangePending;
-    e.frame = 1;
-    e.step = 0;
+    BeginStaticChange(e, stateChange);
     for (int i = 0; i < kRgbChannels; ++i)
       if (Present(shift[i])) e.base[i] = shift[i];
-    StopMotion(e.profile, kRgbChannels, e.ease);
   } else if (mode == kModeRange || mode == kModeInfinite || mode == kModePendulum) {
     std::int32_t target[kRgbChannels];
-    if (e.done == 1) {
-      CommitBases(e.base, e.profile, kRgbChannels, e.ease, e.frame);
-      for (int i = 0; i < kRgbChannels; ++i) target[i] = e.base[i];
-      *stateChange = 1;
-    } else {
-      PassEnds(target, e.base, e.profile, kRgbChannels, e.ease, e.numFrames);
-    }
+    DefaultPassEnds(e, target, stateChange);
     if (Present(numFrames)) e.numFrames = numFrames;
     for (int i = 0; i < kRgbChannels; ++i) {
       if (Present(start[i])) e.base[i] = start[i];
@@ -84,10 +66,7 @@ ErrorCode RGBEffect::ApplyParams(RGBEffect& e, const HostValue* list, HostServic
     if (e.numFrames == 0) e.numFrames = 1;
     for (int i = 0; i < kRgbChannels; ++i)
       FitEaseProfile(e.numFrames, Sub32(target[i], e.base[i]), e.ease, e.profile[i]);
-    e.animMode = mode;
-    e.frame = 0;
-    e.step = 1;
-    e.done = 0;
+    RunPass(e, mode);
   }
   return kOk;
 }
@@ -95,9 +74,7 @@ ErrorCode RGBEffect::ApplyParams(RGBEffect& e, const HostValue* list, HostServic
 ErrorCode RGBEffect::Draw(RGBEffect& e, const RenderRequest& request) {
   RgbShifts shifts{};
   const auto advance = [&] {
-    StepFrame(e.frame, e.step, e.animMode, e.done, e.numFrames);
-    for (int i = 0; i < kRgbChannels; ++i)
-      e.current[i] = Add32(e.base[i], EasedPosition(e.profile[i], e.ease, e.frame));
+    StepEasedValues(e);
     shifts = {e.current[0], e.current[1], e.current[2]};
   };
   const auto draw = [&](Family family, const KernelArgs& args) {
