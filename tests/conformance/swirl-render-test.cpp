@@ -3,6 +3,7 @@
 // colours; and the twist's landmarks read back from a sprite whose colours name their place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -102,6 +103,65 @@ TEST_P(SwirlRenderTest, MatchesTheReference) {
   } else {
     EXPECT_EQ(changed, 0);
   }
+}
+
+// The twist read back from a sprite whose colours name their place (red the column, green
+// the row): the angle by which the content at a pixel has turned, against the pyramid
+//     angle * (1 - |x - cx| / hw) * (1 - |y - cy| / hh)
+// within the pixel rounding of the point's radius.
+TEST_F(SwirlRenderTest, TheTwistIsFullAtTheCentreAQuarterHalfWayAndNoneAtTheCorners) {
+  constexpr int kSide = 201, kCentre = 100, kHalf = 101;  // hw = hh = ceil(201 / 2)
+  auto& swirl = Make("swirl");
+  RenderSetup s(host, kSide, kSide, ref::k32, ref::k32);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      s.alpha.At(x, y)[0] = 255;
+      s.colour.At(x, y)[2] = static_cast<std::uint8_t>(x);
+      s.colour.At(x, y)[1] = static_cast<std::uint8_t>(y);
+    }
+  ASSERT_EQ(swirl.SetParams(Lingo(StaticTwist(90, 0))).error, kOk);
+  ASSERT_EQ(s.Render(swirl), kOk);
+  constexpr double kPi = 3.14159265358979;
+  struct Point {
+    int dx, dy;
+  };
+  const Point points[] = {{12, 0}, {0, -12}, {-12, 0}, {0, 12}, {50, 50}, {-50, 50}, {50, -50}, {-50, -50},
+                          {30, -70}, {99, 99}, {-100, -100}, {100, 0}};
+  for (const Point& p : points) {
+    const std::uint8_t* shown = s.destination.At(kCentre + p.dx, kCentre + p.dy);
+    const int sx = shown[2] - kCentre, sy = shown[1] - kCentre;
+    // Screen angles grow clockwise (y down); the content came from (sx, sy) to (dx, dy).
+    double turned = (std::atan2(p.dy, p.dx) - std::atan2(sy, sx)) * 180.0 / kPi;
+    while (turned > 180.0) turned -= 360.0;
+    while (turned < -180.0) turned += 360.0;
+    const double expected = 90.0 * (1.0 - std::abs(p.dx) / double(kHalf)) * (1.0 - std::abs(p.dy) / double(kHalf));
+    const double radius = std::sqrt(double(p.dx * p.dx + p.dy * p.dy));
+    const double tolerance = 1.5 + 180.0 / kPi / radius;  // one table step and a pixel's rounding
+    EXPECT_NEAR(turned, expected, tolerance) << "at (" << p.dx << ", " << p.dy << ")";
+    EXPECT_NEAR(std::sqrt(double(sx * sx + sy * sy)), radius, 1.5) << "a turn keeps the radius";
+  }
+  const std::uint8_t* centre = s.destination.At(kCentre, kCentre);
+  EXPECT_EQ(centre[2], kCentre);
+  EXPECT_EQ(centre[1], kCentre);
+}
+
+TEST_F(SwirlRenderTest, ANewInstanceDrawsTheSpriteUnchanged) {
+  std::mt19937 random(12);
+  auto& swirl = Make("swirl");
+  RenderSetup s(host, 14, 11, ref::k32, ref::k32);
+  ref::Scramble(s.colour, random);
+  ref::Scramble(s.destination, random);
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 14; ++x) s.alpha.At(x, y)[0] = 255;
+  host::Image before(14, 11, ref::k32);
+  ref::CopyPixels(s.destination, before);
+  ASSERT_EQ(s.Render(swirl), kOk);
+  // Interpolating from creation: the last column and row only serve as neighbours.
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 14; ++x) {
+      const host::Image& source = (x < 13 && y < 10) ? s.colour : before;
+      EXPECT_TRUE(std::equal(s.destination.At(x, y), s.destination.At(x, y) + 3, source.At(x, y))) << x << "," << y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairings, SwirlRenderTest, ::testing::ValuesIn(kPairings),
