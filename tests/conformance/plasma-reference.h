@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tessera::testing::plasma_reference {
@@ -101,6 +102,14 @@ template <class F>
 void OnFreshThread(F&& f) {
   std::thread t(std::forward<F>(f));
   t.join();
+}
+
+// An effect's update on a fresh thread: the layers it seeds are the sequence's first.
+template <class Effect, class Properties>
+auto SetOnFreshThread(Effect& effect, const Properties& properties) {
+  decltype(effect.SetParams(properties)) flags{};
+  OnFreshThread([&] { flags = effect.SetParams(properties); });
+  return flags;
 }
 
 }  // namespace tessera::testing::plasma_reference

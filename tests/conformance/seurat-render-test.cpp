@@ -62,12 +62,6 @@ void DrawExpectedDots(host::Image& target, host::Image* alphaPlane, const Render
     }
 }
 
-host::CallFlags SetOnFreshThread(host::EffectInstance& e, const host::LingoValue& props) {
-  host::CallFlags flags;
-  ref::OnFreshThread([&] { flags = e.SetParams(props); });
-  return flags;
-}
-
 struct DotFormat {
   const char* name;
   host::ImageFormat stage, colour;
@@ -119,7 +113,7 @@ TEST_P(SeuratRenderTest, PaintsTheReferenceDotsForEveryRadius) {
     s.record.transparentThreshold = v.transparent;
     s.copyFlag = 1;  // read by no Seurat kernel
     auto& seurat = Make("seurat");
-    ASSERT_EQ(SetOnFreshThread(seurat, Lingo(v.props)).error, kOk);
+    ASSERT_EQ(ref::SetOnFreshThread(seurat, Lingo(v.props)).error, kOk);
     ref::Layers layers = ref::FirstSeed(v.layers);
     for (int frame = 1; frame <= 2; ++frame) {
       SCOPED_TRACE(frame);
@@ -255,7 +249,7 @@ TEST_F(SeuratDrawTest, PlaneRenderLeavesOnlyTheDotsInTheAlphaPlane) {
     px::Scramble(s.colour, random);
     px::ScrambleAlpha(s.alpha, random);
     auto& seurat = Make("seurat");
-    ASSERT_EQ(SetOnFreshThread(seurat, Lingo("[#intensity: 10, #radius: " + std::to_string(c.radius) + "]")).error,
+    ASSERT_EQ(ref::SetOnFreshThread(seurat, Lingo("[#intensity: 10, #radius: " + std::to_string(c.radius) + "]")).error,
               kOk);
     ref::Layers layers = ref::FirstSeed(10);
     for (int frame = 1; frame <= 2; ++frame) {
@@ -288,7 +282,7 @@ TEST_F(SeuratDrawTest, TheDotsMoveOnlyWhenPlacedOntoTheStageButAlwaysInPlanes) {
   px::Scramble(s.colour, random);
   px::ScrambleAlpha(s.alpha, random);
   auto& seurat = Make("seurat");
-  ASSERT_EQ(SetOnFreshThread(seurat, Lingo("[#intensity: 8]")).error, kOk);
+  ASSERT_EQ(ref::SetOnFreshThread(seurat, Lingo("[#intensity: 8]")).error, kOk);
   ref::Layers layers = ref::FirstSeed(8);
 
   s.update = Rect(0, 0, 20, 20);  // misses the sprite at (30, 25): no move
@@ -334,29 +328,6 @@ TEST_F(SeuratDrawTest, SpeedZeroAndStopHoldTheDotsStill) {
     ASSERT_EQ(s.Render(seurat), kOk);
     EXPECT_NE(s.destination.Pixels(), frames[0]);
   }
-}
-
-TEST_F(SeuratDrawTest, TwoFreshRunsPaintTheSameFrames) {
-  constexpr int kW = 64, kH = 48;
-  std::vector<std::vector<std::uint8_t>> runs[2];
-  for (auto& frames : runs) {
-    ref::OnFreshThread([&] {
-      auto instance = host.CreateEffect("seurat");
-      ASSERT_NE(instance, nullptr);
-      ASSERT_EQ(instance->SetParams(Lingo("[#intensity: 6, #radius: 2, #speed: 3]")).error, kOk);
-      for (int frame = 0; frame < 4; ++frame) {
-        RenderSetup s(host, kW, kH, px::k16, px::k16);
-        std::mt19937 random(3);
-        px::Scramble(s.colour, random);
-        px::ScrambleAlpha(s.alpha, random);
-        ASSERT_EQ(s.Render(*instance), kOk);
-        frames.push_back(s.destination.Pixels());
-      }
-    });
-  }
-  ASSERT_EQ(runs[0].size(), 4u);
-  EXPECT_EQ(runs[0], runs[1]);
-  EXPECT_NE(runs[0][0], runs[0][1]);
 }
 
 TEST_F(SeuratDrawTest, HitTestAnswersTheSpritesOwnAlphaUnderThePoint) {

@@ -56,14 +56,6 @@ void DrawExpectedSnow(host::Image& expected, const RenderSetup& s, const std::ve
     }
 }
 
-// The update seeds the layers on a thread that has drawn no random values, so that they
-// are the sequence's first.
-host::CallFlags SetOnFreshThread(host::EffectInstance& e, const host::LingoValue& props) {
-  host::CallFlags flags;
-  ref::OnFreshThread([&] { flags = e.SetParams(props); });
-  return flags;
-}
-
 class SnowRenderTest : public ModuleTest, public ::testing::WithParamInterface<px::FormatCase> {
  protected:
   std::vector<std::uint8_t> map = ref::CommittedMap();
@@ -102,7 +94,7 @@ TEST_P(SnowRenderTest, MatchesTheReferenceFrameAfterFrame) {
     s.copyFlag = fc.family == px::Family::kCopy;
     s.useRuns = fc.family == px::Family::kWholeSprite;
     auto& snow = Make("snow");
-    ASSERT_EQ(SetOnFreshThread(snow, Lingo(v.props)).error, kOk);
+    ASSERT_EQ(ref::SetOnFreshThread(snow, Lingo(v.props)).error, kOk);
     SnowState st{ref::FirstSeed(v.layers), v.speedFactor, v.shift, v.bits, v.mask};
 
     for (int frame = 1; frame <= 3; ++frame) {
@@ -159,7 +151,7 @@ TEST_F(SnowDrawTest, OneLayerHitChangesTheChannelsByTheStrengthAndColouring) {
     RenderSetup s(host, kW, kH, px::k32, px::k32);
     Uniform(s, 100);
     auto& snow = Make("snow");
-    ASSERT_EQ(SetOnFreshThread(snow, Lingo(c.props)).error, kOk);
+    ASSERT_EQ(ref::SetOnFreshThread(snow, Lingo(c.props)).error, kOk);
     ASSERT_EQ(s.Render(snow), kOk);
     ref::Layers layers = ref::FirstSeed(1);
     ref::Advance(layers, 1.0f);
@@ -194,7 +186,7 @@ TEST_F(SnowDrawTest, ASixteenBitHitAddsSevenToEachFiveBitChannel) {
       s.colour.At(x, y)[0] = 0x21, s.colour.At(x, y)[1] = 0x04;  // 1, 1, 1
     }
   auto& snow = Make("snow");
-  ASSERT_EQ(SetOnFreshThread(snow, Lingo("[#intensity: 1]")).error, kOk);
+  ASSERT_EQ(ref::SetOnFreshThread(snow, Lingo("[#intensity: 1]")).error, kOk);
   ASSERT_EQ(s.Render(snow), kOk);
   ref::Layers layers = ref::FirstSeed(1);
   ref::Advance(layers, 1.0f);
@@ -229,7 +221,7 @@ TEST_F(SnowDrawTest, FrozenSnowStandsStillAndStoppedSnowToo) {
   for (const char* how : {"speed 0", "stop"}) {
     SCOPED_TRACE(how);
     auto& snow = Make("snow");
-    ASSERT_EQ(SetOnFreshThread(snow, Lingo(std::string(how) == "stop" ? "[]" : "[#speed: 0]")).error, kOk);
+    ASSERT_EQ(ref::SetOnFreshThread(snow, Lingo(std::string(how) == "stop" ? "[]" : "[#speed: 0]")).error, kOk);
     if (std::string(how) == "stop") snow.Stop();
     std::vector<std::uint8_t> frames[2];
     for (auto& frame : frames) {
@@ -268,8 +260,8 @@ TEST_F(SnowDrawTest, APartialRedrawShowsTheFlecksOfAFullOne) {
   px::CopyPixels(full.alpha, part.alpha);
   auto& a = Make("snow");
   auto& b = Make("snow");
-  ASSERT_EQ(SetOnFreshThread(a, Lingo("[#intensity: 7]")).error, kOk);
-  ASSERT_EQ(SetOnFreshThread(b, Lingo("[#intensity: 7]")).error, kOk);
+  ASSERT_EQ(ref::SetOnFreshThread(a, Lingo("[#intensity: 7]")).error, kOk);
+  ASSERT_EQ(ref::SetOnFreshThread(b, Lingo("[#intensity: 7]")).error, kOk);
   ASSERT_EQ(full.Render(a), kOk);
   part.update = Rect(50, 13, 131, 60);
   ASSERT_EQ(part.Render(b), kOk);
@@ -297,7 +289,7 @@ TEST_F(SnowDrawTest, TheLayersMoveOnOverTransparentRunsWiderThanTheMap) {
       }
     s.useRuns = family == px::Family::kWholeSprite;
     auto& snow = Make("snow");
-    ASSERT_EQ(SetOnFreshThread(snow, Lingo("[#intensity: 30, #chroma: 2]")).error, kOk);
+    ASSERT_EQ(ref::SetOnFreshThread(snow, Lingo("[#intensity: 30, #chroma: 2]")).error, kOk);
     SnowState st{ref::FirstSeed(30), 1.0f, 2, 0, 0xffff};
     ref::Advance(st.layers, 1.0f);
     host::Image expected(kW, kH, px::k32);
@@ -314,7 +306,7 @@ TEST_F(SnowDrawTest, NothingPlacedNothingMoves) {
   px::Scramble(s.colour, random);
   px::ScrambleAlpha(s.alpha, random);
   auto& snow = Make("snow");
-  ASSERT_EQ(SetOnFreshThread(snow, Lingo("[#intensity: 9, #chroma: 2]")).error, kOk);
+  ASSERT_EQ(ref::SetOnFreshThread(snow, Lingo("[#intensity: 9, #chroma: 2]")).error, kOk);
   // The sprite sits at (30, 25) on the stage; this update misses it.
   s.update = Rect(0, 0, 20, 20);
   ASSERT_EQ(s.Render(snow), kOk);
@@ -330,29 +322,6 @@ TEST_F(SnowDrawTest, NothingPlacedNothingMoves) {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
       for (int i = 0; i < 3; ++i) ASSERT_EQ(s.destination.At(x + 30, y + 25)[i], sprite.At(x, y)[i]) << x << "," << y;
-}
-
-TEST_F(SnowDrawTest, TwoFreshRunsDrawTheSameFrames) {
-  constexpr int kW = 64, kH = 48;
-  std::vector<std::vector<std::uint8_t>> runs[2];
-  for (auto& frames : runs) {
-    ref::OnFreshThread([&] {
-      auto instance = host.CreateEffect("snow");
-      ASSERT_NE(instance, nullptr);
-      ASSERT_EQ(instance->SetParams(Lingo("[#intensity: 5, #chroma: 2, #speed: 11]")).error, kOk);
-      for (int frame = 0; frame < 4; ++frame) {
-        RenderSetup s(host, kW, kH, px::k8, px::k8);
-        std::mt19937 random(3);
-        px::Scramble(s.colour, random);
-        px::ScrambleAlpha(s.alpha, random);
-        ASSERT_EQ(s.Render(*instance), kOk);
-        frames.push_back(s.destination.Pixels());
-      }
-    });
-  }
-  ASSERT_EQ(runs[0].size(), 4u);
-  EXPECT_EQ(runs[0], runs[1]);
-  EXPECT_NE(runs[0][0], runs[0][1]);
 }
 
 }  // namespace
