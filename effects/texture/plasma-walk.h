@@ -14,6 +14,7 @@
 #include "effects/texture/plasma-layers.h"
 #include "effects/texture/plasma-map.h"
 #include "interface/pixel-view.h"
+#include "interface/wrapping.h"
 
 namespace tessera {
 
