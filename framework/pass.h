@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "framework/timeline.h"
 #include "interface/wrapping.h"
@@ -39,6 +40,12 @@ inline void RaiseFlag(std::int32_t* flag) {
   if (flag != nullptr) *flag = 1;
 }
 
+// Effects whose values move without easing have no ease frames.
+template <class E, class = void>
+constexpr bool kHasEaseFrames = false;
+template <class E>
+constexpr bool kHasEaseFrames<E, std::void_t<decltype(std::declval<E&>().ease)>> = true;
+
 // The timeline's creation values: static, standing still at frame 1, no ease frames.
 template <class E>
 void StandStillTimeline(E& e) {
@@ -47,20 +54,27 @@ void StandStillTimeline(E& e) {
   e.frame = 1;
   e.step = 0;
   e.done = 1;
-  e.ease = EaseFrames{};
+  if constexpr (kHasEaseFrames<E>) e.ease = EaseFrames{};
+}
+
+// The timeline of a static change: the state-change flag when it ends an animation, then
+// standing still with the change pending for NeedsFrame.
+template <class E>
+void StandStillForStaticChange(E& e, std::int32_t* stateChange) {
+  if (e.animMode != kModeStatic) RaiseFlag(stateChange);
+  e.animMode = kModeStatic;
+  e.done = 1;
+  e.numFrames = kStaticChangePending;
+  e.frame = 1;
+  e.step = 0;
 }
 
 // A static change: the values reached become the bases, the timeline stands still with the
 // change pending for NeedsFrame, every motion stops. The caller then sets the given values.
 template <class E>
 void BeginStaticChange(E& e, std::int32_t* stateChange) {
-  if (e.animMode != kModeStatic) RaiseFlag(stateChange);
   CommitBases(e.base, e.profile, kEasedValueCount<E>, e.ease, e.frame);
-  e.animMode = kModeStatic;
-  e.done = 1;
-  e.numFrames = kStaticChangePending;
-  e.frame = 1;
-  e.step = 0;
+  StandStillForStaticChange(e, stateChange);
   StopMotion(e.profile, kEasedValueCount<E>, e.ease);
 }
 
