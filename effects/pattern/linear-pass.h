@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "framework/no-value.h"
+#include "framework/pass.h"
 #include "framework/timeline.h"
 #include "interface/wrapping.h"
 
@@ -39,21 +40,12 @@ void LinearValuesAt(std::int32_t (&out)[N], const std::int32_t (&base)[N], const
   for (int i = 0; i < N; ++i) out[i] = Add32(base[i], LinearPosition(speed[i], frame));
 }
 
-inline void RaiseStateChange(std::int32_t* stateChange) {
-  if (stateChange != nullptr) *stateChange = 1;
-}
-
 // A static update: the timeline stops; a given value becomes its base and the value drawn,
 // an absent one keeps the value drawn last as its base.
 template <class E, int N>
 void ApplyStaticValues(E& e, const std::int32_t (&given)[N], std::int32_t (&drawn)[N],
                        std::int32_t* stateChange) {
-  if (e.animMode != kModeStatic) RaiseStateChange(stateChange);
-  e.animMode = kModeStatic;
-  e.done = 1;
-  e.numFrames = kStaticChangePending;
-  e.frame = 1;
-  e.step = 0;
+  StandStillForStaticChange(e, stateChange);
   for (int i = 0; i < N; ++i) {
     e.speed[i] = 0.0f;
     if (Present(given[i])) drawn[i] = given[i];
@@ -72,7 +64,7 @@ void StartLinearPass(E& e, std::int32_t mode, std::int32_t numFrames, const std:
       e.base[i] = Add32(e.base[i], LinearPosition(e.speed[i], e.frame));
       target[i] = e.base[i];
     }
-    RaiseStateChange(stateChange);
+    RaiseFlag(stateChange);
   } else {
     for (int i = 0; i < N; ++i) target[i] = Add32(e.base[i], LinearPosition(e.speed[i], e.numFrames));
   }
@@ -83,10 +75,7 @@ void StartLinearPass(E& e, std::int32_t mode, std::int32_t numFrames, const std:
   }
   e.numFrames = PassLength(e.numFrames);
   for (int i = 0; i < N; ++i) e.speed[i] = LinearSpeed(target[i], e.base[i], e.numFrames);
-  e.animMode = mode;
-  e.frame = 0;
-  e.step = 1;
-  e.done = 0;
+  RunPass(e, mode);
 }
 
 // Mode 0 runs the static update, 1 to 3 start a pass, anything else changes nothing.

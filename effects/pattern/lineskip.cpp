@@ -13,11 +13,7 @@ namespace {
 constexpr std::int32_t kCreationValues[kLineValues] = {1, 0, 0};
 
 void StandStill(LineSkipEffect& e) {
-  e.animMode = kModeStatic;
-  e.numFrames = 0;
-  e.frame = 1;
-  e.step = 0;
-  e.done = 1;
+  StandStillTimeline(e);
   for (int i = 0; i < kLineValues; ++i) {
     e.speed[i] = 0.0f;
     e.base[i] = kCreationValues[i];

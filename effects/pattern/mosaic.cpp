@@ -11,11 +11,7 @@ namespace {
 constexpr std::int32_t kCreationResolution = 1;
 
 void StandStill(MosaicEffect& e) {
-  e.animMode = kModeStatic;
-  e.numFrames = 0;
-  e.frame = 1;
-  e.step = 0;
-  e.done = 1;
+  StandStillTimeline(e);
   e.changeColorFlag = 0;
   e.sampleCounter = 0;
   for (int axis = 0; axis < kMosaicAxes; ++axis) {
