@@ -78,9 +78,25 @@ void StartLinearPass(E& e, std::int32_t mode, std::int32_t numFrames, const std:
   RunPass(e, mode);
 }
 
-// Mode 0 runs the static update, 1 to 3 start a pass, anything else changes nothing.
 inline bool IsPassMode(std::int32_t mode) {
   return mode == kModeRange || mode == kModeInfinite || mode == kModePendulum;
+}
+
+// SetParams after the values are read: nothing when none of the mode, numFrames, the ends
+// and the starts is given; else an absent mode keeps the current one, mode 0 runs the
+// static update, 1 to 3 start a pass, and any other mode changes nothing.
+template <class E, int N>
+void ApplyLinearUpdate(E& e, std::int32_t mode, std::int32_t numFrames, const std::int32_t (&end)[N],
+                       const std::int32_t (&start)[N], std::int32_t (&drawn)[N], std::int32_t* stateChange) {
+  bool given = Present(mode) || Present(numFrames);
+  for (int i = 0; i < N; ++i) given = given || Present(end[i]) || Present(start[i]);
+  if (!given) return;
+  if (!Present(mode)) mode = e.animMode;
+  if (mode == kModeStatic) {
+    ApplyStaticValues(e, end, drawn, stateChange);
+  } else if (IsPassMode(mode)) {
+    StartLinearPass(e, mode, numFrames, start, end, stateChange);
+  }
 }
 
 }  // namespace tessera

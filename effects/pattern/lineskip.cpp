@@ -38,7 +38,7 @@ void LineSkipEffect::ResetAnimation(LineSkipEffect& e) { StandStill(e); }
 ErrorCode LineSkipEffect::ApplyParams(LineSkipEffect& e, const HostValue* list, HostServices* services,
                                       std::int32_t* stateChange) {
   const auto read = [&](int row) { return PropInteger(list, e.params[row].symbol, services); };
-  std::int32_t mode = PropAnimMode(list, e.params[kLineSkipAnimMode].symbol, services);
+  const std::int32_t mode = PropAnimMode(list, e.params[kLineSkipAnimMode].symbol, services);
   const std::int32_t numFrames = read(kLineSkipNumFrames);
   std::int32_t end[kLineValues];
   std::int32_t start[kLineValues];
@@ -52,16 +52,7 @@ ErrorCode LineSkipEffect::ApplyParams(LineSkipEffect& e, const HostValue* list, 
   if (!Present(end[kLineDraw])) end[kLineDraw] = read(kLineSkipEndDraw);
   if (!Present(end[kLineOffset])) end[kLineOffset] = read(kLineSkipEndOffset);
 
-  bool any = Present(mode) || Present(numFrames);
-  for (int i = 0; i < kLineValues; ++i) any = any || Present(end[i]) || Present(start[i]);
-  if (!any) return kOk;
-  if (!Present(mode)) mode = e.animMode;
-
-  if (mode == kModeStatic) {
-    ApplyStaticValues(e, end, e.current, stateChange);
-  } else if (IsPassMode(mode)) {
-    StartLinearPass(e, mode, numFrames, start, end, stateChange);
-  }
+  ApplyLinearUpdate(e, mode, numFrames, end, start, e.current, stateChange);
   return kOk;
 }
 

@@ -6,8 +6,9 @@
 // 0 and 1.
 //
 // A sample format (one per row of the entry table, named by the format keys it serves) gives
-// what it reads of a colour pixel (kPixelBytes), Make (the colour pixel to an entry) and
-// Unpack (an entry to the colour that the destination composites, in its precision kBits).
+// what it reads of a colour pixel (kPixelBytes), Make (the colour pixel to an entry) and,
+// from its entry layout, Unpack (an entry to the colour that the destination composites,
+// in its precision kBits).
 #pragma once
 
 #include <cstdint>
@@ -57,67 +58,70 @@ inline Rgb ChannelsOfWord(SampleEntry e) {
   return Unpack555(word);
 }
 
-// 0x08: 8-bit indices onto an 8-bit destination; the index in byte 3.
-struct SampleIndex {
-  static constexpr int kBits = kFullPrecision;
-  static constexpr const char* kName = "sample_pal8";
-  static constexpr bool kNeedsPalette = true;
-  static constexpr std::int32_t kPixelBytes = 1;
+// How an entry turns back into the colour a destination composites.
+struct IndexEntry {  // the index in byte 3, its colour from the palette
   using Colour = IndexedColour;
-  static SampleEntry Make(const std::uint8_t* p, const InversePalette*) { return EntryOfIndex(p[0]); }
   static Colour Unpack(SampleEntry e, const InversePalette* palette) {
     const std::uint8_t index = IndexOfEntry(e);
     return {PaletteColour(*palette, index), index};
   }
 };
+struct IndexedBytesEntry {  // the colour in bytes 0 to 2, the index in byte 3
+  using Colour = IndexedColour;
+  static Colour Unpack(SampleEntry e, const InversePalette*) { return {ColourOfEntry(e), IndexOfEntry(e)}; }
+};
+struct WordEntry {  // a 5-5-5 word in bytes 0 and 1
+  using Colour = Rgb;
+  static Colour Unpack(SampleEntry e, const InversePalette*) { return ChannelsOfWord(e); }
+};
+struct BytesEntry {  // the colour in bytes 0 to 2
+  using Colour = Rgb;
+  static Colour Unpack(SampleEntry e, const InversePalette*) { return ColourOfEntry(e); }
+};
+
+// A sample format's entry layout, the precision it unpacks to, whether it needs the
+// palette, and how many bytes of a colour pixel it reads.
+template <class Layout, int Bits, bool NeedsPalette, std::int32_t PixelBytes>
+struct SampleTraits : Layout {
+  static constexpr int kBits = Bits;
+  static constexpr bool kNeedsPalette = NeedsPalette;
+  static constexpr std::int32_t kPixelBytes = PixelBytes;
+};
+
+// 0x08: 8-bit indices onto an 8-bit destination; the index in byte 3.
+struct SampleIndex : SampleTraits<IndexEntry, kFullPrecision, true, 1> {
+  static constexpr const char* kName = "sample_pal8";
+  static SampleEntry Make(const std::uint8_t* p, const InversePalette*) { return EntryOfIndex(p[0]); }
+};
 
 // 0x10: 5-5-5 words onto a 16-bit destination; the word itself.
-struct SampleWord {
-  static constexpr int kBits = kPackedPrecision;
+struct SampleWord : SampleTraits<WordEntry, kPackedPrecision, false, 2> {
   static constexpr const char* kName = "sample_555";
-  static constexpr bool kNeedsPalette = false;
-  static constexpr std::int32_t kPixelBytes = 2;
-  using Colour = Rgb;
   static SampleEntry Make(const std::uint8_t* p, const InversePalette*) { return EntryOfWord(p); }
-  static Colour Unpack(SampleEntry e, const InversePalette*) { return ChannelsOfWord(e); }
 };
 
 // 0x48: 8-bit indices onto a wide destination of depth 8; the palette colour as bytes and
 // the index in byte 3.
-struct SampleIndexColour {
-  static constexpr int kBits = kFullPrecision;
+struct SampleIndexColour : SampleTraits<BytesEntry, kFullPrecision, true, 1> {
   static constexpr const char* kName = "sample_pal8_wide";
-  static constexpr bool kNeedsPalette = true;
-  static constexpr std::int32_t kPixelBytes = 1;
-  using Colour = Rgb;
   static SampleEntry Make(const std::uint8_t* p, const InversePalette* palette) {
     return EntryOfColour(PaletteColour(*palette, p[0])) | EntryOfIndex(p[0]);
   }
-  static Colour Unpack(SampleEntry e, const InversePalette*) { return ColourOfEntry(e); }
 };
 
 // 0x50: 5-5-5 words onto a wide destination of depth 16; the 5-bit channels as bytes.
-struct SampleWordChannels {
-  static constexpr int kBits = kPackedPrecision;
+struct SampleWordChannels : SampleTraits<BytesEntry, kPackedPrecision, false, 2> {
   static constexpr const char* kName = "sample_555_wide";
-  static constexpr bool kNeedsPalette = false;
-  static constexpr std::int32_t kPixelBytes = 2;
-  using Colour = Rgb;
   static SampleEntry Make(const std::uint8_t* p, const InversePalette*) { return EntryOfColour(Unpack555(p)); }
-  static Colour Unpack(SampleEntry e, const InversePalette*) { return ColourOfEntry(e); }
 };
 
 // 0x88: wide colours onto an 8-bit destination; the bytes blue, green, red and, as the index
 // an unblended pixel takes, the pixel's fourth byte. A 3-byte colour view has none, so its
 // colour's nearest index stands in.
 template <bool kFourthByte>
-struct SampleBytesIndexed {
-  static constexpr int kBits = kFullPrecision;
+struct SampleBytesIndexed : SampleTraits<IndexedBytesEntry, kFullPrecision, true, kFourthByte ? 4 : 3> {
   static constexpr const char* kName = kFourthByte ? "sample_wide4_pal8" : "sample_wide3_pal8";
-  static constexpr bool kNeedsPalette = true;
-  static constexpr std::int32_t kPixelBytes = kFourthByte ? 4 : 3;
   static constexpr int kFourthByteOffset = 3;
-  using Colour = IndexedColour;
   static SampleEntry Make(const std::uint8_t* p, const InversePalette* palette) {
     if constexpr (kFourthByte) {
       return EntryOfBytes(p[0], p[1], p[2]) | EntryOfIndex(p[kFourthByteOffset]);
@@ -125,34 +129,23 @@ struct SampleBytesIndexed {
       return EntryOfBytes(p[0], p[1], p[2]) | EntryOfIndex(NearestIndex(*palette, p[2], p[1], p[0]));
     }
   }
-  static Colour Unpack(SampleEntry e, const InversePalette*) { return {ColourOfEntry(e), IndexOfEntry(e)}; }
 };
 
 // 0x90: wide colours onto a 16-bit destination; the bytes taken as 5-bit channels and
 // packed as red << 10 | green << 5 | blue.
-struct SamplePackedBytes {
-  static constexpr int kBits = kPackedPrecision;
+struct SamplePackedBytes : SampleTraits<WordEntry, kPackedPrecision, false, 3> {
   static constexpr const char* kName = "sample_wide_555";
-  static constexpr bool kNeedsPalette = false;
-  static constexpr std::int32_t kPixelBytes = 3;
-  using Colour = Rgb;
   static SampleEntry Make(const std::uint8_t* p, const InversePalette*) {
     std::uint8_t word[2];
     Pack555(word, LoadBytes(p));
     return EntryOfWord(word);
   }
-  static Colour Unpack(SampleEntry e, const InversePalette*) { return ChannelsOfWord(e); }
 };
 
 // 0xC8, 0xD0, 0xD8, 0xE0: wide colours onto a wide destination; the bytes blue, green, red.
-struct SampleBytes {
-  static constexpr int kBits = kFullPrecision;
+struct SampleBytes : SampleTraits<BytesEntry, kFullPrecision, false, 3> {
   static constexpr const char* kName = "sample_wide";
-  static constexpr bool kNeedsPalette = false;
-  static constexpr std::int32_t kPixelBytes = 3;
-  using Colour = Rgb;
   static SampleEntry Make(const std::uint8_t* p, const InversePalette*) { return EntryOfBytes(p[0], p[1], p[2]); }
-  static Colour Unpack(SampleEntry e, const InversePalette*) { return ColourOfEntry(e); }
 };
 
 // An 8-bit destination for sampled colours: an unblended pixel takes the entry's index,

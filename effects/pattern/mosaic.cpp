@@ -53,7 +53,7 @@ void MosaicEffect::ResetAnimation(MosaicEffect& e) { StandStill(e); }
 ErrorCode MosaicEffect::ApplyParams(MosaicEffect& e, const HostValue* list, HostServices* services,
                                     std::int32_t* stateChange) {
   const auto read = [&](int row) { return PropInteger(list, e.params[row].symbol, services); };
-  std::int32_t mode = PropAnimMode(list, e.params[kMosaicAnimMode].symbol, services);
+  const std::int32_t mode = PropAnimMode(list, e.params[kMosaicAnimMode].symbol, services);
   const std::int32_t numFrames = read(kMosaicNumFrames);
   std::int32_t resolution[kMosaicAxes] = {read(kMosaicXResolution), read(kMosaicYResolution)};
   const std::int32_t start[kMosaicAxes] = {read(kMosaicStartXRes), read(kMosaicStartYRes)};
@@ -62,16 +62,7 @@ ErrorCode MosaicEffect::ApplyParams(MosaicEffect& e, const HostValue* list, Host
   if (!Present(resolution[kMosaicY])) resolution[kMosaicY] = read(kMosaicEndYRes);
 
   if (Present(changeColorFlag)) e.changeColorFlag = changeColorFlag;
-  const bool any = Present(mode) || Present(numFrames) || Present(resolution[kMosaicX]) ||
-                   Present(resolution[kMosaicY]) || Present(start[kMosaicX]) || Present(start[kMosaicY]);
-  if (!any) return kOk;
-  if (!Present(mode)) mode = e.animMode;
-
-  if (mode == kModeStatic) {
-    ApplyStaticValues(e, resolution, e.blockSize, stateChange);
-  } else if (IsPassMode(mode)) {
-    StartLinearPass(e, mode, numFrames, start, resolution, stateChange);
-  }
+  ApplyLinearUpdate(e, mode, numFrames, resolution, start, e.blockSize, stateChange);
   return kOk;
 }
 
