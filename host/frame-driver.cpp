@@ -207,29 +207,55 @@ class FrameRenderer {
 
 RectEdges EdgesOf(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
+struct FrameStepper::State {
+  State(Host& h, EffectInstance& e, const FrameScene& s, const FrameSettings& f, FrameObserver& o)
+      : host(h), effect(e), scene(s), settings(f), observer(o), log(o), renderer(scene, settings) {}
+
+  Host& host;
+  EffectInstance& effect;
+  const FrameScene scene;
+  const FrameSettings settings;
+  FrameObserver& observer;
+  CallLog log;
+  FrameRenderer renderer;
+  std::int32_t next = 1;
+};
+
+FrameStepper::FrameStepper(Host& host, EffectInstance& effect, const FrameScene& scene,
+                           const FrameSettings& settings, FrameObserver& observer)
+    : state_(std::make_unique<State>(host, effect, scene, settings, observer)) {}
+
+FrameStepper::~FrameStepper() = default;
+
+std::int32_t FrameStepper::NextFrame() const { return state_->next; }
+std::int32_t FrameStepper::Failures() const { return state_->log.Failures(); }
+
+void FrameStepper::Step(const std::vector<FrameAction>& actions) {
+  State& s = *state_;
+  const std::int32_t frame = s.next++;
+  constexpr std::int32_t kFirstFrame = 1;
+  if (frame == kFirstFrame) {
+    ParamEntry* table = nullptr;
+    std::int32_t rows = 0;
+    HostCall tableCall =
+        Answered(kFirstFrame, "GetParamTable",
+                 s.effect.Ops().GetParamTable(s.effect.Interface(), &table, &rows, s.host.Services()));
+    tableCall.fields.push_back({"count", rows});
+    s.log.Report(std::move(tableCall));
+    if (!PropsDueAt(actions, kFirstFrame)) s.log.Report(SetParams(s.effect, kFirstFrame, LingoValue::PropList()));
+  }
+  for (const FrameAction* action : DueAt(actions, frame)) s.log.Report(ApplyAction(s.effect, *action));
+  s.log.Report(StateQuery(s.effect, frame, true, s.settings.clip));
+  s.log.Report(StateQuery(s.effect, frame, false, s.settings.clip));
+  s.renderer.Draw(s.effect, frame, s.log, s.observer);
+}
+
 std::int32_t DriveFrames(Host& host, EffectInstance& effect, const FrameScene& scene,
                          const std::vector<FrameAction>& actions, const FrameSettings& settings,
                          FrameObserver& observer) {
-  CallLog log(observer);
-  constexpr std::int32_t kFirstFrame = 1;
-
-  ParamEntry* table = nullptr;
-  std::int32_t rows = 0;
-  HostCall tableCall = Answered(kFirstFrame, "GetParamTable",
-                                effect.Ops().GetParamTable(effect.Interface(), &table, &rows, host.Services()));
-  tableCall.fields.push_back({"count", rows});
-  log.Report(std::move(tableCall));
-
-  if (!PropsDueAt(actions, kFirstFrame)) log.Report(SetParams(effect, kFirstFrame, LingoValue::PropList()));
-
-  FrameRenderer renderer(scene, settings);
-  for (std::int32_t frame = kFirstFrame; frame <= settings.frames; ++frame) {
-    for (const FrameAction* action : DueAt(actions, frame)) log.Report(ApplyAction(effect, *action));
-    log.Report(StateQuery(effect, frame, true, settings.clip));
-    log.Report(StateQuery(effect, frame, false, settings.clip));
-    renderer.Draw(effect, frame, log, observer);
-  }
-  return log.Failures();
+  FrameStepper stepper(host, effect, scene, settings, observer);
+  while (stepper.NextFrame() <= settings.frames) stepper.Step(actions);
+  return stepper.Failures();
 }
 
 }  // namespace tessera::host

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -94,5 +95,26 @@ class FrameObserver {
 std::int32_t DriveFrames(Host& host, EffectInstance& effect, const FrameScene& scene,
                          const std::vector<FrameAction>& actions, const FrameSettings& settings,
                          FrameObserver& observer);
+
+// The same loop one frame at a time, for a front end that draws when its user asks. Step runs
+// what DriveFrames runs for frame NextFrame(), with those of `actions` due at that frame; the
+// first Step also asks GetParamTable and attaches with [:] when no property list is due.
+// The scene's images and the observer must outlive the stepper.
+class FrameStepper {
+ public:
+  FrameStepper(Host& host, EffectInstance& effect, const FrameScene& scene, const FrameSettings& settings,
+               FrameObserver& observer);
+  ~FrameStepper();
+  FrameStepper(const FrameStepper&) = delete;
+  FrameStepper& operator=(const FrameStepper&) = delete;
+
+  void Step(const std::vector<FrameAction>& actions);
+  std::int32_t NextFrame() const;  // 1 before the first step
+  std::int32_t Failures() const;   // calls so far that answered an error code
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace tessera::host

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,5 +45,23 @@ struct PreviewResult {
 
 PreviewResult RunPreview(Host& host, const std::string& symbol, const PreviewSetup& setup,
                          FrameObserver& observer);
+
+// The views and palette that RunPreview draws with, made from a setup's pictures and depth,
+// for a front end that drives the frames itself (FrameStepper).
+class PreviewScene {
+ public:
+  PreviewScene(Host& host, const PreviewSetup& setup);
+  PreviewScene(const PreviewScene&) = delete;
+  PreviewScene& operator=(const PreviewScene&) = delete;
+
+  bool Ready() const { return palette_.Ready(); }  // false: the palette got no memory
+  FrameScene Scene() { return FrameScene{*stage_, *colour_, *alpha_, palette_.Get()}; }
+
+ private:
+  HostPalette palette_;
+  std::unique_ptr<Image> stage_;
+  std::unique_ptr<Image> colour_;
+  std::unique_ptr<Image> alpha_;
+};
 
 }  // namespace tessera::host
