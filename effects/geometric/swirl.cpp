@@ -49,8 +49,11 @@ ErrorCode SwirlEffect::ApplyParams(SwirlEffect& e, const HostValue* list, HostSe
   const std::int32_t interpolation = PropInteger(list, symbol(kSwirlInterpolation), services);
   const std::int32_t easeIn = PropInteger(list, symbol(kSwirlEaseIn), services);
   const std::int32_t easeOut = PropInteger(list, symbol(kSwirlEaseOut), services);
-  std::int32_t end = PropAngle(list, symbol(kSwirlDegrees), symbol(kSwirlRadians), services);
-  if (!Present(end)) end = PropAngle(list, symbol(kSwirlEndDegrees), symbol(kSwirlEndRadians), services);
+  // The end: #degrees, #endDegrees, #radians, #endRadians, the first present.
+  std::int32_t end = PropDegrees(list, symbol(kSwirlDegrees), services);
+  if (!Present(end)) end = PropDegrees(list, symbol(kSwirlEndDegrees), services);
+  if (!Present(end)) end = PropRadians(list, symbol(kSwirlRadians), services);
+  if (!Present(end)) end = PropRadians(list, symbol(kSwirlEndRadians), services);
   const std::int32_t start = PropAngle(list, symbol(kSwirlStartDegrees), symbol(kSwirlStartRadians), services);
   const std::int32_t delta = PropAngle(list, symbol(kSwirlDeltaDegrees), symbol(kSwirlDeltaRadians), services);
 
