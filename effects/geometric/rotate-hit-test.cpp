@@ -32,13 +32,14 @@ void RotateEffect::HitTest(RotateEffect& e, PixelView* alpha, std::int32_t v, st
     // Back on the upright sprite: x = r sin, y = -r cos = r cos(k + half a turn).
     const std::int32_t sx = TruncToInt32(static_cast<double>(e.tables.sin[k]) * r) >> kTableShift;
     const std::int32_t sy = TruncToInt32(static_cast<double>(e.tables.cos[TableIndex(k + kHalfTurn)]) * r) >> kTableShift;
-    const std::int32_t column = Add32(Sub32(w >> 1, bounds.left), sx);
-    const std::int32_t row = Add32(Sub32(ht >> 1, bounds.top), sy);
+    // Column and row from the view's top-left pixel, as the renders count them.
+    const std::int32_t column = Add32(w >> 1, sx);
+    const std::int32_t row = Add32(ht >> 1, sy);
     ErrorCode error = kOk;
     const std::uint8_t* top = alpha->TopRow(&error);
-    if (top != nullptr && column >= bounds.left && column < bounds.right && row >= bounds.top && row < bounds.bottom) {
-      answer = top[static_cast<std::ptrdiff_t>(row - bounds.top) * alpha->negRowBytes +
-                   static_cast<std::ptrdiff_t>(column - bounds.left) * alpha->bytesPerPixel];
+    if (top != nullptr && column >= 0 && column < w && row >= 0 && row < ht) {
+      answer = top[static_cast<std::ptrdiff_t>(row) * alpha->negRowBytes +
+                   static_cast<std::ptrdiff_t>(column) * alpha->bytesPerPixel];
     }
   }
   if (coverage != nullptr) *coverage = answer;

@@ -36,17 +36,20 @@ void WriteRecordRect(SpriteRecord* record, int slot, const Rect& r) {
 // cut to the part under it (centred) and moved to (0, 0); otherwise the alpha view is
 // moved to (0, 0). A colour view still smaller than the sprite cannot be sampled where the
 // sprite is, and the frame is not drawn.
+//
+// Sample positions count from the sprite's top-left, so an alpha view whose bounds do not
+// start at (0, 0) is taken as if they did (its offset would shift the picture).
 class SpriteViews {
  public:
   SpriteViews(PixelView& colour, PixelView& alpha) : colour_(&colour), alpha_(&alpha) {
-    if (colour.bounds.Equals(alpha.bounds)) return;
-    if (colour.bounds.Contains(alpha.bounds)) {
+    if (colour.bounds.Contains(alpha.bounds) && !colour.bounds.Equals(alpha.bounds)) {
       Rect under = alpha.bounds;
       under.CentreOn(colour.bounds);
       ownColour_.emplace(colour, under);
       ownColour_->bounds.MoveToOrigin();
       colour_ = &*ownColour_;
-    } else {
+    }
+    if (alpha.bounds.left != 0 || alpha.bounds.top != 0) {
       ownAlpha_.emplace(alpha, alpha.bounds);
       ownAlpha_->bounds.MoveToOrigin();
       alpha_ = &*ownAlpha_;

@@ -66,6 +66,22 @@ inline Box TurnedBox(const Tables& t, int angle, Box p) {
           *std::max_element(y, y + 4)};
 }
 
+// The sprite's rectangle centred on a stage at the origin.
+inline Box Placed(int stageW, int stageH, int spriteW, int spriteH) {
+  const int l = stageW / 2 - spriteW / 2, t = stageH / 2 - spriteH / 2;
+  return {l, t, l + spriteW, t + spriteH};
+}
+
+// The update as Render leaves it: cut to the turned box when the stage holds the box.
+inline Box NarrowedUpdate(const Tables& t, int angle, const Box& update, int stageW, int stageH, int spriteW,
+                          int spriteH) {
+  const Box box = TurnedBox(t, Inverse(angle), Placed(stageW, stageH, spriteW, spriteH));
+  if (box.l < 0 || box.t < 0 || box.r > stageW || box.b > stageH) return update;
+  const Box m{std::max(update.l, box.l), std::max(update.t, box.t), std::min(update.r, box.r),
+              std::min(update.b, box.b)};
+  return m.Empty() ? Box{} : m;
+}
+
 // One frame: a stage at the origin, a sprite of the colour and alpha views' size centred
 // on it, the current angle, the flip, and how samples are taken.
 struct Frame {
@@ -75,6 +91,7 @@ struct Frame {
   bool flip;
   bool bilinear;
   Box update;  // the destination pixels walked
+  Box visible{0, 0, 0, 0};  // the part of the sprite sampled (sprite coordinates); empty: all of it
 };
 
 struct Steps {
@@ -111,13 +128,15 @@ inline void PositionOf(const Tables& t, const Frame& f, int x, int y, int& u, in
   v = static_cast<int>(static_cast<std::uint32_t>(v0) + static_cast<std::uint32_t>(x * s.colV + y * s.rowV));
 }
 
-// The sprite under a position: false outside the alpha view (bilinear: one column and one
-// row short of its right and bottom edges).
-inline bool Sample(const host::Image& colour, const host::Image& alpha, bool bilinear, int u, int v,
+// The sprite under a position: false outside the visible part (bilinear: one column and
+// one row short of its right and bottom edges).
+inline bool Sample(const host::Image& colour, const host::Image& alpha, const Frame& f, int u, int v,
                    const InversePalette& palette, int& a, Channels& c) {
+  const bool bilinear = f.bilinear;
+  const Box part = f.visible.Empty() ? Box{0, 0, alpha.Width(), alpha.Height()} : f.visible;
   const int x = u >> 8, y = v >> 8;
   const int margin = bilinear ? 1 : 0;
-  if (x < 0 || y < 0 || x >= alpha.Width() - margin || y >= alpha.Height() - margin) return false;
+  if (x < part.l || y < part.t || x >= part.r - margin || y >= part.b - margin) return false;
   if (!bilinear) {
     a = alpha.At(x, y)[0];
     c = reference::ReadPixel(colour, x, y, palette);
@@ -143,7 +162,7 @@ inline void Draw(host::Image& stage, const host::Image& colour, const host::Imag
       int u = 0, v = 0, a = 0;
       Channels c{};
       PositionOf(t, f, x, y, u, v);
-      if (Sample(colour, alpha, f.bilinear, u, v, palette, a, c)) reference::Composite(stage, x, y, c, a, k, palette);
+      if (Sample(colour, alpha, f, u, v, palette, a, c)) reference::Composite(stage, x, y, c, a, k, palette);
     }
 }
 
@@ -157,7 +176,7 @@ inline void DrawPlanes(host::Image& colourPlane, host::Image& alphaPlane, const 
       int u = 0, v = 0, a = 0;
       Channels c{};
       PositionOf(t, f, x, y, u, v);
-      const bool inside = Sample(colour, alpha, f.bilinear, u, v, palette, a, c);
+      const bool inside = Sample(colour, alpha, f, u, v, palette, a, c);
       alphaPlane.At(x, y)[0] = static_cast<std::uint8_t>(inside ? a : 0);
       if (inside && a > transparent) {
         std::uint8_t* p = colourPlane.At(x, y);

@@ -27,19 +27,6 @@ std::string StaticProps(int degrees, int flip, int interpolation) {
          ", #interpolation: " + std::to_string(interpolation) + "]";
 }
 
-turn::Box Placed(int stageW, int stageH, int spriteW, int spriteH) {
-  const int l = stageW / 2 - spriteW / 2, t = stageH / 2 - spriteH / 2;
-  return {l, t, l + spriteW, t + spriteH};
-}
-
-// The update as the render leaves it: cut to the turned box when the stage holds the box.
-turn::Box NarrowedUpdate(const turn::Box& update, const turn::Box& box, int stageW, int stageH) {
-  if (box.l < 0 || box.t < 0 || box.r > stageW || box.b > stageH) return update;
-  const turn::Box m{std::max(update.l, box.l), std::max(update.t, box.t), std::min(update.r, box.r),
-                    std::min(update.b, box.b)};
-  return m.Empty() ? turn::Box{} : m;
-}
-
 struct PairingCase {
   const char* name;
   host::ImageFormat stage, colour;
@@ -100,9 +87,9 @@ TEST_P(RotateRenderTest, MatchesTheReference) {
     ASSERT_EQ(rotate.SetParams(Lingo(StaticProps(v.degrees, v.flip, v.interpolation))).error, kOk);
 
     const int angle = StepsOfDegrees(v.degrees);
-    const turn::Box box = turn::TurnedBox(tables, turn::Inverse(angle), Placed(kStageW, kStageH, kSpriteW, kSpriteH));
+    const turn::Box box = turn::TurnedBox(tables, turn::Inverse(angle), turn::Placed(kStageW, kStageH, kSpriteW, kSpriteH));
     turn::Frame f{kStageW, kStageH, kSpriteW, kSpriteH, angle, v.flip != 0, v.interpolation != 0,
-                  NarrowedUpdate(update, box, kStageW, kStageH)};
+                  turn::NarrowedUpdate(tables, angle, update, kStageW, kStageH, kSpriteW, kSpriteH)};
     host::Image expected(kStageW, kStageH, pc.stage);
     ref::CopyPixels(s.destination, expected);
     if (pc.drawn)
@@ -296,7 +283,7 @@ TEST_F(RotateLandmarkTest, TheTurnedBoxNarrowsTheUpdateOnlyWhenItFits) {
     ASSERT_EQ(rotate.SetParams(Lingo(StaticProps(45, 0, 0))).error, kOk);
     ASSERT_EQ(s.Render(rotate), kOk);
     EXPECT_TRUE(s.update.Equals(Rect(0, 0, 34, 34)));
-    const turn::Box box = turn::TurnedBox(tables, turn::Inverse(32), Placed(34, 34, 30, 30));
+    const turn::Box box = turn::TurnedBox(tables, turn::Inverse(32), turn::Placed(34, 34, 30, 30));
     EXPECT_LT(box.l, 0);
     EXPECT_EQ(s.record.Slot(SpriteRecord::kBoxSlot)[2], box.Width());
   }
@@ -311,7 +298,7 @@ TEST_F(RotateLandmarkTest, TheTurnedBoxNarrowsTheUpdateOnlyWhenItFits) {
     ASSERT_EQ(s.Render(rotate), kOk);
     EXPECT_EQ(s.update.area, 0);
     EXPECT_EQ(s.destination.Pixels(), before);
-    const turn::Box box = turn::TurnedBox(tables, turn::Inverse(7), Placed(40, 40, 10, 10));
+    const turn::Box box = turn::TurnedBox(tables, turn::Inverse(7), turn::Placed(40, 40, 10, 10));
     EXPECT_EQ(s.record.Slot(SpriteRecord::kBoxSlot)[2], box.Width());
     EXPECT_EQ(s.record.Slot(SpriteRecord::kBoxSlot)[3], box.Height());
   }
