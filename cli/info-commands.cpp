@@ -1,0 +1,80 @@
+#include "cli/info-commands.h"
+
+#include <ostream>
+
+#include "cli/effect-errors.h"
+#include "cli/effect-lookup.h"
+#include "cli/usage-error.h"
+
+namespace tessera::cli {
+namespace {
+
+struct TypeRow {
+  std::int32_t code;
+  const char* name;
+};
+constexpr TypeRow kTypeNames[] = {
+    {kValueVoid, "void"},   {kValueInteger, "integer"}, {kValueSymbol, "symbol"},
+    {kValueString, "string"}, {kValueFloat, "float"},   {kValuePoint, "point"},
+    {kValueRect, "rect"},   {kValuePropList, "property list"}, {kValueList, "list"},
+};
+
+void ExpectArguments(const char* command, const std::vector<std::string>& args, std::size_t count,
+                     const char* usage) {
+  if (args.size() != count) throw UsageError(std::string(command) + ": usage: tessera " + usage);
+}
+
+}  // namespace
+
+std::string TypeName(std::int32_t type) {
+  for (const TypeRow& row : kTypeNames)
+    if (row.code == type) return row.name;
+  return std::to_string(type);
+}
+
+int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  ExpectArguments("list", args, 0, "list");
+  std::unique_ptr<host::Host> host = OpenHost();
+  for (const host::EffectDescription& e : host->Effects())
+    out << e.symbol << '\t' << e.displayName << '\t' << e.setName << '\t' << (e.changesAlpha ? "yes" : "no")
+        << '\n';
+  return kExitSuccess;
+}
+
+int RunParams(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  ExpectArguments("params", args, 1, "params EFFECT");
+  std::unique_ptr<host::Host> host = OpenHost();
+  std::unique_ptr<host::EffectInstance> effect = CreateInstance(*host, RequireEffect(*host, args[0]));
+  ParamEntry* table = nullptr;
+  std::int32_t count = 0;
+  const ErrorCode error = effect->Ops().GetParamTable(effect->Interface(), &table, &count, host->Services());
+  if (error != kOk) {
+    err << "tessera: GetParamTable answered " << DescribeError(error) << "\n";
+    return kExitEffectError;
+  }
+  for (std::int32_t row = 0; row < count; ++row) {
+    const std::string name = table[row].symbol != 0 ? host->Values().NameOf(table[row].symbol) : "";
+    out << row << '\t' << (name.empty() ? "-" : name) << '\t' << table[row].id << '\t' << TypeName(table[row].type)
+        << '\n';
+  }
+  return kExitSuccess;
+}
+
+int RunEffectHelp(const std::string& name, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<host::Host> host = OpenHost();
+  const host::EffectDescription& description = RequireEffect(*host, name);
+  std::unique_ptr<host::EffectInstance> effect = CreateInstance(*host, description);
+  bool present = false;
+  std::string text = effect->HelpText(&present);
+  if (!present) {
+    err << "tessera: " << description.symbol << " has no help text\n";
+    return kExitEffectError;
+  }
+  for (char& c : text)
+    if (c == '\r') c = '\n';
+  out << text;
+  if (!text.empty() && text.back() != '\n') out << '\n';
+  return kExitSuccess;
+}
+
+}  // namespace tessera::cli

@@ -1,0 +1,21 @@
+// `tessera list`, `tessera params EFFECT` and `tessera help EFFECT`: what the module
+// registers and what each effect says about itself. Lines are tab-separated fields.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tessera::cli {
+
+// symbol, display name, set name, "yes" or "no" for changes alpha; registry order.
+int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// row (from 0), Lingo name, id, type; table order. A row without a name shows "-".
+int RunParams(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The effect's help text with its carriage returns as line ends.
+int RunEffectHelp(const std::string& effect, std::ostream& out, std::ostream& err);
+
+// The name of a parameter type code ("integer", "symbol", ...), or the number.
+std::string TypeName(std::int32_t type);
+
+}  // namespace tessera::cli

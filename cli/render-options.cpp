@@ -1,0 +1,213 @@
+#include "cli/render-options.h"
+
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include "cli/usage-error.h"
+#include "host/lingo-parser.h"
+
+namespace tessera::cli {
+namespace {
+
+using host::FrameAction;
+
+constexpr std::int64_t kInt32Low = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32High = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMaxBlendLevel = 255;
+constexpr std::size_t kHelpOptionColumn = 26;
+constexpr char kFrameMark = '@';
+
+// What one option does with its value (empty for flags) and, for timed options, its frame.
+using Apply = void (*)(RenderOptions& o, const std::string& option, const std::string& value,
+                       std::int32_t frame);
+
+struct OptionRow {
+  const char* name;
+  const char* value;    // placeholder in the help; none for a flag
+  bool timed;           // takes @N, applied before frame N
+  bool repeatable;
+  const char* meaning;
+  const char* fallback; // the default, for the help
+  Apply apply;
+};
+
+FrameAction Action(FrameAction::Kind kind, std::int32_t frame) {
+  FrameAction a;
+  a.kind = kind;
+  a.frame = frame;
+  return a;
+}
+
+void AddProps(RenderOptions& o, const std::string& option, const std::string& value, std::int32_t frame) {
+  host::LingoResult<host::LingoValue> parsed = host::ParseLingo(value);
+  if (!parsed.ok()) throw UsageError(option + ": " + host::Describe(parsed.error()));
+  if (parsed.value().kind() != host::LingoKind::kPropList &&
+      !(parsed.value().kind() == host::LingoKind::kList && parsed.value().As<host::LingoList>()->empty()))
+    throw UsageError(option + ": expected a property list such as [#animMode: #static]");
+  FrameAction a = Action(FrameAction::Kind::kProps, frame);
+  a.props = parsed.value().kind() == host::LingoKind::kPropList ? parsed.value() : host::LingoValue::PropList();
+  o.actions.push_back(std::move(a));
+}
+
+void AddCall(RenderOptions& o, const std::string& option, const std::string& value, std::int32_t frame) {
+  host::LingoResult<host::LingoCall> parsed = host::ParseLingoCall(value);
+  if (!parsed.ok()) throw UsageError(option + ": " + host::Describe(parsed.error()));
+  FrameAction a = Action(FrameAction::Kind::kCall, frame);
+  a.call = parsed.value();
+  o.actions.push_back(std::move(a));
+}
+
+const OptionRow kOptions[] = {
+    {"--sprite", "FILE.png", false, false, "sprite colours and alpha (an RGBA PNG; RGB PNGs are opaque)",
+     "the built-in sample sprite",
+     [](RenderOptions& o, const std::string&, const std::string& v, std::int32_t) { o.spritePath = v; }},
+    {"--stage", "FILE.png", false, false, "the destination image", "a stage of the sprite's size",
+     [](RenderOptions& o, const std::string&, const std::string& v, std::int32_t) { o.stagePath = v; }},
+    {"--stage-size", "WxH", false, false, "a destination of this size instead of a file", nullptr,
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.stageSize = ParseSize(n, v, kMaxImageSide);
+     }},
+    {"--background", "RRGGBB", false, false, "fill of a stage that is not read from a file", "000000",
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.background = ParseColour(n, v);
+     }},
+    {"--depth", "8|16|24|32", false, false,
+     "destination and colour view depth; 8 and 16 use 1 and 2 bytes per pixel", "32",
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.depth = ParseInteger(n, v, 8, 32);
+       if (o.depth != 8 && o.depth != 16 && o.depth != 24 && o.depth != 32)
+         throw UsageError(n + ": '" + v + "' is not 8, 16, 24 or 32");
+     }},
+    {"--wide-colour", nullptr, false, false, "the colour view has 3 bytes per pixel at the chosen depth", "off",
+     [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.wideColour = true; }},
+    {"--wide-stage", nullptr, false, false,
+     "the destination has 3 bytes per pixel at the chosen depth (implied by --copy)", "off",
+     [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.wideStage = true; }},
+    {"--props", "\"LINGO\"", true, true, "SetParams with this property list before frame N (--props is @1)",
+     "none", &AddProps},
+    {"--call", "\"Name(arg, ...)\"", true, true,
+     "CallFunction before frame N; Lingo arguments after the sprite and the effect (--call is @1)", "none",
+     &AddCall},
+    {"--stop", nullptr, true, true, "Stop before frame N (--stop is @1)", "none",
+     [](RenderOptions& o, const std::string&, const std::string&, std::int32_t f) {
+       o.actions.push_back(Action(FrameAction::Kind::kStop, f));
+     }},
+    {"--resume", nullptr, true, true, "Resume before frame N", "none",
+     [](RenderOptions& o, const std::string&, const std::string&, std::int32_t f) {
+       o.actions.push_back(Action(FrameAction::Kind::kResume, f));
+     }},
+    {"--reset", nullptr, true, true, "Reset before frame N", "none",
+     [](RenderOptions& o, const std::string&, const std::string&, std::int32_t f) {
+       o.actions.push_back(Action(FrameAction::Kind::kReset, f));
+     }},
+    {"--frames", "N", false, false, "number of frames", "1",
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.settings.frames = ParseInteger(n, v, 1, kMaxFrames);
+     }},
+    {"--planes", nullptr, false, false, "draw with RenderPlanes into a colour plane and an alpha plane", "off",
+     [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.settings.planes = true; }},
+    {"--blend", "N", false, false, "blend level, 0 to 255", "255",
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.settings.blendLevel = ParseInteger(n, v, 0, kMaxBlendLevel);
+     }},
+    {"--copy", nullptr, false, false, "copy flag: draw without blending", "off",
+     [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.settings.copyFlag = 1; }},
+    {"--clip", "N", false, false, "clip argument of Render, NeedsFrame and IsAtRest", "0",
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.settings.clip = ParseInteger(n, v, kInt32Low, kInt32High);
+     }},
+    {"--no-runs", nullptr, false, false, "hand no alpha run list to the render", "runs given",
+     [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.settings.useRuns = false; }},
+    {"--update", "L,T,R,B", false, false, "update rectangle of each frame, destination coordinates",
+     "the whole stage",
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.settings.update = ParseEdges(n, v);
+     }},
+    {"--opaque", "N", false, false, "the record's opaque threshold", "255",
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.settings.opaqueThreshold = ParseInteger(n, v, kInt32Low, kInt32High);
+     }},
+    {"--transparent", "N", false, false, "the record's transparent threshold", "0",
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.settings.transparentThreshold = ParseInteger(n, v, kInt32Low, kInt32High);
+     }},
+    {"--palette", "FILE", false, false, "256 lines 'R G B', the palette of 8-bit views",
+     "the built-in system palette",
+     [](RenderOptions& o, const std::string&, const std::string& v, std::int32_t) { o.palettePath = v; }},
+    {"--out", "PATTERN", false, false,
+     "name-%03d.png writes one PNG a frame; a .gif name writes an animation", kDefaultOutPattern,
+     [](RenderOptions& o, const std::string&, const std::string& v, std::int32_t) { o.outPattern = v; }},
+    {"--trace", nullptr, false, false, "one JSON object per host call on standard output", "off",
+     [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.trace = true; }},
+};
+
+const OptionRow* FindOption(const std::string& name) {
+  for (const OptionRow& row : kOptions)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+// Checks that need every option: conflicts, and actions within the frames.
+void CheckTogether(const RenderOptions& o) {
+  if (o.effect.empty()) throw UsageError("render: name an effect (tessera list shows them)");
+  if (o.stagePath && o.stageSize) throw UsageError("--stage and --stage-size: give one of them");
+  if (o.stagePath && o.background) throw UsageError("--background fills a stage that is not read from a file");
+  for (const FrameAction& a : o.actions)
+    if (a.frame > o.settings.frames)
+      throw UsageError("an action is due before frame " + std::to_string(a.frame) + ", past the last frame (" +
+                       std::to_string(o.settings.frames) + "; see --frames)");
+}
+
+}  // namespace
+
+RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
+  RenderOptions options;
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word.rfind("--", 0) != 0) {
+      if (!options.effect.empty())
+        throw UsageError("render: one effect at a time ('" + options.effect + "', then '" + word + "')");
+      options.effect = word;
+      continue;
+    }
+    const std::size_t mark = word.find(kFrameMark);
+    const std::string name = word.substr(0, mark);
+    const OptionRow* row = FindOption(name);
+    if (row == nullptr) throw UsageError("render: unknown option " + word + " (tessera render --help lists them)");
+    std::int32_t frame = 1;
+    if (mark != std::string::npos) {
+      if (!row->timed) throw UsageError(name + " takes no @N");
+      frame = ParseInteger(name, word.substr(mark + 1), 1, kMaxFrames);
+    }
+    if (!row->repeatable && !seen.insert(name).second) throw UsageError(name + " is given twice");
+    std::string value;
+    if (row->value != nullptr) {
+      if (i + 1 >= args.size()) throw UsageError(word + " needs a value: " + row->value);
+      value = args[++i];
+    }
+    row->apply(options, word, value, frame);
+  }
+  CheckTogether(options);
+  return options;
+}
+
+std::string RenderOptionsHelp() {
+  std::ostringstream text;
+  for (const OptionRow& row : kOptions) {
+    std::string left = std::string("  ") + row.name + (row.timed ? "[@N]" : "");
+    if (row.value != nullptr) left += std::string(" ") + row.value;
+    text << left;
+    if (left.size() + 1 > kHelpOptionColumn)
+      text << "\n" << std::string(kHelpOptionColumn, ' ');
+    else
+      text << std::string(kHelpOptionColumn - left.size(), ' ');
+    text << row.meaning;
+    if (row.fallback != nullptr) text << " [" << row.fallback << "]";
+    text << "\n";
+  }
+  return text.str();
+}
+
+}  // namespace tessera::cli

@@ -1,0 +1,42 @@
+// The options of `tessera render`, declared once as a table that both the parser and the
+// help text read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/option-values.h"
+#include "host/frame-driver.h"
+
+namespace tessera::cli {
+
+constexpr std::int32_t kMaxFrames = 100000;
+constexpr std::int32_t kMaxImageSide = 16384;  // pixels, of sprites and stages
+constexpr const char* kDefaultOutPattern = "frame-%03d.png";
+
+struct RenderOptions {
+  std::string effect;
+  std::optional<std::string> spritePath;
+  std::optional<std::string> stagePath;
+  std::optional<Size> stageSize;
+  std::optional<std::array<std::uint8_t, 3>> background;
+  std::int32_t depth = 32;
+  bool wideColour = false;
+  bool wideStage = false;
+  std::optional<std::string> palettePath;
+  std::vector<host::FrameAction> actions;  // in command-line order
+  host::FrameSettings settings;
+  std::string outPattern = kDefaultOutPattern;
+  bool trace = false;
+};
+
+// The words after `render`: the effect's name and the options, in any order.
+RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+
+// One line per option: the option, its meaning and its default.
+std::string RenderOptionsHelp();
+
+}  // namespace tessera::cli

@@ -1,0 +1,22 @@
+// --trace: one JSON object per host call, one line each, in call order:
+//   {"frame":3,"call":"Render","result":0,"update":[l,t,r,b],"box":[l,t,r,b],"changed":412}
+//   {"frame":1,"call":"CallFunction","name":"GetAngle","result":0,"value":90,...}
+// Rectangles are [l, t, r, b]; host values are written as JSON: integers and floats as
+// numbers (a float that is not finite as null), points as [h, v], rectangles as
+// [l, t, r, b], symbols as "#name", strings as strings, lists as arrays and property
+// lists as objects keyed by the key's Lingo text.
+#pragma once
+
+#include <string>
+
+#include "host/frame-driver.h"
+#include "host/lingo-value.h"
+
+namespace tessera::cli {
+
+std::string TraceLine(const host::HostCall& call);
+
+// A host value as JSON.
+std::string JsonOf(const host::LingoValue& value);
+
+}  // namespace tessera::cli
