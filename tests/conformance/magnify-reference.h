@@ -57,7 +57,9 @@ inline Box NarrowedUpdate(const Lens& k) {
   if (clip.l <= r1.l && clip.t <= r1.t && clip.r >= r1.r && clip.b >= r1.b) return Meet(k.update, sprite);
 
   const Box cut = Meet(r1, clip);
-  const auto back = [&](int e, int centre) { return centre + (e - centre) * 256 / k.step; };
+  const auto back = [&](int e, int centre) {
+    return centre + static_cast<int>(static_cast<long long>(e - centre) * 256 / k.step);
+  };
   Box lens{back(cut.l, x0), back(cut.t, y0), back(cut.r, x0), back(cut.b, y0)};
   const int margin = (k.step + 256) / 257;  // ceil(step / 257) for steps above 0
   const int topMargin = lens.t + margin <= y0 ? margin : 0;

@@ -78,7 +78,9 @@ TEST_F(SwirlPlanesTest, PlanesMatchTheReference) {
       EXPECT_EQ(alphaPlane.Pixels(), expectedAlpha.Pixels());
       EXPECT_TRUE(colourPlane.Untouched());
       EXPECT_TRUE(alphaPlane.Untouched());
-      if (c.draws) EXPECT_NE(alphaPlane.Pixels(), std::vector<std::uint8_t>(25 * 19, kUnwritten));
+      if (c.draws) {
+        EXPECT_NE(alphaPlane.Pixels(), std::vector<std::uint8_t>(25 * 19, kUnwritten));
+      }
     }
   }
 }
