@@ -1,0 +1,130 @@
+// Bad input: one line on standard error naming what is wrong, exit status 2, nothing on
+// standard output and no file left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/png-io.h"
+#include "tests/cli/tool-runner.h"
+
+namespace tessera::testing {
+namespace {
+
+constexpr int kBadInput = 2;
+
+struct BadInput {
+  const char* name;
+  std::vector<std::string> args;
+  const char* says;  // a part of the message
+};
+
+void PrintTo(const BadInput& c, std::ostream* out) { *out << c.name; }
+
+const BadInput kBadInputs[] = {
+    {"no_command", {}, "name a command"},
+    {"unknown_command", {"paint"}, "unknown command 'paint'"},
+    {"list_with_arguments", {"list", "rgb"}, "usage: tessera list"},
+    {"params_without_effect", {"params"}, "usage: tessera params EFFECT"},
+    {"params_unknown_effect", {"params", "sepia"}, "unknown effect 'sepia'"},
+    {"help_unknown_effect", {"help", "sepia"}, "unknown effect 'sepia'"},
+    {"demo_two_folders", {"demo", "a", "b"}, "usage: tessera demo"},
+    {"render_without_effect", {"render", "--frames", "2"}, "name an effect"},
+    {"render_unknown_effect", {"render", "sepia"}, "unknown effect 'sepia'"},
+    {"render_two_effects", {"render", "rgb", "hsb"}, "one effect at a time"},
+    {"unknown_option", {"render", "rgb", "--colour"}, "unknown option --colour"},
+    {"missing_value", {"render", "rgb", "--frames"}, "--frames needs a value"},
+    {"frames_zero", {"render", "rgb", "--frames", "0"}, "--frames: '0' is not an integer from 1"},
+    {"frames_word", {"render", "rgb", "--frames", "ten"}, "--frames: 'ten'"},
+    {"frames_trailing", {"render", "rgb", "--frames", "3x"}, "--frames: '3x'"},
+    {"frames_twice", {"render", "rgb", "--frames", "2", "--frames", "3"}, "--frames is given twice"},
+    {"depth_twelve", {"render", "rgb", "--depth", "12"}, "not 8, 16, 24 or 32"},
+    {"blend_too_high", {"render", "rgb", "--blend", "256"}, "--blend: '256'"},
+    {"clip_too_large", {"render", "rgb", "--clip", "4294967296"}, "--clip"},
+    {"background_short", {"render", "rgb", "--background", "12345"}, "not a colour RRGGBB"},
+    {"background_not_hex", {"render", "rgb", "--background", "12345g"}, "not a colour RRGGBB"},
+    {"stage_size_zero", {"render", "rgb", "--stage-size", "0x5"}, "--stage-size width"},
+    {"stage_size_one_number", {"render", "rgb", "--stage-size", "5"}, "not a size WxH"},
+    {"stage_size_huge", {"render", "rgb", "--stage-size", "100000x4"}, "--stage-size width"},
+    {"update_three_edges", {"render", "rgb", "--update", "1,2,3"}, "not a rectangle L,T,R,B"},
+    {"props_unclosed", {"render", "rgb", "--props", "[#redShift: 40"}, "column 15"},
+    {"props_bad_token", {"render", "rgb", "--props", "[#redShift: 4$]"}, "column"},
+    {"props_not_a_list", {"render", "rgb", "--props", "40"}, "expected a property list"},
+    {"call_unclosed", {"render", "rgb", "--call", "GetAngle("}, "--call: column"},
+    {"frame_zero", {"render", "rgb", "--props@0", "[:]"}, "--props: '0'"},
+    {"frame_word", {"render", "rgb", "--stop@two"}, "--stop: 'two'"},
+    {"frame_past_the_end", {"render", "rgb", "--frames", "2", "--resume@3"}, "past the last frame"},
+    {"untimed_option_with_frame", {"render", "rgb", "--frames@2", "3"}, "--frames takes no @N"},
+    {"sprite_missing", {"render", "rgb", "--sprite", "missing.png"}, "cannot read missing.png"},
+    {"sprite_not_png", {"render", "rgb", "--sprite", "notes.txt"}, "notes.txt is not a PNG image"},
+    {"stage_missing", {"render", "rgb", "--stage", "missing.png"}, "cannot read missing.png"},
+    {"stage_and_size", {"render", "rgb", "--stage", "sprite.png", "--stage-size", "4x4"}, "give one of them"},
+    {"stage_and_background", {"render", "rgb", "--stage", "sprite.png", "--background", "000000"}, "--background"},
+    {"palette_missing", {"render", "rgb", "--palette", "missing.txt"}, "cannot read missing.txt"},
+    {"palette_short", {"render", "rgb", "--palette", "short.txt"}, "255 colours, expected 256"},
+    {"palette_out_of_range", {"render", "rgb", "--palette", "bright.txt"}, "bright.txt line 3"},
+    {"out_jpeg", {"render", "rgb", "--out", "frame-%03d.jpg"}, "name a .png pattern"},
+    {"out_string_conversion", {"render", "rgb", "--out", "frame-%s.png"}, "%d, %Nd or %0Nd"},
+    {"out_two_numbers", {"render", "rgb", "--out", "%d-%d.png"}, "not two"},
+    {"out_one_name_many_frames", {"render", "rgb", "--frames", "3", "--out", "one.png"}, "3 frames need a %d"},
+    {"out_gif_with_number", {"render", "rgb", "--out", "a%d.gif"}, "takes no %d"},
+    {"out_folder_missing", {"render", "rgb", "--out", "nowhere/f%03d.png"}, "cannot write nowhere/f001.png"},
+};
+
+class BadInputs : public ::testing::TestWithParam<BadInput> {
+ protected:
+  void SetUp() override {
+    Png sprite;
+    sprite.width = sprite.height = 2;
+    sprite.rgba.assign(16, 200);
+    ASSERT_TRUE(WritePng(folder.File("sprite.png"), sprite, 4));
+    std::ofstream(folder.File("notes.txt")) << "not an image\n";
+    std::ofstream shortPalette(folder.File("short.txt"));
+    for (int i = 0; i < 255; ++i) shortPalette << i << " " << i << " " << i << "\n";
+    std::ofstream(folder.File("bright.txt")) << "0 0 0\n1 1 1\n256 0 0\n";
+    before = folder.Names();
+  }
+
+  ScratchFolder folder;
+  std::vector<std::string> before;
+};
+
+TEST_P(BadInputs, OneLineExitTwoNothingWritten) {
+  const BadInput& c = GetParam();
+  const ToolRun run = RunTessera(c.args, folder.Path());
+  EXPECT_EQ(run.status, kBadInput);
+  EXPECT_EQ(run.out, "");
+  const std::vector<std::string> lines = run.ErrLines();
+  ASSERT_EQ(lines.size(), 1u) << run.err;
+  EXPECT_EQ(lines[0].rfind("tessera: ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+  EXPECT_EQ(folder.Names(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, BadInputs, ::testing::ValuesIn(kBadInputs),
+                         [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+// A write that fails after other frames were written takes those frames away again.
+TEST(BadOutput, FramesWrittenBeforeAFailedWriteAreRemoved) {
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder.Path() / "1");
+  const ToolRun run = RunTessera({"render", "rgb", "--frames", "2", "--out", "%d/frame.png"}, folder.Path());
+  EXPECT_EQ(run.status, kBadInput);
+  EXPECT_NE(run.err.find("cannot write 2/frame.png"), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "1"));
+}
+
+// A demo folder that cannot be made leaves nothing.
+TEST(BadOutput, DemoIntoAFileIsRefused) {
+  ScratchFolder folder;
+  std::ofstream(folder.File("taken")) << "a file\n";
+  const ToolRun run = RunTessera({"demo", "taken/gallery"}, folder.Path());
+  EXPECT_EQ(run.status, kBadInput);
+  EXPECT_EQ(run.ErrLines().size(), 1u) << run.err;
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"taken"});
+}
+
+}  // namespace
+}  // namespace tessera::testing
