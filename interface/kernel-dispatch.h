@@ -12,6 +12,7 @@
 #include "interface/palette-lookup.h"
 #include "interface/pixel-formats.h"
 #include "interface/pixel-view.h"
+#include "interface/span-kernels.h"
 
 namespace tessera {
 
@@ -51,20 +52,33 @@ struct RecolourKernels {
     const char* destination = "none";
   };
 
+  // Rules with a span body take the span walkers (span-kernels.h), the others the plain ones.
   template <class Dst, class Src>
   static void PerPixel(const KernelArgs& k, const Frame& f) {
     Rule<Src::kBits> rule(f);
-    PerPixelFamily<Dst, Src>(k, rule);
+    if constexpr (kSpanKernel<Dst, Src, Rule<Src::kBits>>) {
+      SpanPerPixelFamily<Dst, Src>(k, rule);
+    } else {
+      PerPixelFamily<Dst, Src>(k, rule);
+    }
   }
   template <class Dst, class Src>
   static void WholeSprite(const KernelArgs& k, const Frame& f) {
     Rule<Src::kBits> rule(f);
-    WholeSpriteFamily<Dst, Src>(k, rule);
+    if constexpr (kSpanKernel<Dst, Src, Rule<Src::kBits>>) {
+      SpanWholeSpriteFamily<Dst, Src>(k, rule);
+    } else {
+      WholeSpriteFamily<Dst, Src>(k, rule);
+    }
   }
   template <class Src>
   static void Copy(const KernelArgs& k, const Frame& f) {
     Rule<Src::kBits> rule(f);
-    CopyFamily<Src>(k, rule);
+    if constexpr (kSpanKernel<DestBytes<Src::kBits>, Src, Rule<Src::kBits>>) {
+      SpanCopyFamily<Src>(k, rule);
+    } else {
+      CopyFamily<Src>(k, rule);
+    }
   }
 
   template <class Dst, class Src>

@@ -1,0 +1,511 @@
+// Lanes: a span of pixels held as 32-bit words, blue in bits 0-7, green 8-15, red 16-23,
+// and whatever the pixel's fourth byte held in bits 24-31 (never read back into a channel).
+// The span kernels (span-kernels.h) convert a part's row into lanes, let a rule recolour
+// them and blend them back; the operations here are the vector bodies they share.
+//
+// Every operation computes exactly the scalar arithmetic beside it: SSE2 (the Win32
+// baseline) or AVX2 (natively, when the processor has it) change speed, never a byte.
+// Lanes are addressed as bytes, four per lane, so that they may live in a part's memory
+// (4-byte pixels) or in a stack buffer alike.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#include <immintrin.h>
+#define TESSERA_LANES_AVX2 1
+#define TESSERA_AVX2_FUNCTION __attribute__((target("avx2")))
+#else
+#define TESSERA_LANES_AVX2 0
+#endif
+
+#include "interface/palette-lookup.h"
+
+namespace tessera {
+
+using Lane = std::uint32_t;
+constexpr int kLaneBytes = 4;
+constexpr std::int32_t kSpanPixels = 64;       // lanes per span: the stack buffers' size
+constexpr std::uint16_t kWriteWeight = 256;    // d + (((c - d) * 256) >> 8) == c: written as is
+constexpr Lane kChannelBits = 0x00ffffffu;     // bytes 0..2 of a lane
+constexpr Lane kFourthByte = 0xff000000u;
+
+inline Lane LaneOf(Rgb c) {
+  return (static_cast<Lane>(c.b) & 0xffu) | (static_cast<Lane>(c.g) & 0xffu) << 8 |
+         (static_cast<Lane>(c.r) & 0xffu) << 16;
+}
+inline Rgb RgbOfLane(Lane l) {
+  return {static_cast<std::int32_t>(l >> 16 & 0xffu), static_cast<std::int32_t>(l >> 8 & 0xffu),
+          static_cast<std::int32_t>(l & 0xffu)};
+}
+inline Lane LoadLane(const std::uint8_t* p) {
+  Lane l;
+  std::memcpy(&l, p, kLaneBytes);
+  return l;
+}
+inline void StoreLane(std::uint8_t* p, Lane l) { std::memcpy(p, &l, kLaneBytes); }
+
+// --- instruction set ---------------------------------------------------------------------
+
+enum class LaneIsa { kScalar, kSse2, kAvx2 };
+
+// Tests lower it to run every body on one machine; kernels never raise it past the processor.
+inline LaneIsa& LaneIsaCeiling() {
+  static LaneIsa ceiling = LaneIsa::kAvx2;
+  return ceiling;
+}
+inline LaneIsa BestLaneIsa() {
+  LaneIsa best = LaneIsa::kScalar;
+#if defined(__SSE2__)
+  best = LaneIsa::kSse2;
+#endif
+#if TESSERA_LANES_AVX2
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  if (avx2) best = LaneIsa::kAvx2;
+#endif
+  return best < LaneIsaCeiling() ? best : LaneIsaCeiling();
+}
+
+namespace lanes {
+
+// --- blend: d + (((c - d) * w) >> 8) per channel, the fourth byte of d kept ----------------
+//
+// Weights are 0..256 (256 writes c). In 16-bit lanes: x = c - d is -255..255, so x << 7
+// fits (|x| * 128 <= 32640) and w << 1 is at most 512; the high half of their product is
+// (x * w * 256) >> 16 = (x * w) >> 8 rounded down, which is the arithmetic shift.
+
+inline void BlendScalar(std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t from,
+                        std::int32_t n) {
+  for (std::int32_t i = from; i < n; ++i) {
+    const Lane dl = LoadLane(d + kLaneBytes * i), cl = LoadLane(c + kLaneBytes * i);
+    Lane out = dl & kFourthByte;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const std::int32_t dv = static_cast<std::int32_t>(dl >> shift & 0xffu);
+      const std::int32_t cv = static_cast<std::int32_t>(cl >> shift & 0xffu);
+      out |= static_cast<Lane>(dv + (((cv - dv) * w[i]) >> 8)) << shift;
+    }
+    StoreLane(d + kLaneBytes * i, out);
+  }
+}
+
+#if defined(__SSE2__)
+inline __m128i BlendHalf128(__m128i d16, __m128i c16, __m128i w2) {
+  const __m128i x = _mm_slli_epi16(_mm_sub_epi16(c16, d16), 7);
+  return _mm_add_epi16(d16, _mm_mulhi_epi16(x, w2));
+}
+inline void BlendSse2(std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i fourth = _mm_set1_epi32(static_cast<int>(kFourthByte));
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + kLaneBytes * i));
+    const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + kLaneBytes * i));
+    __m128i wv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i));
+    wv = _mm_slli_epi16(wv, 1);
+    wv = _mm_unpacklo_epi16(wv, wv);              // w0 w0 w1 w1 w2 w2 w3 w3
+    const __m128i wLo = _mm_unpacklo_epi32(wv, wv);  // w0 x4, w1 x4
+    const __m128i wHi = _mm_unpackhi_epi32(wv, wv);  // w2 x4, w3 x4
+    const __m128i lo = BlendHalf128(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(cv, zero), wLo);
+    const __m128i hi = BlendHalf128(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(cv, zero), wHi);
+    const __m128i r = _mm_or_si128(_mm_andnot_si128(fourth, _mm_packus_epi16(lo, hi)), _mm_and_si128(fourth, dv));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + kLaneBytes * i), r);
+  }
+  BlendScalar(d, c, w, i, n);
+}
+#endif
+
+#if TESSERA_LANES_AVX2
+TESSERA_AVX2_FUNCTION inline __m256i BlendHalf256(__m256i d16, __m256i c16, __m256i w2) {
+  const __m256i x = _mm256_slli_epi16(_mm256_sub_epi16(c16, d16), 7);
+  return _mm256_add_epi16(d16, _mm256_mulhi_epi16(x, w2));
+}
+TESSERA_AVX2_FUNCTION inline void BlendAvx2(std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
+                                            std::int32_t n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i fourth = _mm256_set1_epi32(static_cast<int>(kFourthByte));
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + kLaneBytes * i));
+    const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i));
+    // Per 128-bit half the byte unpacks take pixels 0,1 (lo) and 2,3 (hi) of that half.
+    __m256i w32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i)));
+    w32 = _mm256_slli_epi16(_mm256_or_si256(w32, _mm256_slli_epi32(w32, 16)), 1);  // (2w, 2w) per pixel
+    const __m256i wLo = _mm256_unpacklo_epi32(w32, w32);
+    const __m256i wHi = _mm256_unpackhi_epi32(w32, w32);
+    const __m256i lo = BlendHalf256(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(cv, zero), wLo);
+    const __m256i hi = BlendHalf256(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(cv, zero), wHi);
+    const __m256i r =
+        _mm256_or_si256(_mm256_andnot_si256(fourth, _mm256_packus_epi16(lo, hi)), _mm256_and_si256(fourth, dv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + kLaneBytes * i), r);
+  }
+  BlendScalar(d, c, w, i, n);
+}
+#endif
+
+inline void Blend(LaneIsa isa, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t n) {
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2) return BlendAvx2(d, c, w, n);
+#endif
+#if defined(__SSE2__)
+  if (isa != LaneIsa::kScalar) return BlendSse2(d, c, w, n);
+#endif
+  BlendScalar(d, c, w, 0, n);
+}
+
+// --- clamped shift: each channel plus a signed constant, clamped to its range ---------------
+//
+// up and down hold per channel max(shift, 0) and max(-shift, 0), each at most 255, and
+// one of them is 0: a saturating byte add then subtract gives clamp(c + shift, 0, 255).
+// At 5 bits a channel is widened to (c << 3) & 255 first and narrowed by >> 3 after:
+// clamp(w + s, 0, 255) >> 3 == clamp((w + s) >> 3, 0, 31) for every sum.
+
+struct ClampedShift {
+  Lane up, down;
+};
+inline ClampedShift ClampedShiftOf(std::int32_t red, std::int32_t green, std::int32_t blue) {
+  // 64-bit, so that the negation of INT32_MIN is its magnitude.
+  const auto part = [](std::int64_t v) { return static_cast<Lane>(v < 0 ? 0 : v > 255 ? 255 : v); };
+  const std::int64_t r = red, g = green, b = blue;
+  return {part(b) | part(g) << 8 | part(r) << 16, part(-b) | part(-g) << 8 | part(-r) << 16};
+}
+
+template <int Bits>
+inline Lane ShiftLaneScalar(Lane l, const ClampedShift& s) {
+  Lane out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    std::int32_t v = static_cast<std::int32_t>(l >> shift & 0xffu);
+    if (Bits == 5) v = (v & 0x1f) << 3;
+    v += static_cast<std::int32_t>(s.up >> shift & 0xffu);
+    v = v > 255 ? 255 : v;
+    v -= static_cast<std::int32_t>(s.down >> shift & 0xffu);
+    v = v < 0 ? 0 : v;
+    out |= static_cast<Lane>(Bits == 5 ? v >> 3 : v) << shift;
+  }
+  return out;
+}
+template <int Bits>
+inline void ShiftScalar(const std::uint8_t* in, std::uint8_t* out, std::int32_t from, std::int32_t n,
+                        const ClampedShift& s) {
+  for (std::int32_t i = from; i < n; ++i) StoreLane(out + kLaneBytes * i, ShiftLaneScalar<Bits>(LoadLane(in + kLaneBytes * i), s));
+}
+
+#if defined(__SSE2__)
+template <int Bits>
+inline void ShiftSse2(const std::uint8_t* in, std::uint8_t* out, std::int32_t n, const ClampedShift& s) {
+  const __m128i up = _mm_set1_epi32(static_cast<int>(s.up)), down = _mm_set1_epi32(static_cast<int>(s.down));
+  const __m128i low5 = _mm_set1_epi8(0x1f);
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kLaneBytes * i));
+    if (Bits == 5) v = _mm_slli_epi16(_mm_and_si128(v, low5), 3);  // bytes stay below 256
+    v = _mm_subs_epu8(_mm_adds_epu8(v, up), down);
+    if (Bits == 5) v = _mm_and_si128(_mm_srli_epi16(v, 3), low5);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kLaneBytes * i), v);
+  }
+  ShiftScalar<Bits>(in, out, i, n, s);
+}
+#endif
+
+#if TESSERA_LANES_AVX2
+template <int Bits>
+TESSERA_AVX2_FUNCTION inline void ShiftAvx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t n,
+                                            const ClampedShift& s) {
+  const __m256i up = _mm256_set1_epi32(static_cast<int>(s.up)), down = _mm256_set1_epi32(static_cast<int>(s.down));
+  const __m256i low5 = _mm256_set1_epi8(0x1f);
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + kLaneBytes * i));
+    if (Bits == 5) v = _mm256_slli_epi16(_mm256_and_si256(v, low5), 3);
+    v = _mm256_subs_epu8(_mm256_adds_epu8(v, up), down);
+    if (Bits == 5) v = _mm256_and_si256(_mm256_srli_epi16(v, 3), low5);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kLaneBytes * i), v);
+  }
+  ShiftScalar<Bits>(in, out, i, n, s);
+}
+#endif
+
+// out = the clamped shift of in's channels; in and out may be the same lanes. The fourth
+// byte of out is not defined.
+template <int Bits>
+inline void Shift(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t n, const ClampedShift& s) {
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2) return ShiftAvx2<Bits>(in, out, n, s);
+#endif
+#if defined(__SSE2__)
+  if (isa != LaneIsa::kScalar) return ShiftSse2<Bits>(in, out, n, s);
+#endif
+  ShiftScalar<Bits>(in, out, 0, n, s);
+}
+
+// --- 5-5-5 words ---------------------------------------------------------------------------
+
+// Lane of a word: b = w & 31, g = (w >> 5) & 31, r = (w >> 10) & 31.
+inline Lane LaneOf555(std::uint32_t w) { return (w & 0x1fu) | (w << 3 & 0x1f00u) | (w << 6 & 0x1f0000u); }
+// Word of a lane, each channel masked to 5 bits, bit 15 clear.
+inline std::uint32_t WordOfLane(Lane l) { return (l & 0x1fu) | (l >> 3 & 0x3e0u) | (l >> 6 & 0x7c00u); }
+
+inline void From555(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
+  std::int32_t i = 0;
+#if defined(__SSE2__)
+  if (step == 2) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b = _mm_set1_epi32(0x1f), g = _mm_set1_epi32(0x1f00), r = _mm_set1_epi32(0x1f0000);
+    for (; i + 8 <= n; i += 8) {
+      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
+      for (int half = 0; half < 2; ++half) {
+        const __m128i w = half == 0 ? _mm_unpacklo_epi16(words, zero) : _mm_unpackhi_epi16(words, zero);
+        const __m128i l = _mm_or_si128(_mm_or_si128(_mm_and_si128(w, b), _mm_and_si128(_mm_slli_epi32(w, 3), g)),
+                                       _mm_and_si128(_mm_slli_epi32(w, 6), r));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kLaneBytes * (i + 4 * half)), l);
+      }
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint8_t* q = p + static_cast<std::ptrdiff_t>(step) * i;
+    StoreLane(out + kLaneBytes * i, LaneOf555(q[0] | static_cast<std::uint32_t>(q[1]) << 8));
+  }
+}
+
+// Stores the touched lanes as words; the others keep their word, bit 15 too.
+inline void To555(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,
+                  std::int32_t n) {
+  std::int32_t i = 0;
+#if defined(__SSE2__)
+  if (step == 2) {
+    const __m128i b = _mm_set1_epi32(0x1f), g = _mm_set1_epi32(0x3e0), r = _mm_set1_epi32(0x7c00);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+      __m128i halves[2];
+      for (int half = 0; half < 2; ++half) {
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * (i + 4 * half)));
+        halves[half] = _mm_or_si128(_mm_or_si128(_mm_and_si128(l, b), _mm_and_si128(_mm_srli_epi32(l, 3), g)),
+                                    _mm_and_si128(_mm_srli_epi32(l, 6), r));
+      }
+      const __m128i words = _mm_packs_epi32(halves[0], halves[1]);  // every word is below 0x8000
+      const __m128i flags = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i)), zero);
+      const __m128i keep = _mm_cmpeq_epi16(flags, zero);
+      __m128i* at = reinterpret_cast<__m128i*>(p + 2 * i);
+      const __m128i old = _mm_loadu_si128(at);
+      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, words)));
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (touched[i] == 0) continue;
+    std::uint8_t* q = p + static_cast<std::ptrdiff_t>(step) * i;
+    const std::uint32_t word = WordOfLane(LoadLane(lanes + kLaneBytes * i));
+    q[0] = static_cast<std::uint8_t>(word);
+    q[1] = static_cast<std::uint8_t>(word >> 8);
+  }
+}
+
+// --- three or more bytes per pixel -----------------------------------------------------------
+
+inline void FromBytes(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i, p += step)
+    StoreLane(out + kLaneBytes * i, p[0] | static_cast<Lane>(p[1]) << 8 | static_cast<Lane>(p[2]) << 16);
+}
+// Bytes 0..2 of every touched lane.
+inline void ToBytes(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,
+                    std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i, p += step) {
+    if (touched[i] == 0) continue;
+    const Lane l = LoadLane(lanes + kLaneBytes * i);
+    p[0] = static_cast<std::uint8_t>(l);
+    p[1] = static_cast<std::uint8_t>(l >> 8);
+    p[2] = static_cast<std::uint8_t>(l >> 16);
+  }
+}
+
+// --- palette indices -------------------------------------------------------------------------
+
+// Lanes of all 256 entries, once per kernel call.
+inline void PaletteLanes(const InversePalette& palette, Lane* table) {
+  for (int i = 0; i < InversePalette::kMaxEntries; ++i) table[i] = LaneOf(PaletteColour(palette, static_cast<std::uint8_t>(i)));
+}
+inline void FromIndices(const std::uint8_t* p, std::int32_t step, const Lane* table, std::uint8_t* out,
+                        std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i, p += step) StoreLane(out + kLaneBytes * i, table[p[0]]);
+}
+// The inverse table's index of every touched lane.
+inline void ToIndices(const std::uint8_t* lanes, const std::uint8_t* touched, const InversePalette& palette,
+                      std::uint8_t* p, std::int32_t step, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i, p += step) {
+    if (touched[i] == 0) continue;
+    const Lane l = LoadLane(lanes + kLaneBytes * i);
+    p[0] = NearestIndex(palette, l >> 16 & 0xffu, l >> 8 & 0xffu, l & 0xffu);
+  }
+}
+
+// --- weights from alpha ------------------------------------------------------------------------
+//
+// The compositing rules as one formula over an alpha byte a:
+//   touched = a > transparent
+//   w = a > opaqueBelow && writeOpaque ? 256 : (level == 255 ? a : (a * level) >> 8)
+// and w = 0 where not touched. The bounds are clamped to -1..255 (a > -1 always holds,
+// a > 255 never); level is 0..255, so a * level fits 16 bits unsigned.
+
+struct AlphaRule {
+  std::int16_t transparent;  // -1..255
+  std::int16_t opaqueBelow;  // -1..255
+  std::uint16_t level;       // 0..255
+  bool writeOpaque;
+};
+inline std::int16_t ClampedBound(std::int32_t v) {
+  return static_cast<std::int16_t>(v < -1 ? -1 : v > 255 ? 255 : v);
+}
+inline std::uint16_t RuleWeight(const AlphaRule& r, std::int32_t a) {
+  if (a <= r.transparent) return 0;
+  if (a > r.opaqueBelow && r.writeOpaque) return kWriteWeight;
+  return static_cast<std::uint16_t>(r.level == 255 ? a : (a * r.level) >> 8);
+}
+
+// Fills w and touched for n alpha bytes `step` apart; answers whether any pixel is touched.
+inline bool WeightsOf(const AlphaRule& r, const std::uint8_t* a, std::int32_t step, std::uint16_t* w,
+                      std::uint8_t* touched, std::int32_t n) {
+  std::int32_t i = 0;
+  std::uint32_t any = 0;
+#if defined(__SSE2__)
+  if (step == 1) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i transparent = _mm_set1_epi16(r.transparent), opaqueBelow = _mm_set1_epi16(r.opaqueBelow);
+    const __m128i level = _mm_set1_epi16(static_cast<std::int16_t>(r.level));
+    const __m128i write = _mm_set1_epi16(static_cast<std::int16_t>(kWriteWeight));
+    const __m128i writes = r.writeOpaque ? _mm_set1_epi16(-1) : zero;
+    __m128i anyTouched = zero;
+    for (; i + 8 <= n; i += 8) {
+      const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), zero);
+      const __m128i scaled = r.level == 255 ? a16 : _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8);
+      const __m128i opaque = _mm_and_si128(_mm_cmpgt_epi16(a16, opaqueBelow), writes);
+      const __m128i on = _mm_cmpgt_epi16(a16, transparent);
+      const __m128i weight = _mm_or_si128(_mm_and_si128(opaque, write), _mm_andnot_si128(opaque, scaled));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i), _mm_and_si128(on, weight));
+      const __m128i flags = _mm_packs_epi16(_mm_srli_epi16(on, 15), zero);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(touched + i), flags);
+      anyTouched = _mm_or_si128(anyTouched, on);
+    }
+    any = static_cast<std::uint32_t>(_mm_movemask_epi8(anyTouched));
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::int32_t v = a[static_cast<std::ptrdiff_t>(i) * step];
+    w[i] = RuleWeight(r, v);
+    touched[i] = v > r.transparent ? 1 : 0;
+    any |= touched[i];
+  }
+  return any != 0;
+}
+
+// --- blend by alpha: the two steps above in one pass over 4-byte pixels ----------------------
+
+inline void BlendByAlphaScalar(const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a,
+                               std::int32_t from, std::int32_t n) {
+  for (std::int32_t i = from; i < n; ++i) {
+    const std::uint16_t w = RuleWeight(r, a[i]);
+    BlendScalar(d + kLaneBytes * i, c + kLaneBytes * i, &w, 0, 1);
+  }
+}
+
+#if defined(__SSE2__)
+inline void BlendByAlphaSse2(const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a,
+                             std::int32_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i fourth = _mm_set1_epi32(static_cast<int>(kFourthByte));
+  const __m128i transparent = _mm_set1_epi16(r.transparent), opaqueBelow = _mm_set1_epi16(r.opaqueBelow);
+  const __m128i level = _mm_set1_epi16(static_cast<std::int16_t>(r.level));
+  const __m128i write = _mm_set1_epi16(static_cast<std::int16_t>(kWriteWeight));
+  const __m128i writes = r.writeOpaque ? _mm_set1_epi16(-1) : zero;
+  const bool scale = r.level != 255;
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    std::int32_t four;
+    std::memcpy(&four, a + i, 4);
+    const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+    const __m128i scaled = scale ? _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8) : a16;
+    const __m128i opaque = _mm_and_si128(_mm_cmpgt_epi16(a16, opaqueBelow), writes);
+    const __m128i weight = _mm_or_si128(_mm_and_si128(opaque, write), _mm_andnot_si128(opaque, scaled));
+    __m128i wv = _mm_slli_epi16(_mm_and_si128(_mm_cmpgt_epi16(a16, transparent), weight), 1);
+    wv = _mm_unpacklo_epi16(wv, wv);
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + kLaneBytes * i));
+    const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + kLaneBytes * i));
+    const __m128i lo = BlendHalf128(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(cv, zero), _mm_unpacklo_epi32(wv, wv));
+    const __m128i hi = BlendHalf128(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(cv, zero), _mm_unpackhi_epi32(wv, wv));
+    const __m128i out = _mm_or_si128(_mm_andnot_si128(fourth, _mm_packus_epi16(lo, hi)), _mm_and_si128(fourth, dv));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + kLaneBytes * i), out);
+  }
+  BlendByAlphaScalar(r, d, c, a, i, n);
+}
+#endif
+
+#if TESSERA_LANES_AVX2
+// Weights in 32-bit lanes, one per pixel: a * level < 65536 so the 16-bit product is exact.
+TESSERA_AVX2_FUNCTION inline void BlendByAlphaAvx2(const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                                                   const std::uint8_t* a, std::int32_t n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i fourth = _mm256_set1_epi32(static_cast<int>(kFourthByte));
+  const __m256i transparent = _mm256_set1_epi32(r.transparent), opaqueBelow = _mm256_set1_epi32(r.opaqueBelow);
+  const __m256i level = _mm256_set1_epi32(r.level);
+  const __m256i write = _mm256_set1_epi32(kWriteWeight);
+  const __m256i writes = r.writeOpaque ? _mm256_set1_epi32(-1) : zero;
+  const bool scale = r.level != 255;
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i a32 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)));
+    const __m256i scaled = scale ? _mm256_srli_epi32(_mm256_mullo_epi16(a32, level), 8) : a32;
+    const __m256i opaque = _mm256_and_si256(_mm256_cmpgt_epi32(a32, opaqueBelow), writes);
+    const __m256i weight = _mm256_blendv_epi8(scaled, write, opaque);
+    __m256i w32 = _mm256_and_si256(_mm256_cmpgt_epi32(a32, transparent), weight);
+    w32 = _mm256_slli_epi16(_mm256_or_si256(w32, _mm256_slli_epi32(w32, 16)), 1);
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + kLaneBytes * i));
+    const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i));
+    const __m256i lo =
+        BlendHalf256(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(cv, zero), _mm256_unpacklo_epi32(w32, w32));
+    const __m256i hi =
+        BlendHalf256(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(cv, zero), _mm256_unpackhi_epi32(w32, w32));
+    const __m256i out =
+        _mm256_or_si256(_mm256_andnot_si256(fourth, _mm256_packus_epi16(lo, hi)), _mm256_and_si256(fourth, dv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + kLaneBytes * i), out);
+  }
+  BlendByAlphaScalar(r, d, c, a, i, n);
+}
+#endif
+
+// d (4-byte pixels) blended with c by the weights the rule gives the alpha bytes a (one
+// byte per pixel); an untouched pixel has weight 0 and keeps its bytes.
+inline void BlendByAlpha(LaneIsa isa, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                         const std::uint8_t* a, std::int32_t n) {
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2) return BlendByAlphaAvx2(r, d, c, a, n);
+#endif
+#if defined(__SSE2__)
+  if (isa != LaneIsa::kScalar) return BlendByAlphaSse2(r, d, c, a, n);
+#endif
+  BlendByAlphaScalar(r, d, c, a, 0, n);
+}
+
+// Any of n alpha bytes (one byte per pixel) above the transparent bound.
+inline bool AnyTouched(const AlphaRule& r, const std::uint8_t* a, std::int32_t n) {
+  std::uint32_t any = 0;
+  for (std::int32_t i = 0; i < n; ++i) any |= a[i] > r.transparent ? 1u : 0u;
+  return any != 0;
+}
+
+// --- rules without a vector body ------------------------------------------------------------
+
+// out = LaneOf(f(colour)) lane by lane, for rules that recolour through their scalar operator.
+template <class F>
+inline void MapLanes(const std::uint8_t* in, std::uint8_t* out, std::int32_t n, const F& f) {
+  for (std::int32_t i = 0; i < n; ++i)
+    StoreLane(out + kLaneBytes * i, LaneOf(f(RgbOfLane(LoadLane(in + kLaneBytes * i)))));
+}
+
+}  // namespace lanes
+}  // namespace tessera

@@ -1,0 +1,269 @@
+// Span kernels: the three families for rules whose c' depends on the pixel's colour alone
+// and whose channels fit a byte. Such a rule offers, beside its operator(),
+//     void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) const;
+// which writes to `out` the c' of n lanes of `in` (lanes.h), exactly what operator() gives
+// for each of them; in and out may be the same lanes and out's fourth bytes are free.
+//
+// The walk takes a row kSpanPixels pixels at a time: the colour part's pixels become lanes
+// (4-byte pixels are read in place), the rule recolours all of them, the family's
+// compositing rule gives every pixel a weight (0..256, 256 writing c' as it is) and a
+// touched flag (untouched pixels keep every byte), and the destination blends the lanes in.
+// The bytes are those of the plain walkers in kernel-families.h, which the kernels fall back
+// to when a weight would leave 0..256 (a blend level outside 0..255).
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "interface/kernel-families.h"
+#include "interface/lanes.h"
+
+namespace tessera {
+
+template <class Rule, class = void>
+struct HasSpan : std::false_type {};
+template <class Rule>
+struct HasSpan<Rule, std::void_t<decltype(std::declval<const Rule&>().Span(
+                         LaneIsa::kScalar, static_cast<const std::uint8_t*>(nullptr),
+                         static_cast<std::uint8_t*>(nullptr), std::int32_t{0}))>> : std::true_type {};
+
+// What the span of a row needs besides its pointers.
+struct SpanContext {
+  LaneIsa isa;
+  std::int32_t dStep, cStep;
+  const InversePalette* palette;
+  const Lane* paletteLanes;  // the palette's 256 entries as lanes, when a policy reads indices
+};
+
+// --- the policies' lanes -----------------------------------------------------------------------
+
+template <class Src>
+struct SpanSource {
+  static constexpr bool kExists = false;
+};
+template <int Bits>
+struct SpanSource<SourceBytes<Bits>> {
+  static constexpr bool kExists = true;
+  // 4-byte pixels are lanes already; their fourth byte is never read into a channel.
+  static const std::uint8_t* Lanes(const SpanContext& s, const std::uint8_t* c, std::uint8_t* buffer, std::int32_t n) {
+    if (s.cStep == kLaneBytes) return c;
+    lanes::FromBytes(c, s.cStep, buffer, n);
+    return buffer;
+  }
+};
+template <>
+struct SpanSource<Source555> {
+  static constexpr bool kExists = true;
+  static const std::uint8_t* Lanes(const SpanContext& s, const std::uint8_t* c, std::uint8_t* buffer, std::int32_t n) {
+    lanes::From555(c, s.cStep, buffer, n);
+    return buffer;
+  }
+};
+template <>
+struct SpanSource<SourcePal8> {
+  static constexpr bool kExists = true;
+  static const std::uint8_t* Lanes(const SpanContext& s, const std::uint8_t* c, std::uint8_t* buffer, std::int32_t n) {
+    lanes::FromIndices(c, s.cStep, s.paletteLanes, buffer, n);
+    return buffer;
+  }
+};
+
+// kInPlace: the destination's lanes are its memory when its pixels are 4 bytes.
+template <class Dst>
+struct SpanDest {
+  static constexpr bool kExists = false;
+  static constexpr bool kInPlace = false;
+};
+template <int Bits>
+struct SpanDest<DestBytes<Bits>> {
+  static constexpr bool kExists = true;
+  static constexpr bool kInPlace = true;
+  // 4-byte pixels blend in place: an untouched pixel has weight 0 and keeps its bytes.
+  static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
+                    const std::uint8_t* touched, std::uint8_t* buffer, std::int32_t n) {
+    if (s.dStep == kLaneBytes) return lanes::Blend(s.isa, d, c, w, n);
+    lanes::FromBytes(d, s.dStep, buffer, n);
+    lanes::Blend(s.isa, buffer, c, w, n);
+    lanes::ToBytes(buffer, touched, d, s.dStep, n);
+  }
+};
+template <>
+struct SpanDest<Dest555> {
+  static constexpr bool kExists = true;
+  static constexpr bool kInPlace = false;
+  static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
+                    const std::uint8_t* touched, std::uint8_t* buffer, std::int32_t n) {
+    lanes::From555(d, s.dStep, buffer, n);
+    lanes::Blend(s.isa, buffer, c, w, n);
+    lanes::To555(buffer, touched, d, s.dStep, n);
+  }
+};
+template <>
+struct SpanDest<DestPal8> {
+  static constexpr bool kExists = true;
+  static constexpr bool kInPlace = false;
+  static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
+                    const std::uint8_t* touched, std::uint8_t* buffer, std::int32_t n) {
+    lanes::FromIndices(d, s.dStep, s.paletteLanes, buffer, n);
+    lanes::Blend(s.isa, buffer, c, w, n);
+    lanes::ToIndices(buffer, touched, *s.palette, d, s.dStep, n);
+  }
+};
+
+// A span kernel exists for this rule and these policies.
+template <class Dst, class Src, class Rule>
+constexpr bool kSpanKernel = HasSpan<Rule>::value && SpanSource<Src>::kExists && SpanDest<Dst>::kExists;
+
+// --- one span --------------------------------------------------------------------------------
+
+// The weights and touched flags of up to kSpanPixels pixels, filled by a family, and the
+// lanes a span works in (set once per kernel call, reused by every span).
+struct SpanBuffers {
+  std::uint16_t w[kSpanPixels] = {};
+  std::uint8_t touched[kSpanPixels] = {};
+  alignas(32) Lane colour[kSpanPixels] = {};
+  alignas(32) Lane scratch[kSpanPixels] = {};
+};
+
+template <class Dst, class Src, class Rule>
+void DrawSpan(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, SpanBuffers& b, std::int32_t n,
+              const Rule& rule) {
+  std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
+  std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
+  rule.Span(s.isa, SpanSource<Src>::Lanes(s, c, buffer, n), out, n);
+  SpanDest<Dst>::Blend(s, d, out, b.w, b.touched, buffer, n);
+}
+
+template <class Dst, class Src>
+struct SpanSetup {
+  SpanContext context;
+  Lane paletteLanes[Src::kNeedsPalette || Dst::kNeedsPalette ? InversePalette::kMaxEntries : 1];
+
+  SpanSetup(const KernelArgs& k, const PartWalk& w) {
+    if constexpr (Src::kNeedsPalette || Dst::kNeedsPalette) lanes::PaletteLanes(*k.palette, paletteLanes);
+    context = {BestLaneIsa(), w.dStep, w.cStep, k.palette, paletteLanes};
+  }
+};
+
+// The blend levels the span kernels blend with: weights then stay within 0..256.
+inline bool SpanLevel(std::int32_t level) { return level >= 0 && level <= kOpaqueLevel; }
+
+// Per pixel and copy: spans of the row whose weights come from the alpha bytes.
+template <class Dst, class Src, class Rule>
+void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::AlphaRule& alphaRule) {
+  const SpanSetup<Dst, Src> setup(k, w);
+  SpanBuffers b;
+  // 4-byte destination pixels and one alpha byte per pixel: weights and blend in one pass.
+  if (SpanDest<Dst>::kInPlace && w.dStep == kLaneBytes && w.aStep == 1) {
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
+    for (std::int32_t y = 0; y < w.height; ++y) {
+      rule.BeginRow(y);
+      for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
+        const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
+        const std::uint8_t* a = w.a + x;
+        if (!lanes::AnyTouched(alphaRule, a, n)) continue;
+        std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
+        rule.Span(setup.context.isa,
+                  SpanSource<Src>::Lanes(setup.context, w.c + static_cast<std::ptrdiff_t>(x) * w.cStep, buffer, n),
+                  out, n);
+        lanes::BlendByAlpha(setup.context.isa, alphaRule, w.d + static_cast<std::ptrdiff_t>(x) * kLaneBytes, out, a, n);
+      }
+      w.Advance(w.width);
+      w.NextRow();
+    }
+    return;
+  }
+  for (std::int32_t y = 0; y < w.height; ++y) {
+    rule.BeginRow(y);
+    for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
+      const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
+      if (lanes::WeightsOf(alphaRule, w.a + static_cast<std::ptrdiff_t>(x) * w.aStep, w.aStep, b.w, b.touched, n))
+        DrawSpan<Dst, Src>(setup.context, w.d + static_cast<std::ptrdiff_t>(x) * w.dStep,
+                           w.c + static_cast<std::ptrdiff_t>(x) * w.cStep, b, n, rule);
+    }
+    w.Advance(w.width);
+    w.NextRow();
+  }
+}
+
+template <class Dst, class Src, class Rule>
+void SpanPerPixelFamily(const KernelArgs& k, Rule& rule) {
+  if (!SpanLevel(k.blendLevel)) return PerPixelFamily<Dst, Src>(k, rule);
+  PartWalk w;
+  if (!w.Start(k)) return;
+  // a >= opaque is a > opaque - 1; an opaque threshold of 0 or less makes every pixel opaque.
+  const std::int32_t opaqueBelow = k.opaqueThreshold <= 0 ? -1 : k.opaqueThreshold - 1;
+  const lanes::AlphaRule r{lanes::ClampedBound(k.transparentThreshold), lanes::ClampedBound(opaqueBelow),
+                           static_cast<std::uint16_t>(k.blendLevel), k.blendLevel == kOpaqueLevel};
+  SpanByAlpha<Dst, Src>(k, rule, w, r);
+}
+
+// Copy: touched pixels take c' unblended (weight 256) in three bytes of the source's precision.
+template <class Src, class Rule>
+void SpanCopyFamily(const KernelArgs& k, Rule& rule) {
+  PartWalk w;
+  if (!w.Start(k)) return;
+  const lanes::AlphaRule r{lanes::ClampedBound(k.transparentThreshold), -1, kOpaqueLevel, true};
+  SpanByAlpha<DestBytes<Src::kBits>, Src>(k, rule, w, r);
+}
+
+// Whole sprite: spans gathered along the run list; a transparent run ends the span.
+template <class Dst, class Src, class Rule>
+void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
+  if (!SpanLevel(k.blendLevel)) return WholeSpriteFamily<Dst, Src>(k, rule);
+  PartWalk w;
+  if (k.runs == nullptr || !w.Start(k)) return;
+  const bool opaqueLevel = k.blendLevel == kOpaqueLevel;
+  // Every pixel of a run is touched and blended by its alpha, scaled by the level.
+  const lanes::AlphaRule soft{-1, 255, static_cast<std::uint16_t>(k.blendLevel), false};
+  const SpanSetup<Dst, Src> setup(k, w);
+  SpanBuffers b;
+  const RunCount* run = k.runs;
+  for (std::int32_t y = 0; y < w.height; ++y) {
+    rule.BeginRow(y);
+    std::int32_t x = 0, start = 0, filled = 0;
+    const auto flush = [&] {
+      if (filled == 0) return;
+      DrawSpan<Dst, Src>(setup.context, w.d + static_cast<std::ptrdiff_t>(start) * w.dStep,
+                         w.c + static_cast<std::ptrdiff_t>(start) * w.cStep, b, filled, rule);
+      filled = 0;
+    };
+    // Appends the pixels x .. end - 1 to the span, by alpha or written as they are.
+    const auto append = [&](std::int32_t end, bool write) {
+      while (x < end) {
+        if (filled == 0) start = x;
+        const std::int32_t n = end - x < kSpanPixels - filled ? end - x : kSpanPixels - filled;
+        if (write) {
+          for (std::int32_t i = 0; i < n; ++i) {
+            b.w[filled + i] = kWriteWeight;
+            b.touched[filled + i] = 1;
+          }
+        } else {
+          lanes::WeightsOf(soft, w.a + static_cast<std::ptrdiff_t>(x) * w.aStep, w.aStep, b.w + filled,
+                           b.touched + filled, n);
+        }
+        filled += n;
+        x += n;
+        if (filled == kSpanPixels) flush();
+      }
+    };
+    for (;;) {
+      const std::int32_t clear = run[0], translucent = run[1], solid = run[2];
+      run += 3;
+      if (clear == 0 && translucent == 0 && solid == 0) break;
+      const std::int32_t skip = clear < w.width - x ? clear : w.width - x;
+      if (skip > 0) {
+        flush();
+        x += skip;
+      }
+      append(x + (translucent < w.width - x ? translucent : w.width - x), false);
+      append(x + (solid < w.width - x ? solid : w.width - x), opaqueLevel);
+    }
+    flush();
+    w.Advance(w.width);
+    w.NextRow();
+  }
+}
+
+}  // namespace tessera
