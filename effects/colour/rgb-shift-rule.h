@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "interface/lanes.h"
 #include "interface/palette-lookup.h"
 #include "interface/pixel-formats.h"
 #include "interface/wrapping.h"
@@ -16,15 +17,26 @@ struct RgbShifts {
 template <int Bits>
 class RgbShiftRule {
  public:
-  explicit RgbShiftRule(const RgbShifts& s) : shifts_(s) {}
+  explicit RgbShiftRule(const RgbShifts& s)
+      : shifts_(s),
+        lanes_(lanes::ClampedShiftOf(s.red, s.green, s.blue)),
+        saturates_(s.red <= kNoWrap && s.green <= kNoWrap && s.blue <= kNoWrap) {}
   void BeginRow(std::int32_t) {}
   Rgb operator()(Rgb c, std::int32_t) const {
     return {Shift(c.r, shifts_.red), Shift(c.g, shifts_.green), Shift(c.b, shifts_.blue)};
+  }
+  // The same on lanes: saturating byte arithmetic, unless a shift is so large that the
+  // 32-bit sum wraps (then lane by lane through operator()).
+  void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) const {
+    if (saturates_) return lanes::Shift<Bits>(isa, in, out, n, lanes_);
+    lanes::MapLanes(in, out, n, [this](Rgb c) { return (*this)(c, 0); });
   }
 
  private:
   static constexpr std::int32_t kByteMask = 0xff;
   static constexpr int kWiden = kFullPrecision - kPackedPrecision;  // 5-bit to 8-bit
+  // Channels (or widened channels) are at most 255, so sums with shifts up to this never wrap.
+  static constexpr std::int32_t kNoWrap = INT32_MAX - kChannelMax8;
 
   static std::int32_t Clamp(std::int32_t v, std::int32_t max) {
     if (v > max) v = max;
@@ -41,6 +53,8 @@ class RgbShiftRule {
   }
 
   RgbShifts shifts_;
+  lanes::ClampedShift lanes_;
+  bool saturates_;
 };
 
 }  // namespace tessera
