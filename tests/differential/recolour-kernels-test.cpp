@@ -1,0 +1,214 @@
+// The recolour kernels as the module builds them (span walkers for rules with a lane body,
+// plain walkers for the others) against the plain references, over seeded random sprites,
+// formats, families, blend levels, thresholds and run lists, with every instruction set the
+// processor has: the bytes must be identical, guards and row padding untouched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "effects/colour/hsb-rule.h"
+#include "effects/colour/rgb-shift-rule.h"
+#include "host/host.h"
+#include "host/palette.h"
+#include "interface/kernel-dispatch.h"
+#include "tests/differential/recolour-reference.h"
+
+namespace tessera::testing::differential {
+namespace {
+
+// A rule whose lane body goes through its scalar operator: the span walkers' conversions
+// and blends with every channel value a byte can hold.
+struct SwapValues {};
+template <int Bits>
+class SwapRule {
+ public:
+  explicit SwapRule(const SwapValues&) {}
+  void BeginRow(std::int32_t) {}
+  Rgb operator()(Rgb c, std::int32_t) const { return {c.b, c.r, c.g}; }
+  void Span(LaneIsa, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) const {
+    lanes::MapLanes(in, out, n, [this](Rgb c) { return (*this)(c, 0); });
+  }
+};
+
+enum class RuleKind { kRgb, kHsb, kSwap };
+
+struct Draw {
+  RuleKind rule;
+  px::FormatCase format;
+  int width, height;
+  int level, opaque, transparent;
+  bool hostileRuns, fullWideBytes;
+  RgbShifts shifts;
+  int hue, sat, bright;
+  bool forceHue, forceSat, forceBright;
+
+  std::string Describe() const {
+    std::ostringstream out;
+    out << format.name << " " << width << "x" << height << " rule " << static_cast<int>(rule) << " level " << level
+        << " opaque " << opaque << " transparent " << transparent << (hostileRuns ? " hostile runs" : "")
+        << (fullWideBytes ? " full wide bytes" : "") << " shifts " << shifts.red << "," << shifts.green << ","
+        << shifts.blue << " hsb " << hue << "," << sat << "," << bright << " forced " << forceHue << forceSat
+        << forceBright;
+    return out.str();
+  }
+};
+
+int Pick(std::mt19937& random, std::initializer_list<int> values) {
+  return *(values.begin() + random() % values.size());
+}
+
+Draw RandomDraw(std::mt19937& random, const std::vector<px::FormatCase>& formats) {
+  Draw d{};
+  d.rule = static_cast<RuleKind>(random() % 3);
+  d.format = formats[random() % formats.size()];
+  // Widths around the span and vector lengths, and odd ones for the tails.
+  d.width = random() % 3 == 0 ? Pick(random, {1, 3, 7, 8, 9, 63, 64, 65, 127, 128, 129}) : 1 + random() % 150;
+  d.height = 1 + random() % 5;
+  // Levels above 255 blend out of the channel range: only unpacked stages store such values
+  // as the plain arithmetic gives them (words and indices mask them first).
+  const bool unpacked = d.format.stage.bytesPerPixel >= 3;
+  d.level = unpacked ? Pick(random, {255, 255, 254, 128, 1, 0, 256, 300, 1000, static_cast<int>(random() % 256)})
+                     : Pick(random, {255, 255, 254, 128, 1, 0, static_cast<int>(random() % 256)});
+  d.opaque = Pick(random, {255, 255, 200, 1, 0, -3, 256, 400, static_cast<int>(random() % 256)});
+  d.transparent = Pick(random, {0, 0, 30, 254, 255, -1, -9, 300, static_cast<int>(random() % 256)});
+  d.hostileRuns = random() % 4 == 0;
+  d.fullWideBytes = unpacked && random() % 3 == 0;
+  const auto shift = [&] { return Pick(random, {0, 4, -1, 40, -60, 300, -300, INT32_MAX, INT32_MIN, INT32_MAX - 300,
+                                                static_cast<int>(random() % 601) - 300}); };
+  d.shifts = {shift(), shift(), shift()};
+  d.hue = static_cast<int>(random() % 1441) - 720;
+  d.sat = Pick(random, {0, -255, 300, static_cast<int>(random() % 601) - 300});
+  d.bright = Pick(random, {0, 50, -300, static_cast<int>(random() % 601) - 300});
+  d.forceHue = random() % 4 == 0;
+  d.forceSat = random() % 4 == 0;
+  d.forceBright = random() % 4 == 0;
+  return d;
+}
+
+// Colour bytes as the host would hold them, or (for wide stages) any byte at all.
+void FillColour(host::Image& colour, bool fullBytes, std::mt19937& random) {
+  px::Scramble(colour, random);
+  if (!fullBytes || colour.Format().bytesPerPixel < 3) return;
+  for (int y = 0; y < colour.Height(); ++y)
+    for (int x = 0; x < colour.Width(); ++x)
+      for (int i = 0; i < 3; ++i) colour.At(x, y)[i] = static_cast<std::uint8_t>(random());
+}
+
+// Alpha of every kind, sometimes all transparent or all opaque for whole spans.
+void FillAlpha(host::Image& alpha, std::mt19937& random) {
+  px::ScrambleAlpha(alpha, random);
+  const unsigned mode = random() % 6;
+  if (mode > 1) return;
+  for (int y = 0; y < alpha.Height(); ++y)
+    for (int x = 0; x < alpha.Width(); ++x) alpha.At(x, y)[0] = mode == 0 ? 0 : 255;
+}
+
+// Where two images first differ: pixel, drawn bytes and expected bytes; empty when equal.
+std::string FirstDifference(const host::Image& drawn, const host::Image& expected) {
+  const int bytes = drawn.Format().bytesPerPixel;
+  for (int y = 0; y < drawn.Height(); ++y)
+    for (int x = 0; x < drawn.Width(); ++x)
+      if (!std::equal(drawn.At(x, y), drawn.At(x, y) + bytes, expected.At(x, y))) {
+        std::ostringstream out;
+        out << "pixel (" << x << ", " << y << "): drawn";
+        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(drawn.At(x, y)[i]);
+        out << ", expected";
+        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(expected.At(x, y)[i]);
+        return out.str();
+      }
+  return "";
+}
+
+template <template <int> class Rule, class Frame, class Recolour>
+void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const Recolour& recolour, std::mt19937& random) {
+  host::Image colour(d.width, d.height, d.format.colour);
+  host::Image alpha(d.width, d.height, host::ImageFormat{8, 1, static_cast<std::int32_t>(random() % 3)});
+  host::Image stage(d.width, d.height, d.format.stage);
+  host::Image expected(d.width, d.height, d.format.stage);
+  FillColour(colour, d.fullWideBytes, random);
+  FillAlpha(alpha, random);
+  px::Scramble(stage, random);
+  px::CopyPixels(stage, expected);
+  const std::vector<std::uint16_t> runs = RunsOf(alpha, d.hostileRuns, random);
+
+  const InversePalette& pal = *palette.Get();
+  const Family family = d.format.family == px::Family::kCopy          ? Family::kCopy
+                        : d.format.family == px::Family::kWholeSprite ? Family::kWholeSprite
+                                                                      : Family::kPerPixel;
+  if (family == Family::kWholeSprite) {
+    WholeSpriteReference(expected, colour, alpha, runs, d.level, pal, recolour);
+  } else {
+    ByAlphaReference(expected, colour, alpha, {d.format.family, d.level, d.opaque, d.transparent}, pal, recolour);
+  }
+
+  const auto choice = RecolourKernels<Rule, Frame>::Select(family, colour.View(), stage.View(), palette.Get());
+  ASSERT_NE(choice.kernel, nullptr) << d.Describe();
+  const std::vector<std::uint8_t> before = stage.Pixels();
+  for (LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2}) {
+    LaneIsaCeiling() = isa;
+    if (BestLaneIsa() != isa) continue;  // the processor or the build lacks it
+    host::Image drawn(d.width, d.height, d.format.stage);
+    px::CopyPixels(stage, drawn);
+    const KernelArgs args{&drawn.View(), &colour.View(), &alpha.View(), runs.data(), palette.Get(),
+                          d.level, d.opaque, d.transparent};
+    choice.kernel(args, frame);
+    EXPECT_EQ(FirstDifference(drawn, expected), "") << d.Describe() << " with instruction set " << static_cast<int>(isa);
+    EXPECT_TRUE(drawn.Untouched()) << d.Describe();
+  }
+  LaneIsaCeiling() = LaneIsa::kAvx2;
+  EXPECT_EQ(stage.Pixels(), before);
+}
+
+class RecolourKernelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(host.Loaded()) << host.LoadError(); }
+  void TearDown() override { LaneIsaCeiling() = LaneIsa::kAvx2; }
+  host::Host host;
+  host::HostPalette palette{host.Services()};  // the inverse table takes a while to build
+};
+
+TEST_F(RecolourKernelsTest, SeededRandomDrawsMatchTheReferenceByteForByte) {
+  std::mt19937 random(20240917);
+  const std::vector<px::FormatCase> formats = px::RecolourFormatCases();
+  constexpr int kDraws = 4000;
+  for (int i = 0; i < kDraws; ++i) {
+    const Draw d = RandomDraw(random, formats);
+    const bool fiveBit = d.format.colour.depth == 16;
+    switch (d.rule) {
+      case RuleKind::kRgb:
+        Check<RgbShiftRule, RgbShifts>(palette, d, d.shifts, [&](px::Channels c) {
+          return RgbReference(c, d.shifts.red, d.shifts.green, d.shifts.blue, fiveBit);
+        }, random);
+        break;
+      case RuleKind::kHsb: {
+        const HsbFrame frame = HsbFrameOf(d.hue, d.sat, d.bright, d.forceHue, d.forceSat, d.forceBright);
+        const hsb_reference::Adjust adjust =
+            hsb_reference::Reduced(d.hue, d.sat, d.bright, d.forceHue, d.forceSat, d.forceBright);
+        Check<HsbRule, HsbFrame>(palette, d, frame, [&](px::Channels c) { return HsbReference(c, adjust, fiveBit); },
+                                 random);
+        break;
+      }
+      case RuleKind::kSwap:
+        Check<SwapRule, SwapValues>(palette, d, SwapValues{}, [](px::Channels c) { return SwapReference(c); }, random);
+        break;
+    }
+    if (HasFailure()) break;  // one case at a time, with its description
+  }
+}
+
+TEST_F(RecolourKernelsTest, TheSpanWalkersServeTheRulesWithALaneBody) {
+  static_assert(HasSpan<RgbShiftRule<8>>::value && HasSpan<RgbShiftRule<5>>::value);
+  static_assert(HasSpan<SwapRule<8>>::value);
+  static_assert(!HasSpan<HsbRule<8>>::value);
+  static_assert(kSpanKernel<DestBytes<8>, SourceBytes<8>, RgbShiftRule<8>>);
+  static_assert(kSpanKernel<Dest555, Source555, RgbShiftRule<5>>);
+  static_assert(kSpanKernel<DestPal8, SourcePal8, RgbShiftRule<8>>);
+  static_assert(!kSpanKernel<Dest555Unmasked, Source555, RgbShiftRule<5>>);
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace tessera::testing::differential
