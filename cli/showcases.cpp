@@ -19,10 +19,10 @@ const std::vector<Showcase> kShowcases = {
      {"--frames", kFrames, "--props",
       "[#animMode: #pendulum, #numFrames: 15, #startXRes: 1, #startYRes: 1, #xResolution: 12, "
       "#yResolution: 12, #changeColorFlag: 1]"}},
-    {"lineskip", "Scan lines open up and scroll down the stage, then close again.",
+    {"lineskip", "Scan lines of three rows drawn, three skipped, scrolling down one row a frame.",
      {"--frames", kFrames, "--props",
-      "[#animMode: #pendulum, #numFrames: 15, #startSkip: 0, #linesToSkip: 3, #startDraw: 3, "
-      "#linesToDraw: 2, #startOffset: 0, #offset: 10]"}},
+      "[#animMode: #infinite, #numFrames: 6, #linesToSkip: 3, #linesToDraw: 3, #startOffset: 0, "
+      "#endOffset: 6]"}},
     {"magnify", "A smooth lens off the centre zooms from 100% to 250% and back.",
      {"--frames", kFrames, "--props",
       "[#animMode: #pendulum, #numFrames: 15, #startPercentage: 100, #percentage: 250, "
