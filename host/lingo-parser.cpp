@@ -7,6 +7,8 @@
 #include <optional>
 #include <system_error>
 
+#include "host/double-text.h"
+
 namespace tessera::host {
 namespace {
 
@@ -161,8 +163,7 @@ class Parser {
     const char* last = text_.data() + pos_;
     if (is_float) {
       double value = 0;
-      const std::from_chars_result read = std::from_chars(first, last, value);
-      if (read.ec != std::errc() || read.ptr != last) return Fail(start, "float out of range");
+      if (!ReadDouble(first, last, &value)) return Fail(start, "float out of range");
       out = LingoValue::Float(value);
     } else {
       std::int32_t value = 0;

@@ -1,17 +1,14 @@
 // ToLingo: the canonical literal of a value tree.
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "host/double-text.h"
 #include "host/lingo-value.h"
 
 namespace tessera::host {
 namespace {
-
-// Room for the shortest round-trip form of any double, sign and exponent included.
-constexpr std::size_t kFloatTextCapacity = 32;
 
 void AppendValue(const LingoValue& value, std::string& out);
 
@@ -28,9 +25,7 @@ void AppendFloat(double value, std::string& out) {
     out += value < 0 ? "-INF" : "INF";
     return;
   }
-  char text[kFloatTextCapacity];
-  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
-  const std::string digits(text, written.ptr);
+  const std::string digits = ShortestDouble(value);
   const std::size_t exponent = digits.find('e');
   if (digits.find('.') != std::string::npos) {
     out += digits;
