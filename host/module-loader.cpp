@@ -1,6 +1,8 @@
 #include "host/module-loader.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -10,10 +12,42 @@
 #include <unistd.h>
 #endif
 
+#if defined(TESSERA_STATIC_MODULE)
+// The module's code linked into this program, for a platform without a library loader (the
+// browser): the same five entry points, found by name in a table instead of a library.
+extern "C" {
+std::remove_pointer_t<tessera::DllGetClassFormFn> DllGetClassForm;
+std::remove_pointer_t<tessera::DllGetClassInfoFn> DllGetClassInfo;
+std::remove_pointer_t<tessera::DllGetInterfaceFn> DllGetInterface;
+std::remove_pointer_t<tessera::DllGetClassObjectFn> DllGetClassObject;
+std::remove_pointer_t<tessera::DllCanUnloadNowFn> DllCanUnloadNow;
+}
+#endif
+
 namespace tessera::host {
 namespace {
 
-#if defined(_WIN32)
+#if defined(TESSERA_STATIC_MODULE)
+struct LinkedEntry {
+  const char* name;
+  void* address;
+};
+const LinkedEntry kLinkedEntries[] = {
+    {kEntryGetClassForm, reinterpret_cast<void*>(&DllGetClassForm)},
+    {kEntryGetClassInfo, reinterpret_cast<void*>(&DllGetClassInfo)},
+    {kEntryGetInterface, reinterpret_cast<void*>(&DllGetInterface)},
+    {kEntryGetClassObject, reinterpret_cast<void*>(&DllGetClassObject)},
+    {kEntryCanUnloadNow, reinterpret_cast<void*>(&DllCanUnloadNow)},
+};
+int gLinkedModule = 0;  // any non-null handle: the module is always there
+void* OpenLibrary(const std::string&, std::string*) { return &gLinkedModule; }
+void* Symbol(void*, const char* name) {
+  for (const LinkedEntry& e : kLinkedEntries)
+    if (std::strcmp(e.name, name) == 0) return e.address;
+  return nullptr;
+}
+void CloseLibrary(void*) {}
+#elif defined(_WIN32)
 void* OpenLibrary(const std::string& path, std::string* error) {
   HMODULE m = LoadLibraryA(path.c_str());
   if (m == nullptr) *error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
