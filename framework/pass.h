@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "framework/no-value.h"
 #include "framework/timeline.h"
 #include "interface/wrapping.h"
 
@@ -98,6 +99,35 @@ void RunPass(E& e, std::int32_t mode) {
   e.frame = 0;
   e.step = 1;
   e.done = 0;
+}
+
+// The same for an effect with one eased value, its base a field of the caller's choosing.
+// The end a new pass defaults to: from rest the value reached, which becomes the base too
+// (and the state-change flag is raised); while a pass runs, its end, the base staying.
+template <class E>
+std::int32_t DefaultPassEnd(E& e, std::int32_t& base, const EaseProfile& profile, std::int32_t* stateChange) {
+  std::int32_t end = base;
+  if (e.done == 1) {
+    CommitBases(&base, &profile, 1, e.ease, e.frame);
+    end = base;
+    RaiseFlag(stateChange);
+  } else {
+    PassEnds(&end, &base, &profile, 1, e.ease, e.numFrames);
+  }
+  return end;
+}
+
+// Starts the pass of one eased value from `base` to `end`: a given numFrames and ease frames
+// replace the pass's, a numFrames of 0 counts as 1, the profile is fitted and the pass runs.
+template <class E>
+void StartEasedPass(E& e, std::int32_t mode, std::int32_t numFrames, std::int32_t easeIn, std::int32_t easeOut,
+                    std::int32_t base, std::int32_t end, EaseProfile& profile) {
+  if (Present(numFrames)) e.numFrames = numFrames;
+  if (Present(easeIn)) e.ease.easeIn = easeIn;
+  if (Present(easeOut)) e.ease.easeOut = easeOut;
+  if (e.numFrames == 0) e.numFrames = 1;
+  FitEaseProfile(e.numFrames, Sub32(end, base), e.ease, profile);
+  RunPass(e, mode);
 }
 
 // One frame on: the timeline steps, and each current value is its base plus its eased position.
