@@ -80,33 +80,14 @@ ErrorCode MagnifyEffect::ApplyParams(MagnifyEffect& e, const HostValue* list, Ho
   if (!Present(mode)) mode = e.animMode;
 
   if (mode == kModeStatic) {
-    if (e.animMode != kModeStatic) RaiseFlag(stateChange);
-    e.animMode = kModeStatic;
-    e.done = 1;
-    e.numFrames = kStaticChangePending;
-    e.frame = 1;
-    e.step = 0;
+    StandStillForStaticChange(e, stateChange);
     if (!StepOfPercentage(percentage, &e.startStep)) e.startStep = e.sampleStep;
-    e.profile = EaseProfile{};
-    e.ease.easeIn = 0;
-    e.ease.easeOut = 0;
+    StopMotion(&e.profile, 1, e.ease);
   } else if (mode == kModeRange || mode == kModeInfinite || mode == kModePendulum) {
-    std::int32_t end = 0;
-    if (e.done == 1) {
-      e.startStep = SampleStepAt(e, e.frame);
-      end = e.startStep;
-      RaiseFlag(stateChange);
-    } else {
-      end = SampleStepAt(e, e.numFrames);
-    }
-    if (Present(numFrames)) e.numFrames = numFrames;
+    std::int32_t end = DefaultPassEnd(e, e.startStep, e.profile, stateChange);
     StepOfPercentage(startPercentage, &e.startStep);
     StepOfPercentage(percentage, &end);
-    if (Present(easeIn)) e.ease.easeIn = easeIn;
-    if (Present(easeOut)) e.ease.easeOut = easeOut;
-    if (e.numFrames == 0) e.numFrames = 1;
-    FitEaseProfile(e.numFrames, Sub32(end, e.startStep), e.ease, e.profile);
-    RunPass(e, mode);
+    StartEasedPass(e, mode, numFrames, easeIn, easeOut, e.startStep, end, e.profile);
   }
   return kOk;
 }

@@ -64,42 +64,23 @@ ErrorCode SwirlEffect::ApplyParams(SwirlEffect& e, const HostValue* list, HostSe
   if (!Present(mode)) mode = e.animMode;
 
   if (mode == kModeStatic) {
-    if (e.animMode != kModeStatic) RaiseFlag(stateChange);
     if (Present(end)) {
       e.baseAngle = end;
     } else {
       e.baseAngle = SwirlAngleAt(e, e.frame);
       if (Present(delta)) e.baseAngle = Add32(e.baseAngle, delta);
     }
-    e.animMode = kModeStatic;
-    e.done = 1;
-    e.numFrames = kStaticChangePending;
-    e.frame = 1;
-    e.step = 0;
-    e.profile = EaseProfile{};
-    e.ease.easeIn = 0;
-    e.ease.easeOut = 0;
+    StandStillForStaticChange(e, stateChange);
+    StopMotion(&e.profile, 1, e.ease);
   } else if (mode == kModeRange || mode == kModeInfinite || mode == kModePendulum) {
-    std::int32_t target = 0;
-    if (e.done == 1) {
-      e.baseAngle = SwirlAngleAt(e, e.frame);
-      target = e.baseAngle;
-      RaiseFlag(stateChange);
-    } else {
-      target = SwirlAngleAt(e, e.numFrames);
-    }
-    if (Present(numFrames)) e.numFrames = numFrames;
+    std::int32_t target = DefaultPassEnd(e, e.baseAngle, e.profile, stateChange);
     if (Present(start)) e.baseAngle = start;
     if (Present(end)) {
       target = end;
     } else if (Present(delta)) {
       target = Add32(e.baseAngle, delta);
     }
-    if (Present(easeIn)) e.ease.easeIn = easeIn;
-    if (Present(easeOut)) e.ease.easeOut = easeOut;
-    if (e.numFrames == 0) e.numFrames = 1;
-    FitEaseProfile(e.numFrames, Sub32(target, e.baseAngle), e.ease, e.profile);
-    RunPass(e, mode);
+    StartEasedPass(e, mode, numFrames, easeIn, easeOut, e.baseAngle, target, e.profile);
   }
   return kOk;
 }
