@@ -1,0 +1,55 @@
+# The Win32 tool under wine as a user runs it: list, help and a render answer 0 and write
+# what they should; bad input answers 2 with one line on standard error and writes nothing.
+#
+#   cmake -DWIN32_TOOL=... -DWINE_RUN=... -DWINE_PREFIX=... -DOUT=... -P win32-tool-runs.cmake
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+
+# tool(EXPECT status OUT variable ERR variable ARGS words...)
+function(tool)
+  cmake_parse_arguments(PARSE_ARGV 0 T "" "EXPECT;OUT;ERR" "ARGS")
+  execute_process(COMMAND "${WINE_RUN}" "${WINE_PREFIX}" "${WIN32_TOOL}" ${T_ARGS} WORKING_DIRECTORY "${OUT}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL T_EXPECT)
+    message(FATAL_ERROR "tessera ${T_ARGS}: status ${status}, expected ${T_EXPECT}\n${out}${err}")
+  endif()
+  set(${T_OUT} "${out}" PARENT_SCOPE)
+  set(${T_ERR} "${err}" PARENT_SCOPE)
+endfunction()
+
+tool(EXPECT 0 OUT listed ERR ignored ARGS list)
+foreach(symbol rgb hsb)
+  if(NOT listed MATCHES "(^|\n)${symbol}\t")
+    message(FATAL_ERROR "tessera list names no ${symbol}:\n${listed}")
+  endif()
+endforeach()
+
+tool(EXPECT 0 OUT help ERR ignored ARGS help rgb)
+if(NOT help MATCHES "#rgb")
+  message(FATAL_ERROR "tessera help rgb:\n${help}")
+endif()
+
+tool(EXPECT 0 OUT trace ERR ignored ARGS render rgb --frames 2 --props "[#redShift: 40]" --trace --out "f%d.png")
+if(NOT trace MATCHES "\"frame\":2,\"call\":\"Render\",\"result\":0")
+  message(FATAL_ERROR "no trace of frame 2's render:\n${trace}")
+endif()
+foreach(frame 1 2)
+  if(NOT EXISTS "${OUT}/f${frame}.png")
+    message(FATAL_ERROR "render wrote no f${frame}.png")
+  endif()
+endforeach()
+file(REMOVE "${OUT}/f1.png" "${OUT}/f2.png")
+
+tool(EXPECT 2 OUT out ERR err ARGS render rgb --props "[#redShift: 40")
+if(NOT err MATCHES "^tessera: --props: column 15: [^\n]*\n$" OR NOT out STREQUAL "")
+  message(FATAL_ERROR "a Lingo error is not one line naming its column:\n${out}${err}")
+endif()
+tool(EXPECT 2 OUT out ERR err ARGS render rgb --out anim.gif)
+if(NOT err MATCHES "writes no GIF")
+  message(FATAL_ERROR "a .gif name is not refused as this build cannot write one:\n${err}")
+endif()
+file(GLOB left "${OUT}/*")
+if(left)
+  message(FATAL_ERROR "bad input left files behind: ${left}")
+endif()
+file(REMOVE_RECURSE "${OUT}")
