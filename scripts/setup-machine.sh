@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++
   googletest libgtest-dev libbenchmark-dev
-  libpng-dev libstb-dev
+  libpng-dev libstb-dev libgif-dev
   g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386
 )
