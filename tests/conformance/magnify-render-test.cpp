@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/conformance/magnify-reference.h"
+#include "tests/conformance/swirl-magnify-slots.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
@@ -285,12 +286,7 @@ TEST_F(MagnifyRenderTest, AColourViewSharingTheStageStillDrawsRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairings, MagnifyRenderTest, ::testing::ValuesIn(kPairings),
-                         [](const ::testing::TestParamInfo<PairingCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<PairingCase>& info) { return CaseName(info.param.name); });
 
 }  // namespace
 }  // namespace tessera::testing

@@ -16,15 +16,7 @@ namespace {
 using MagnifySlotsTest = ModuleTest;
 
 TEST_F(MagnifySlotsTest, ClassRowNamesTableAndRegistryEntry) {
-  std::uint32_t size = 0;
-  CreateFunction create = nullptr;
-  DestroyFunction destroy = nullptr;
-  ASSERT_EQ(host.Module().getClassForm(&kMagnifyEffectClassId, &size, &create, &destroy), kOk);
-#if defined(_WIN32)
-  EXPECT_EQ(size, 128u);
-#else
-  EXPECT_GT(size, sizeof(InstanceHeader));
-#endif
+  ExpectClassForm(host, kMagnifyEffectClassId, 128);
   ExpectRegistryEntry(host, kMagnifyEffectClassId,
                       {{"symbolString", kRegistryString, 0, "magnify", 0},
                        {"displayNameString", kRegistryString, 0, "Magnify", 0},
@@ -34,13 +26,7 @@ TEST_F(MagnifySlotsTest, ClassRowNamesTableAndRegistryEntry) {
                        {"safeForShockwave", kRegistryBoolean, 1, "", 1}});
 
   auto& magnify = Make("magnify");
-  EXPECT_EQ(magnify.Symbol(), "magnify");
-  EXPECT_EQ(magnify.DisplayName(), "Magnify");
-  EXPECT_EQ(magnify.SetName(), "Tessera Set 1");
-  EXPECT_EQ(magnify.ChangesAlpha(), 0);
-  bool present = false;
-  EXPECT_EQ(magnify.HelpText(&present).rfind("Magnify (symbol #magnify)", 0), 0u);
-  EXPECT_TRUE(present);
+  ExpectNames(magnify, "magnify", "Magnify", 0);
   ExpectParamTable(host, magnify,
                    {{"animMode", 100, kValueSymbol},      {"interpolation", 101, kValueInteger},
                     {"numFrames", 102, kValueInteger},    {"percentage", 203, kValueInteger},
@@ -106,33 +92,19 @@ TEST_F(MagnifySlotsTest, FrameStateMatrix) {
 
 TEST_F(MagnifySlotsTest, CustomFunctionsAndTheirErrors) {
   auto& magnify = Make("magnify");
-  struct Case {
-    const char* name;
-    std::vector<host::LingoValue> args;
-    ErrorCode error;
-    std::int32_t redraw;
-  };
   const auto I = [](int v) { return host::LingoValue::Integer(v); };
-  const Case cases[] = {
-      {"SetMagPoint", {I(3), I(-4)}, kOk, 1},
-      {"SetMagPoint", {I(3)}, kErrArgumentCount, 0},
-      {"SetMagPoint", {I(3), I(4), I(5)}, kErrArgumentCount, 0},
-      {"SetMagPoint", {I(3), host::LingoValue::String("four")}, kErrBadArgument, 0},
-      {"InterpolateNow", {}, kOk, 1},
-      {"InterpolateNow", {I(1), I(2)}, kOk, 1},
-      {"SetInterpolation", {I(0)}, kOk, 1},
-      {"SetInterpolation", {I(0), I(1)}, kErrArgumentCountOne, 1},
-      {"SetInterpolation", {host::LingoValue::String("x")}, kErrBadArgument, 1},
-      {"GetAngle", {}, kErrNoSuchFunction, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.name << " with " << c.args.size() << " arguments");
-    const host::FunctionResult r = magnify.Call(c.name, c.args);
-    EXPECT_EQ(r.error, c.error);
-    EXPECT_EQ(r.redraw, c.redraw);
-    EXPECT_EQ(r.stateChange, 0);
-    EXPECT_FALSE(r.hasValue);
-  }
+  ExpectCalls(magnify, {
+                           {"SetMagPoint", {I(3), I(-4)}, kOk, 1},
+                           {"SetMagPoint", {I(3)}, kErrArgumentCount, 0},
+                           {"SetMagPoint", {I(3), I(4), I(5)}, kErrArgumentCount, 0},
+                           {"SetMagPoint", {I(3), host::LingoValue::String("four")}, kErrBadArgument, 0},
+                           {"InterpolateNow", {}, kOk, 1},
+                           {"InterpolateNow", {I(1), I(2)}, kOk, 1},
+                           {"SetInterpolation", {I(0)}, kOk, 1},
+                           {"SetInterpolation", {I(0), I(1)}, kErrArgumentCountOne, 1},
+                           {"SetInterpolation", {host::LingoValue::String("x")}, kErrBadArgument, 1},
+                           {"GetAngle", {}, kErrNoSuchFunction, 0},
+                       });
 }
 
 }  // namespace

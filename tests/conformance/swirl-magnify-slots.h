@@ -1,16 +1,48 @@
-// What the Swirl and Magnify slot tests check the same way: a class's registry entry key by
-// key, and a parameter table row by row.
+// What the Swirl and Magnify tests check the same way: a class's row and registry entry key
+// by key, its names, a parameter table row by row, custom functions and their answers, and
+// readable names for parameterised cases.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/registry.h"
+#include "interface/module-entry.h"
 
 namespace tessera::testing {
+
+// The class form: the instance size the platform allocates on Win32, what it needs natively.
+inline void ExpectClassForm(host::Host& host, const Guid& classId, std::uint32_t win32Size) {
+  std::uint32_t size = 0;
+  CreateFunction create = nullptr;
+  DestroyFunction destroy = nullptr;
+  ASSERT_EQ(host.Module().getClassForm(&classId, &size, &create, &destroy), kOk);
+  EXPECT_NE(create, nullptr);
+  EXPECT_NE(destroy, nullptr);
+#if defined(_WIN32)
+  EXPECT_EQ(size, win32Size);
+#else
+  (void)win32Size;
+  EXPECT_GT(size, sizeof(InstanceHeader));
+#endif
+}
+
+// Symbol, display name, set name, the alpha flag, and a help text that starts with its name.
+inline void ExpectNames(host::EffectInstance& effect, const std::string& symbol, const std::string& displayName,
+                        std::int32_t changesAlpha) {
+  EXPECT_EQ(effect.Symbol(), symbol);
+  EXPECT_EQ(effect.DisplayName(), displayName);
+  EXPECT_EQ(effect.SetName(), "Tessera Set 1");
+  EXPECT_EQ(effect.ChangesAlpha(), changesAlpha);
+  bool present = false;
+  EXPECT_EQ(effect.HelpText(&present).rfind(displayName + " (symbol #" + symbol + ")", 0), 0u);
+  EXPECT_TRUE(present);
+}
 
 struct ExpectedKey {
   const char* key;
@@ -54,6 +86,32 @@ inline void ExpectParamTable(host::Host& host, host::EffectInstance& effect, con
     EXPECT_EQ(table[i].id, rows[i].id);
     EXPECT_EQ(table[i].type, rows[i].type);
   }
+}
+
+struct ExpectedCall {
+  const char* name;
+  std::vector<host::LingoValue> args;  // after the sprite and the effect symbol
+  ErrorCode error;
+  std::int32_t redraw;
+};
+
+// Each call's answer and flags; none of them gives a value or changes the state.
+inline void ExpectCalls(host::EffectInstance& effect, const std::vector<ExpectedCall>& calls) {
+  for (const ExpectedCall& c : calls) {
+    SCOPED_TRACE(::testing::Message() << c.name << " with " << c.args.size() << " arguments");
+    const host::FunctionResult r = effect.Call(c.name, c.args);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.redraw, c.redraw);
+    EXPECT_EQ(r.stateChange, 0);
+    EXPECT_FALSE(r.hasValue);
+  }
+}
+
+// A case's description as a test name: letters and digits, the rest underscores.
+inline std::string CaseName(std::string name) {
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
 }
 
 }  // namespace tessera::testing

@@ -14,15 +14,7 @@ namespace {
 using SwirlSlotsTest = ModuleTest;
 
 TEST_F(SwirlSlotsTest, ClassRowNamesTableAndRegistryEntry) {
-  std::uint32_t size = 0;
-  CreateFunction create = nullptr;
-  DestroyFunction destroy = nullptr;
-  ASSERT_EQ(host.Module().getClassForm(&kSwirlEffectClassId, &size, &create, &destroy), kOk);
-#if defined(_WIN32)
-  EXPECT_EQ(size, 2164u);
-#else
-  EXPECT_GT(size, sizeof(InstanceHeader));
-#endif
+  ExpectClassForm(host, kSwirlEffectClassId, 2164);
   ExpectRegistryEntry(host, kSwirlEffectClassId,
                       {{"symbolString", kRegistryString, 0, "swirl", 0},
                        {"displayNameString", kRegistryString, 0, "Swirl", 0},
@@ -31,13 +23,7 @@ TEST_F(SwirlSlotsTest, ClassRowNamesTableAndRegistryEntry) {
                        {"Changes Alpha", kRegistryInteger, 0, "", 1}});
 
   auto& swirl = Make("swirl");
-  EXPECT_EQ(swirl.Symbol(), "swirl");
-  EXPECT_EQ(swirl.DisplayName(), "Swirl");
-  EXPECT_EQ(swirl.SetName(), "Tessera Set 1");
-  EXPECT_EQ(swirl.ChangesAlpha(), 1);
-  bool present = false;
-  EXPECT_EQ(swirl.HelpText(&present).rfind("Swirl (symbol #swirl)", 0), 0u);
-  EXPECT_TRUE(present);
+  ExpectNames(swirl, "swirl", "Swirl", 1);
   ExpectParamTable(host, swirl,
                    {{"animMode", 100, kValueSymbol},     {"interpolation", 101, kValueInteger},
                     {"numFrames", 102, kValueInteger},   {"degrees", 504, kValueInteger},
@@ -88,33 +74,19 @@ TEST_F(SwirlSlotsTest, FrameStateMatrix) {
 
 TEST_F(SwirlSlotsTest, CustomFunctionsAndTheirErrors) {
   auto& swirl = Make("swirl");
-  struct Case {
-    const char* name;
-    std::vector<host::LingoValue> args;
-    ErrorCode error;
-    std::int32_t redraw;
-  };
   const auto I = [](int v) { return host::LingoValue::Integer(v); };
-  const Case cases[] = {
-      {"InterpolateNow", {}, kOk, 1},
-      {"InterpolateNow", {I(1), I(2), I(3)}, kOk, 1},
-      {"SetInterpolation", {I(2)}, kOk, 1},
-      {"SetInterpolation", {I(0), I(1)}, kErrArgumentCountOne, 1},
-      {"SetInterpolation", {}, kErrArgumentCountOne, 1},
-      {"SetInterpolation", {host::LingoValue::Symbol("two")}, kErrBadArgument, 1},
-      {"UseRadians", {I(0)}, kOk, 0},
-      {"UseRadians", {I(0), I(1)}, kErrArgumentCountOne, 0},
-      {"UseRadians", {host::LingoValue::String("yes")}, kErrBadArgument, 0},
-      {"SetMagPoint", {I(1), I(2)}, kErrNoSuchFunction, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.name << " with " << c.args.size() << " arguments");
-    const host::FunctionResult r = swirl.Call(c.name, c.args);
-    EXPECT_EQ(r.error, c.error);
-    EXPECT_EQ(r.redraw, c.redraw);
-    EXPECT_EQ(r.stateChange, 0);
-    EXPECT_FALSE(r.hasValue);
-  }
+  ExpectCalls(swirl, {
+                         {"InterpolateNow", {}, kOk, 1},
+                         {"InterpolateNow", {I(1), I(2), I(3)}, kOk, 1},
+                         {"SetInterpolation", {I(2)}, kOk, 1},
+                         {"SetInterpolation", {I(0), I(1)}, kErrArgumentCountOne, 1},
+                         {"SetInterpolation", {}, kErrArgumentCountOne, 1},
+                         {"SetInterpolation", {host::LingoValue::Symbol("two")}, kErrBadArgument, 1},
+                         {"UseRadians", {I(0)}, kOk, 0},
+                         {"UseRadians", {I(0), I(1)}, kErrArgumentCountOne, 0},
+                         {"UseRadians", {host::LingoValue::String("yes")}, kErrBadArgument, 0},
+                         {"SetMagPoint", {I(1), I(2)}, kErrNoSuchFunction, 0},
+                     });
   const host::FunctionResult angle = swirl.Call("GetAngle", {I(1), I(2)});
   EXPECT_EQ(angle.error, kOk) << "GetAngle takes any count";
   ASSERT_TRUE(angle.hasValue);
