@@ -129,10 +129,10 @@ class Rect {
     top = t;
     right = r;
     bottom = bo;
-    const std::int32_t w = Sub32(r, l);
-    const std::int32_t h = Sub32(bo, t);
-    width = w >= 1 ? w : 0;
-    height = h >= 1 ? h : 0;
+    // Edges compared, not subtracted: far-apart edges of a hostile rectangle would wrap the
+    // difference into a positive width.
+    width = r > l ? Sub32(r, l) : 0;
+    height = bo > t ? Sub32(bo, t) : 0;
     area = Mul32(width, height);
   }
 
