@@ -1,6 +1,7 @@
 #include "effects/geometric/magnify.h"
 
 #include "effects/geometric/angle-units.h"
+#include "framework/function-symbols.h"
 #include "framework/param-table.h"
 #include "framework/pass.h"
 #include "interface/wrapping.h"
@@ -97,16 +98,14 @@ ErrorCode MagnifyEffect::CallFunction(MagnifyEffect& e, Symbol function, std::in
                                       std::int32_t*, std::int32_t* redraw) {
   enum { kSetMagPoint, kInterpolateNow, kSetInterpolation, kFunctionCount };
   static constexpr const char* kNames[kFunctionCount] = {"SetMagPoint", "InterpolateNow", "SetInterpolation"};
-  ValueInterface* values = services->values;
   Symbol names[kFunctionCount] = {};
-  for (int i = 0; i < kFunctionCount; ++i) {
-    const ErrorCode made = values->ops->StringToSymbol(values, kNames[i], &names[i]);
-    if (made != kOk) return made;
-  }
+  const ErrorCode made = FunctionSymbols(kNames, services, names);
+  if (made != kOk) return made;
 
   if (function == names[kSetMagPoint]) {
     constexpr std::int32_t kArguments = 2;  // x, y
     if (first < 0 || count != Add32(first, kArguments)) return kErrArgumentCount;
+    ValueInterface* values = services->values;
     std::int32_t x = 0;
     std::int32_t y = 0;
     if (values->ops->ValueToInteger(values, &args[first], &x) != kOk ||

@@ -2,6 +2,7 @@
 
 #include "effects/geometric/angle-units.h"
 #include "effects/geometric/visible-area.h"
+#include "framework/function-symbols.h"
 #include "framework/param-table.h"
 #include "framework/pass.h"
 
@@ -91,12 +92,9 @@ ErrorCode SwirlEffect::CallFunction(SwirlEffect& e, Symbol function, std::int32_
   enum { kInterpolateNow, kSetInterpolation, kUseRadians, kGetAngle, kFunctionCount };
   static constexpr const char* kNames[kFunctionCount] = {"InterpolateNow", "SetInterpolation", "UseRadians",
                                                          "GetAngle"};
-  ValueInterface* values = services->values;
   Symbol names[kFunctionCount] = {};
-  for (int i = 0; i < kFunctionCount; ++i) {
-    const ErrorCode made = values->ops->StringToSymbol(values, kNames[i], &names[i]);
-    if (made != kOk) return made;
-  }
+  const ErrorCode made = FunctionSymbols(kNames, services, names);
+  if (made != kOk) return made;
 
   if (function == names[kInterpolateNow]) {
     e.interpolateNow = 1;
