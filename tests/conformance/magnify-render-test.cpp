@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/conformance/magnify-reference.h"
-#include "tests/conformance/swirl-magnify-slots.h"
+#include "tests/conformance/swirl-magnify-support.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
@@ -80,12 +80,7 @@ TEST_P(MagnifyRenderTest, MatchesTheReference) {
     SCOPED_TRACE(::testing::Message() << pc.name << ", " << v.percentage << "% at (" << v.magX << ", " << v.magY
                                       << "), interpolation " << v.interpolation);
     RenderSetup s(host, kSpriteW, kSpriteH, pc.stage, pc.colour, kStageW, kStageH);
-    ref::Scramble(s.colour, random);
-    ref::Scramble(s.destination, random);
-    ref::ScrambleAlpha(s.alpha, random);
-    s.blendLevel = v.level;
-    s.record.opaqueThreshold = v.opaque;
-    s.record.transparentThreshold = v.transparent;
+    ScrambleScene(s, random, v.level, v.opaque, v.transparent);
     s.copyFlag = pc.copyFlag;
     if (!v.update.Empty()) s.update = Rect(v.update.l, v.update.t, v.update.r, v.update.b);
     const std::string props = "[#animMode: #static, #percentage: " + std::to_string(v.percentage) +
@@ -165,9 +160,7 @@ TEST_F(MagnifyRenderTest, ASampleStepOfZeroOrViewsWithoutMemoryDrawNothing) {
   std::mt19937 random(6);
   auto& magnify = Make("magnify");
   RenderSetup s(host, 12, 10, ref::k32, ref::k32);
-  ref::Scramble(s.colour, random);
-  ref::Scramble(s.destination, random);
-  ref::ScrambleAlpha(s.alpha, random);
+  ScrambleScene(s, random);
   const std::vector<std::uint8_t> before = s.destination.Pixels();
   ASSERT_EQ(magnify.SetParams(Lingo("[#percentage: 25601]")).error, kOk);  // 25600 / 25601 = 0
   EXPECT_EQ(s.Render(magnify), kOk);

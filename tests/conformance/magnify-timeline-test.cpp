@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/conformance/magnify-reference.h"
+#include "tests/conformance/swirl-magnify-support.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
@@ -31,9 +32,7 @@ class MagnifyTimelineTest : public ModuleTest {
   ::testing::AssertionResult DrawsFrame(host::EffectInstance& magnify, const Expect& e) {
     RenderSetup s(host, kW, kH, ref::k32, ref::k32);
     std::mt19937 random(2024);
-    ref::Scramble(s.colour, random);
-    ref::Scramble(s.destination, random);
-    ref::ScrambleAlpha(s.alpha, random);
+    ScrambleScene(s, random);
     host::Image expected(kW, kH, ref::k32);
     ref::CopyPixels(s.destination, expected);
     lens::Lens k{kW, kH, kW, kH, kW, kH, e.step, e.magX, e.magY, e.bilinear, e.bilinear};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/conformance/swirl-reference.h"
+#include "tests/conformance/swirl-magnify-support.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
@@ -114,9 +115,7 @@ TEST_F(SwirlPlanesTest, ClipTwoDrawsFromASnapshotKeptWhileTheBoundsStay) {
   for (int frame = 0; frame < 3; ++frame) {
     const int side = frame < 2 ? 16 : 18;  // the third frame's colour view has new bounds
     RenderSetup s(host, side, side, ref::k32, ref::k32);
-    ref::Scramble(s.colour, random);
-    ref::Scramble(s.destination, random);
-    ref::ScrambleAlpha(s.alpha, random);
+    ScrambleScene(s, random);
     s.clip = 2;
     host::Image expected(side, side, ref::k32);
     ref::CopyPixels(s.destination, expected);
@@ -136,9 +135,7 @@ TEST_F(SwirlPlanesTest, ASnapshotWithoutMemoryIsReportedAndDrawsNothing) {
   auto& swirl = Make("swirl");
   ASSERT_EQ(swirl.SetParams(Lingo("[#degrees: 70]")).error, kOk);
   RenderSetup s(host, 16, 16, ref::k32, ref::k32);
-  ref::Scramble(s.colour, random);
-  ref::Scramble(s.destination, random);
-  ref::ScrambleAlpha(s.alpha, random);
+  ScrambleScene(s, random);
   s.clip = 2;
   const std::vector<std::uint8_t> before = s.destination.Pixels();
   for (int nth = 1; nth <= 2; ++nth) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/conformance/swirl-reference.h"
-#include "tests/conformance/swirl-magnify-slots.h"
+#include "tests/conformance/swirl-magnify-support.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
@@ -77,12 +77,7 @@ TEST_P(SwirlRenderTest, MatchesTheReference) {
                                       << v.stageH << ", " << v.degrees << " degrees, interpolation "
                                       << v.interpolation);
     RenderSetup s(host, v.spriteW, v.spriteH, pc.stage, pc.colour, v.stageW, v.stageH);
-    ref::Scramble(s.colour, random);
-    ref::Scramble(s.destination, random);
-    ref::ScrambleAlpha(s.alpha, random);
-    s.blendLevel = v.level;
-    s.record.opaqueThreshold = v.opaque;
-    s.record.transparentThreshold = v.transparent;
+    ScrambleScene(s, random, v.level, v.opaque, v.transparent);
     s.copyFlag = v.copyFlag;
     const sw::Box update = v.update.r != 0 ? v.update : sw::Box{0, 0, v.stageW, v.stageH};
     s.update = Rect(update.l, update.t, update.r, update.b);

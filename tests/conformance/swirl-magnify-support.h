@@ -1,18 +1,21 @@
 // What the Swirl and Magnify tests check the same way: a class's row and registry entry key
-// by key, its names, a parameter table row by row, custom functions and their answers, and
-// readable names for parameterised cases.
+// by key, its names, a parameter table row by row, custom functions and their answers,
+// scrambled scenes, and readable names for parameterised cases.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/registry.h"
 #include "interface/module-entry.h"
+#include "tests/support/reference-pixels.h"
+#include "tests/support/render-setup.h"
 
 namespace tessera::testing {
 
@@ -105,6 +108,17 @@ inline void ExpectCalls(host::EffectInstance& effect, const std::vector<Expected
     EXPECT_EQ(r.stateChange, 0);
     EXPECT_FALSE(r.hasValue);
   }
+}
+
+// Random colours, stage and coverage, and the frame's compositing values.
+inline void ScrambleScene(RenderSetup& s, std::mt19937& random, int level = 255, int opaque = 255,
+                          int transparent = 0) {
+  reference::Scramble(s.colour, random);
+  reference::Scramble(s.destination, random);
+  reference::ScrambleAlpha(s.alpha, random);
+  s.blendLevel = level;
+  s.record.opaqueThreshold = opaque;
+  s.record.transparentThreshold = transparent;
 }
 
 // A case's description as a test name: letters and digits, the rest underscores.
