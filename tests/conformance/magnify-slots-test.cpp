@@ -5,7 +5,7 @@
 #include <string>
 
 #include "interface/identifiers.h"
-#include "tests/conformance/swirl-magnify-support.h"
+#include "tests/conformance/swirl-magnify-slots.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"

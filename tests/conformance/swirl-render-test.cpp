@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/conformance/swirl-reference.h"
-#include "tests/conformance/swirl-magnify-support.h"
+#include "tests/conformance/swirl-magnify-slots.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "interface/identifiers.h"
-#include "tests/conformance/swirl-magnify-support.h"
+#include "tests/conformance/swirl-magnify-slots.h"
 #include "tests/support/module-fixture.h"
 
 namespace tessera::testing {
