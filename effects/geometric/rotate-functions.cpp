@@ -27,6 +27,10 @@ constexpr const char* kFunctionNames[kRotateFunctionCount] = {
 
 constexpr std::int32_t kRelToPointMaxArgs = 5;  // x, y, offsetAngle, flipFlag, interpolation
 
+void Raise(std::int32_t* flag) {
+  if (flag != nullptr) *flag = 1;
+}
+
 // The functions' arguments: args[first + i] is argument i, `given` of them.
 class Args {
  public:
@@ -84,9 +88,9 @@ Rect LastSpriteRect(const RotateEffect& e) {
 }
 
 ErrorCode RelToPoint(RotateEffect& e, const Args& a, std::int32_t* stateChange, std::int32_t* redraw) {
-  if (e.animMode == kModeRange || e.animMode == kModeInfinite) *stateChange = 1;
+  if (e.animMode == kModeRange || e.animMode == kModeInfinite) Raise(stateChange);
   e.animMode = kModeRelativeToPoint;
-  *redraw = 1;
+  Raise(redraw);
   if (!a.Has(1)) return kOk;
   std::int32_t x = 0, y = 0;
   if (a.Integer(0, &x) != kOk || a.Integer(1, &y) != kOk) return kErrBadArgument;
@@ -181,7 +185,7 @@ ErrorCode RotateEffect::CallFunction(RotateEffect& e, Symbol function, std::int3
   switch (which) {
     case kInterpolateNow:
       e.interpolateNow = 1;
-      *redraw = 1;
+      Raise(redraw);
       return kOk;
     case kSetInterpolation: return ArgInteger(count, args, first, services, redraw, &e.interpolation);
     case kRelToPoint: return RelToPoint(e, a, stateChange, redraw);

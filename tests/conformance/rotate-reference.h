@@ -153,23 +153,10 @@ inline bool Sample(const host::Image& colour, const host::Image& alpha, const Fr
   return true;
 }
 
-// Render: every pixel of the update composited by the per-pixel rule.
-inline void Draw(host::Image& stage, const host::Image& colour, const host::Image& alpha, const Frame& f,
-                 const reference::Compositing& k, const InversePalette& palette) {
-  const Tables t = RotateTables();
-  for (int y = f.update.t; y < f.update.b; ++y)
-    for (int x = f.update.l; x < f.update.r; ++x) {
-      int u = 0, v = 0, a = 0;
-      Channels c{};
-      PositionOf(t, f, x, y, u, v);
-      if (Sample(colour, alpha, f, u, v, palette, a, c)) reference::Composite(stage, x, y, c, a, k, palette);
-    }
-}
-
-// RenderPlanes: coverage (0 outside) into the alpha plane, the colour as three bytes where
-// the coverage is above the transparent threshold.
-inline void DrawPlanes(host::Image& colourPlane, host::Image& alphaPlane, const host::Image& colour,
-                       const host::Image& alpha, const Frame& f, int transparent, const InversePalette& palette) {
+// Every pixel of the update with its sample: visit(x, y, inside, coverage, colour).
+template <class Visit>
+void ForEachSample(const host::Image& colour, const host::Image& alpha, const Frame& f, const InversePalette& palette,
+                   Visit&& visit) {
   const Tables t = RotateTables();
   for (int y = f.update.t; y < f.update.b; ++y)
     for (int x = f.update.l; x < f.update.r; ++x) {
@@ -177,14 +164,30 @@ inline void DrawPlanes(host::Image& colourPlane, host::Image& alphaPlane, const 
       Channels c{};
       PositionOf(t, f, x, y, u, v);
       const bool inside = Sample(colour, alpha, f, u, v, palette, a, c);
-      alphaPlane.At(x, y)[0] = static_cast<std::uint8_t>(inside ? a : 0);
-      if (inside && a > transparent) {
-        std::uint8_t* p = colourPlane.At(x, y);
-        p[0] = static_cast<std::uint8_t>(c.b);
-        p[1] = static_cast<std::uint8_t>(c.g);
-        p[2] = static_cast<std::uint8_t>(c.r);
-      }
+      visit(x, y, inside, a, c);
     }
+}
+
+// Render: every pixel of the update composited by the per-pixel rule.
+inline void Draw(host::Image& stage, const host::Image& colour, const host::Image& alpha, const Frame& f,
+                 const reference::Compositing& k, const InversePalette& palette) {
+  ForEachSample(colour, alpha, f, palette, [&](int x, int y, bool inside, int a, Channels c) {
+    if (inside) reference::Composite(stage, x, y, c, a, k, palette);
+  });
+}
+
+// RenderPlanes: coverage (0 outside) into the alpha plane, the colour as three bytes where
+// the coverage is above the transparent threshold.
+inline void DrawPlanes(host::Image& colourPlane, host::Image& alphaPlane, const host::Image& colour,
+                       const host::Image& alpha, const Frame& f, int transparent, const InversePalette& palette) {
+  ForEachSample(colour, alpha, f, palette, [&](int x, int y, bool inside, int a, Channels c) {
+    alphaPlane.At(x, y)[0] = static_cast<std::uint8_t>(inside ? a : 0);
+    if (!inside || a <= transparent) return;
+    std::uint8_t* p = colourPlane.At(x, y);
+    p[0] = static_cast<std::uint8_t>(c.b);
+    p[1] = static_cast<std::uint8_t>(c.g);
+    p[2] = static_cast<std::uint8_t>(c.r);
+  });
 }
 
 }  // namespace tessera::testing::rotate_reference

@@ -3,38 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <set>
 #include <vector>
 
 #include "effects/geometric/visible-area.h"
+#include "tests/effects/plasma-test-support.h"
 
 namespace tessera {
 namespace {
 
-// An allocator that counts live blocks and can refuse the nth request.
-struct TestAllocator {
-  HostAllocator iface{&kOps};
-  std::set<void*> live;
-  int calls = 0;
-  int failAt = 0;  // 0: never
-
-  static TestAllocator& Of(HostAllocator* a) { return *reinterpret_cast<TestAllocator*>(a); }
-  static void* TESSERA_CALL Alloc(HostAllocator* self, std::uint32_t size) {
-    TestAllocator& t = Of(self);
-    if (++t.calls == t.failAt) return nullptr;
-    void* p = std::malloc(size == 0 ? 1 : size);
-    t.live.insert(p);
-    return p;
-  }
-  static void TESSERA_CALL Free(HostAllocator* self, void* block) {
-    if (block == nullptr) return;
-    TestAllocator& t = Of(self);
-    EXPECT_EQ(t.live.erase(block), 1u) << "freed a block it did not hand out";
-    std::free(block);
-  }
-  static constexpr HostAllocatorOps kOps = {{nullptr, nullptr, nullptr}, &Alloc, &Free};
-};
+using TestAllocator = testing::PlasmaTestAllocator;  // counts live blocks, can refuse the nth request
 
 // A view over owned memory, with every byte numbered so copies can be told apart.
 struct OwnedView {
