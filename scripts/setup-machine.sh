@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what this machine lacks for every build and test:
 # the native toolchain and libraries, the mingw-w64 i686 cross toolchain, and wine
-# (32-bit, for the Win32 tests). Quick and silent when everything is there.
+# (32-bit, for the Win32 tests), emscripten and chromium for the browser playground; then,
+# from the npm registry, the browser tests' driver (web/package-lock.json). Quick and silent
+# when everything is there.
 set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
   cmake g++
@@ -10,6 +14,7 @@ packages=(
   libpng-dev libstb-dev libgif-dev
   g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386
+  emscripten chromium
 )
 
 installed() {
@@ -20,6 +25,15 @@ missing=()
 for package in "${packages[@]}"; do
   installed "$package" || missing+=("$package")
 done
+# A node from elsewhere may bring its own npm; Debian's comes apart from its nodejs.
+command -v npm >/dev/null || missing+=(npm)
+
+install_web_packages() {
+  if [[ ! -d $root/web/node_modules/playwright-core ]]; then
+    echo "setup-machine: installing the browser tests' npm packages"
+    (cd "$root/web" && npm ci --no-audit --no-fund)
+  fi
+}
 
 need_i386=false
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -28,6 +42,7 @@ fi
 
 if [[ ${#missing[@]} -eq 0 && $need_i386 == false ]]; then
   echo "setup-machine: every package is installed"
+  install_web_packages
   exit 0
 fi
 
@@ -48,3 +63,4 @@ fi
 echo "setup-machine: installing ${missing[*]}"
 as_root "${apt[@]}" update
 as_root "${apt[@]}" install "${missing[@]}"
+install_web_packages

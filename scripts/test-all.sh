@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the machine lacks, then configures, builds and tests every preset
 # (or those named: scripts/test-all.sh native win32). Stops at the first failure.
+# `web` stands for the browser playground's build and tests (scripts/test-web.sh).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -8,7 +9,7 @@ cd "$root"
 
 presets=("$@")
 if [[ ${#presets[@]} -eq 0 ]]; then
-  presets=(native asan win32)
+  presets=(native asan win32 web)
 fi
 jobs=$(nproc)
 
@@ -61,6 +62,10 @@ step() {
 
 step setup-machine scripts/setup-machine.sh
 for preset in "${presets[@]}"; do
+  if [[ $preset == web ]]; then
+    step "web test" scripts/test-web.sh
+    continue
+  fi
   step "$preset configure" cmake --preset "$preset"
   step "$preset build" cmake --build --preset "$preset" --parallel "$jobs"
   step "$preset test" ctest --preset "$preset" --parallel "$jobs"
