@@ -2,7 +2,7 @@
 // destination cut into four quadrants at its centre, each quadrant's twist summed in
 // single-precision floats row by row, every pixel turned back about the centre by its
 // table angle and sampled from the colour and alpha views. The sprite's views lie at the
-// origin, the colour view of the sprite's size; the stage (or plane) at the origin too.
+// origin; the stage (or plane) at the origin too.
 #pragma once
 
 #include <algorithm>
@@ -51,6 +51,7 @@ struct Scene {
   int angle;  // the current twist in steps (the render turns by its negation)
   bool bilinear;
   Box update;  // stage coordinates
+  int colourW = 0, colourH = 0;  // 0: the sprite's size
 };
 
 struct Sample {
@@ -67,19 +68,24 @@ inline Sample SampleAt(const Scene& s, const host::Image& colour, const host::Im
   const int sy = dx * t.sin[k] + dy * t.cos[k];
   const int col = sx >> 8, row = sy >> 8;
   const int reach = s.bilinear ? 1 : 0;
-  const int left = -(s.spriteW / 2), top = -(s.spriteH / 2);
-  if (col < left || col >= left + s.spriteW - reach || row < top || row >= top + s.spriteH - reach) return {0, {}};
+  // Both views are sampled about their centre pixels; a sample must lie in both.
+  const int cw = s.colourW != 0 ? s.colourW : s.spriteW, ch = s.colourH != 0 ? s.colourH : s.spriteH;
+  const auto outside = [&](int w, int h) {
+    return col < -(w / 2) || col >= w - w / 2 - reach || row < -(h / 2) || row >= h - h / 2 - reach;
+  };
+  if (outside(s.spriteW, s.spriteH) || outside(cw, ch)) return {0, {}};
   const int ax = s.spriteW / 2 + col, ay = s.spriteH / 2 + row;
   const int a00 = alpha.At(ax, ay)[0];
   if (a00 <= transparent) return {0, {}};
-  const Channels c00 = reference::ReadPixel(colour, ax, ay, palette);
+  const int cx = cw / 2 + col, cy = ch / 2 + row;
+  const Channels c00 = reference::ReadPixel(colour, cx, cy, palette);
   if (!s.bilinear) return {a00, c00};
   const int tx = sx & 255, ty = sy & 255;
   const int w11 = (tx * ty) >> 8, w10 = tx - w11, w01 = ty - w11, w00 = 256 - ty - w10;
   const auto mix = [&](int p00, int p10, int p01, int p11) { return (w00 * p00 + w10 * p10 + w01 * p01 + w11 * p11) >> 8; };
-  const Channels c10 = reference::ReadPixel(colour, ax + 1, ay, palette);
-  const Channels c01 = reference::ReadPixel(colour, ax, ay + 1, palette);
-  const Channels c11 = reference::ReadPixel(colour, ax + 1, ay + 1, palette);
+  const Channels c10 = reference::ReadPixel(colour, cx + 1, cy, palette);
+  const Channels c01 = reference::ReadPixel(colour, cx, cy + 1, palette);
+  const Channels c11 = reference::ReadPixel(colour, cx + 1, cy + 1, palette);
   return {mix(a00, alpha.At(ax + 1, ay)[0], alpha.At(ax, ay + 1)[0], alpha.At(ax + 1, ay + 1)[0]),
           {mix(c00.r, c10.r, c01.r, c11.r), mix(c00.g, c10.g, c01.g, c11.g), mix(c00.b, c10.b, c01.b, c11.b)}};
 }

@@ -160,6 +160,38 @@ TEST_F(SwirlRenderTest, ANewInstanceDrawsTheSpriteUnchanged) {
     }
 }
 
+// Colour views smaller or larger than the sprite: a sample is read only where both views
+// have it, as the reference does, and nothing outside the stage is touched.
+TEST_F(SwirlRenderTest, NeverSamplesOutsideEitherView) {
+  struct Case {
+    int spriteW, spriteH, colourW, colourH, degrees, interpolation;
+  };
+  const Case cases[] = {{20, 14, 9, 6, 90, 0},   {20, 14, 9, 6, -200, 1}, {9, 7, 20, 14, 300, 1},
+                        {16, 12, 1, 1, 45, 0},    {16, 12, 2, 2, 45, 1},   {5, 5, 30, 3, 720, 0}};
+  std::mt19937 random(14);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.spriteW << "x" << c.spriteH << " sprite, " << c.colourW << "x" << c.colourH
+                                      << " colour, " << c.degrees << " degrees");
+    auto& swirl = Make("swirl");
+    RenderSetup s(host, c.spriteW, c.spriteH, ref::k32, ref::k32, 24, 18);
+    ScrambleScene(s, random);
+    host::Image colour(c.colourW, c.colourH, ref::k24);
+    ref::Scramble(colour, random);
+    ASSERT_EQ(swirl.SetParams(Lingo(StaticTwist(c.degrees, c.interpolation))).error, kOk);
+    host::Image expected(24, 18, ref::k32);
+    ref::CopyPixels(s.destination, expected);
+    sw::Scene scene{24, 18, c.spriteW, c.spriteH, StepsOfDegrees(c.degrees), c.interpolation == 1, {0, 0, 24, 18}};
+    scene.colourW = c.colourW;
+    scene.colourH = c.colourH;
+    sw::Draw(expected, colour, s.alpha, scene, 255, 255, 0, *s.palette.Get());
+    ASSERT_EQ(swirl.Ops().Render(swirl.Interface(), &s.destination.View(), &colour.View(), &s.update, &s.alpha.View(),
+                                 nullptr, s.palette.Get(), 255, 1, 0, 0, &s.record),
+              kOk);
+    EXPECT_EQ(s.destination.Pixels(), expected.Pixels());
+    EXPECT_TRUE(s.destination.Untouched());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pairings, SwirlRenderTest, ::testing::ValuesIn(kPairings),
                          [](const ::testing::TestParamInfo<PairingCase>& info) { return CaseName(info.param.name); });
 
