@@ -1,0 +1,106 @@
+#include "fuzz/fuzz-session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "fuzz/known-faults.h"
+#include "host/lingo-value.h"
+
+namespace tessera::fuzz {
+namespace {
+
+// The custom functions the geometric effects answer; the others must refuse every name.
+const char* const kFunctionNames[] = {"InterpolateNow", "SetInterpolation", "RelToPoint",     "UseRadians",
+                                      "Flip",           "GetAngle",         "GetVector",      "GetRotatedRect",
+                                      "IsPointInRotatedRect", "SetMagPoint"};
+const char* const kModeNames[] = {"static", "range", "infinite", "pendulum", "follow", "relativeToPoint"};
+
+}  // namespace
+
+namespace {
+struct CallInProgress {
+  const std::string* effect = nullptr;
+  int op = -1;
+  const Describer* details = nullptr;
+};
+CallInProgress& Current() {
+  static CallInProgress current;
+  return current;
+}
+}  // namespace
+
+void SetCallInProgress(const std::string* effect, int op, const Describer* details) {
+  Current() = CallInProgress{effect, op, details};
+}
+
+bool Tolerated(const char* fault) {
+  static const bool strict = [] {
+    const char* s = std::getenv("TESSERA_FUZZ_STRICT");
+    return s != nullptr && std::strcmp(s, "1") == 0;
+  }();
+  const CallInProgress& c = Current();
+  if (strict || c.effect == nullptr) return false;
+  for (const KnownFault& k : kKnownFaults) {
+    if (std::strcmp(k.fault, fault) != 0 || !host::SameSymbol(k.effect, *c.effect)) continue;
+    static std::set<const KnownFault*> reported;
+    if (reported.insert(&k).second) std::fprintf(stderr, "tessera fuzz: known fault in %s: %s\n", k.effect, k.what);
+    return true;
+  }
+  return false;
+}
+
+void PrintCallInProgress() {
+  const CallInProgress& c = Current();
+  if (c.effect != nullptr) std::fprintf(stderr, "  effect %s, operation %d\n", c.effect->c_str(), c.op);
+  if (c.details != nullptr) std::fprintf(stderr, "  %s\n", c.details->Describe().c_str());
+}
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "tessera fuzz check failed: %s\n", what.c_str());
+  PrintCallInProgress();
+  std::abort();
+}
+
+Session& Session::Get() {
+  static Session* session = new Session();  // never destroyed: libFuzzer exits without unwinding
+  return *session;
+}
+
+Session::Session() {
+  if (!host_.Loaded()) Fail("cannot load the module: " + host_.LoadError());
+  palette_ = std::make_unique<host::HostPalette>(host_.Services());
+  for (const char* f : kFunctionNames) functions_.push_back(f);
+  for (const char* m : kModeNames) names_.push_back(m);
+  for (const host::EffectDescription& d : host_.Effects()) {
+    EffectFacts facts{d, {}};
+    auto instance = host_.Create(d.classId);
+    if (instance == nullptr) Fail("cannot create " + d.symbol);
+    ParamEntry* table = nullptr;
+    std::int32_t count = 0;
+    instance->Ops().GetParamTable(instance->Interface(), &table, &count, host_.Services());
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::string name = host_.Values().NameOf(table[i].symbol);
+      facts.properties.push_back(name);
+      if (!name.empty()) names_.push_back(name);
+    }
+    effects_.push_back(std::move(facts));
+  }
+  if (effects_.empty()) Fail("the module registers no effect");
+  baselineBlocks_ = host_.PlatformAllocator().LiveBlocks();
+}
+
+void Session::CheckClean() {
+  host::CountingAllocator& a = host_.PlatformAllocator();
+  FUZZ_CHECK(a.LiveBlocks() == baselineBlocks_, a.LeakReport());
+  FUZZ_CHECK(a.BadFrees() == 0, "a block was freed that was not live");
+  FUZZ_CHECK(host_.Values().LiveValues() == 0, "host values were not released");
+  FUZZ_CHECK(host_.Values().InterfaceReferences() == 0, "the value interface is still referenced");
+  FUZZ_CHECK(host_.Module().canUnloadNow() == kOk, "interfaces are still alive");
+}
+
+}  // namespace tessera::fuzz
+
+// AddressSanitizer calls this before its report: the report then names the call and scene.
+extern "C" void __asan_on_error() { tessera::fuzz::PrintCallInProgress(); }
