@@ -190,58 +190,77 @@ inline Lane ShiftLaneScalar(Lane l, const ClampedShift& s) {
   }
   return out;
 }
+// The clamped shift as an op (MapOp, RecolourBlend).
 template <int Bits>
-inline void ShiftScalar(const std::uint8_t* in, std::uint8_t* out, std::int32_t from, std::int32_t n,
-                        const ClampedShift& s) {
-  for (std::int32_t i = from; i < n; ++i) StoreLane(out + kLaneBytes * i, ShiftLaneScalar<Bits>(LoadLane(in + kLaneBytes * i), s));
-}
-
+struct ShiftOp {
+  ClampedShift s;
+  Lane ApplyScalar(Lane l) const { return ShiftLaneScalar<Bits>(l, s); }
 #if defined(__SSE2__)
-template <int Bits>
-inline void ShiftSse2(const std::uint8_t* in, std::uint8_t* out, std::int32_t n, const ClampedShift& s) {
-  const __m128i up = _mm_set1_epi32(static_cast<int>(s.up)), down = _mm_set1_epi32(static_cast<int>(s.down));
-  const __m128i low5 = _mm_set1_epi8(0x1f);
-  std::int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kLaneBytes * i));
-    if (Bits == 5) v = _mm_slli_epi16(_mm_and_si128(v, low5), 3);  // bytes stay below 256
-    v = _mm_subs_epu8(_mm_adds_epu8(v, up), down);
-    if (Bits == 5) v = _mm_and_si128(_mm_srli_epi16(v, 3), low5);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kLaneBytes * i), v);
+  struct Sse2 {
+    __m128i up, down, low5;
+  };
+  Sse2 PrepareSse2() const {
+    return {_mm_set1_epi32(static_cast<int>(s.up)), _mm_set1_epi32(static_cast<int>(s.down)), _mm_set1_epi8(0x1f)};
   }
-  ShiftScalar<Bits>(in, out, i, n, s);
+  __m128i ApplySse2(const Sse2& k, __m128i v) const {
+    if (Bits == 5) v = _mm_slli_epi16(_mm_and_si128(v, k.low5), 3);
+    v = _mm_subs_epu8(_mm_adds_epu8(v, k.up), k.down);
+    return Bits == 5 ? _mm_and_si128(_mm_srli_epi16(v, 3), k.low5) : v;
+  }
+#endif
+#if TESSERA_LANES_AVX2
+  struct Avx2 {
+    __m256i up, down, low5;
+  };
+  TESSERA_AVX2_FUNCTION Avx2 PrepareAvx2() const {
+    return {_mm256_set1_epi32(static_cast<int>(s.up)), _mm256_set1_epi32(static_cast<int>(s.down)),
+            _mm256_set1_epi8(0x1f)};
+  }
+  TESSERA_AVX2_FUNCTION __m256i ApplyAvx2(const Avx2& k, __m256i v) const {
+    if (Bits == 5) v = _mm256_slli_epi16(_mm256_and_si256(v, k.low5), 3);
+    v = _mm256_subs_epu8(_mm256_adds_epu8(v, k.up), k.down);
+    return Bits == 5 ? _mm256_and_si256(_mm256_srli_epi16(v, 3), k.low5) : v;
+  }
+#endif
+};
+
+// out = op(in) lane by lane (see RecolourBlend for what an op offers); in and out may be the
+// same lanes.
+template <class Op>
+inline void MapOpScalar(const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t from, std::int32_t n) {
+  for (std::int32_t i = from; i < n; ++i) StoreLane(out + kLaneBytes * i, op.ApplyScalar(LoadLane(in + kLaneBytes * i)));
+}
+#if defined(__SSE2__)
+template <class Op>
+inline void MapOpSse2(const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+  const auto k = op.PrepareSse2();
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kLaneBytes * i),
+                     op.ApplySse2(k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kLaneBytes * i))));
+  MapOpScalar(op, in, out, i, n);
 }
 #endif
-
 #if TESSERA_LANES_AVX2
-template <int Bits>
-TESSERA_AVX2_FUNCTION inline void ShiftAvx2(const std::uint8_t* in, std::uint8_t* out, std::int32_t n,
-                                            const ClampedShift& s) {
-  const __m256i up = _mm256_set1_epi32(static_cast<int>(s.up)), down = _mm256_set1_epi32(static_cast<int>(s.down));
-  const __m256i low5 = _mm256_set1_epi8(0x1f);
+template <class Op>
+TESSERA_AVX2_FUNCTION inline void MapOpAvx2(const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+  const auto k = op.PrepareAvx2();
   std::int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + kLaneBytes * i));
-    if (Bits == 5) v = _mm256_slli_epi16(_mm256_and_si256(v, low5), 3);
-    v = _mm256_subs_epu8(_mm256_adds_epu8(v, up), down);
-    if (Bits == 5) v = _mm256_and_si256(_mm256_srli_epi16(v, 3), low5);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kLaneBytes * i), v);
-  }
-  ShiftScalar<Bits>(in, out, i, n, s);
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kLaneBytes * i),
+                        op.ApplyAvx2(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + kLaneBytes * i))));
+  MapOpScalar(op, in, out, i, n);
 }
 #endif
-
-// out = the clamped shift of in's channels; in and out may be the same lanes. The fourth
-// byte of out is not defined.
-template <int Bits>
-inline void Shift(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t n, const ClampedShift& s) {
+template <class Op>
+inline void MapOp(LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
 #if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2) return ShiftAvx2<Bits>(in, out, n, s);
+  if (isa == LaneIsa::kAvx2) return MapOpAvx2(op, in, out, n);
 #endif
 #if defined(__SSE2__)
-  if (isa != LaneIsa::kScalar) return ShiftSse2<Bits>(in, out, n, s);
+  if (isa != LaneIsa::kScalar) return MapOpSse2(op, in, out, n);
 #endif
-  ShiftScalar<Bits>(in, out, 0, n, s);
+  MapOpScalar(op, in, out, 0, n);
 }
 
 // --- 5-5-5 words ---------------------------------------------------------------------------
@@ -489,6 +508,101 @@ inline void BlendByAlpha(LaneIsa isa, const AlphaRule& r, std::uint8_t* d, const
   if (isa != LaneIsa::kScalar) return BlendByAlphaSse2(r, d, c, a, n);
 #endif
   BlendByAlphaScalar(r, d, c, a, 0, n);
+}
+
+// --- blend by alpha with the recolouring in the same pass --------------------------------------
+//
+// For 4-byte sources and destinations: c' = op(c) is computed in registers and never
+// stored. An op offers Apply(Scalar), and vector bodies Apply(Sse2) and Apply(Avx2) on the
+// constants its Prepare functions make, each exactly Apply(Scalar) lane by lane.
+
+template <class Op>
+inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                                const std::uint8_t* a, std::int32_t from, std::int32_t n) {
+  for (std::int32_t i = from; i < n; ++i) {
+    const Lane recoloured = op.ApplyScalar(LoadLane(c + kLaneBytes * i));
+    std::uint8_t lane[kLaneBytes];
+    StoreLane(lane, recoloured);
+    const std::uint16_t w = RuleWeight(r, a[i]);
+    BlendScalar(d + kLaneBytes * i, lane, &w, 0, 1);
+  }
+}
+
+#if defined(__SSE2__)
+template <class Op>
+inline void RecolourBlendSse2(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                              const std::uint8_t* a, std::int32_t n) {
+  const auto k = op.PrepareSse2();
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i fourth = _mm_set1_epi32(static_cast<int>(kFourthByte));
+  const __m128i transparent = _mm_set1_epi16(r.transparent), opaqueBelow = _mm_set1_epi16(r.opaqueBelow);
+  const __m128i level = _mm_set1_epi16(static_cast<std::int16_t>(r.level));
+  const __m128i write = _mm_set1_epi16(static_cast<std::int16_t>(kWriteWeight));
+  const __m128i writes = r.writeOpaque ? _mm_set1_epi16(-1) : zero;
+  const bool scale = r.level != 255;
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    std::int32_t four;
+    std::memcpy(&four, a + i, 4);
+    const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+    const __m128i scaled = scale ? _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8) : a16;
+    const __m128i opaque = _mm_and_si128(_mm_cmpgt_epi16(a16, opaqueBelow), writes);
+    const __m128i weight = _mm_or_si128(_mm_and_si128(opaque, write), _mm_andnot_si128(opaque, scaled));
+    __m128i wv = _mm_slli_epi16(_mm_and_si128(_mm_cmpgt_epi16(a16, transparent), weight), 1);
+    wv = _mm_unpacklo_epi16(wv, wv);
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + kLaneBytes * i));
+    const __m128i cv = op.ApplySse2(k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + kLaneBytes * i)));
+    const __m128i lo = BlendHalf128(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(cv, zero), _mm_unpacklo_epi32(wv, wv));
+    const __m128i hi = BlendHalf128(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(cv, zero), _mm_unpackhi_epi32(wv, wv));
+    const __m128i out = _mm_or_si128(_mm_andnot_si128(fourth, _mm_packus_epi16(lo, hi)), _mm_and_si128(fourth, dv));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + kLaneBytes * i), out);
+  }
+  RecolourBlendScalar(op, r, d, c, a, i, n);
+}
+#endif
+
+#if TESSERA_LANES_AVX2
+template <class Op>
+TESSERA_AVX2_FUNCTION inline void RecolourBlendAvx2(const Op& op, const AlphaRule& r, std::uint8_t* d,
+                                                    const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+  const auto k = op.PrepareAvx2();
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i fourth = _mm256_set1_epi32(static_cast<int>(kFourthByte));
+  const __m256i transparent = _mm256_set1_epi32(r.transparent), opaqueBelow = _mm256_set1_epi32(r.opaqueBelow);
+  const __m256i level = _mm256_set1_epi32(r.level);
+  const __m256i write = _mm256_set1_epi32(kWriteWeight);
+  const __m256i writes = r.writeOpaque ? _mm256_set1_epi32(-1) : zero;
+  const bool scale = r.level != 255;
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i a32 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)));
+    const __m256i scaled = scale ? _mm256_srli_epi32(_mm256_mullo_epi16(a32, level), 8) : a32;
+    const __m256i opaque = _mm256_and_si256(_mm256_cmpgt_epi32(a32, opaqueBelow), writes);
+    __m256i w32 = _mm256_and_si256(_mm256_cmpgt_epi32(a32, transparent), _mm256_blendv_epi8(scaled, write, opaque));
+    w32 = _mm256_slli_epi16(_mm256_or_si256(w32, _mm256_slli_epi32(w32, 16)), 1);
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + kLaneBytes * i));
+    const __m256i cv = op.ApplyAvx2(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i)));
+    const __m256i lo =
+        BlendHalf256(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(cv, zero), _mm256_unpacklo_epi32(w32, w32));
+    const __m256i hi =
+        BlendHalf256(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(cv, zero), _mm256_unpackhi_epi32(w32, w32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + kLaneBytes * i),
+                        _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), dv, fourth));
+  }
+  RecolourBlendScalar(op, r, d, c, a, i, n);
+}
+#endif
+
+template <class Op>
+inline void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                          const std::uint8_t* a, std::int32_t n) {
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2) return RecolourBlendAvx2(op, r, d, c, a, n);
+#endif
+#if defined(__SSE2__)
+  if (isa != LaneIsa::kScalar) return RecolourBlendSse2(op, r, d, c, a, n);
+#endif
+  RecolourBlendScalar(op, r, d, c, a, 0, n);
 }
 
 // Any of n alpha bytes (one byte per pixel) above the transparent bound.

@@ -28,6 +28,14 @@ struct HasSpan<Rule, std::void_t<decltype(std::declval<const Rule&>().Span(
                          LaneIsa::kScalar, static_cast<const std::uint8_t*>(nullptr),
                          static_cast<std::uint8_t*>(nullptr), std::int32_t{0}))>> : std::true_type {};
 
+// A span rule may also name an op (lanes.h: MapOp, RecolourBlend) that the walkers run in
+// the blend's own pass when colour and destination pixels are 4 bytes:
+//     using LaneOp = ...;  const LaneOp* Op() const;  // none: not this frame
+template <class Rule, class = void>
+struct HasLaneOp : std::false_type {};
+template <class Rule>
+struct HasLaneOp<Rule, std::void_t<typename Rule::LaneOp>> : std::true_type {};
+
 // What the span of a row needs besides its pointers.
 struct SpanContext {
   LaneIsa isa;
@@ -154,6 +162,26 @@ template <class Dst, class Src, class Rule>
 void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::AlphaRule& alphaRule) {
   const SpanSetup<Dst, Src> setup(k, w);
   SpanBuffers b;
+  // 4-byte colour and destination pixels, one alpha byte per pixel, and an op: recolouring,
+  // weights and blend in one pass.
+  if constexpr (HasLaneOp<Rule>::value && SpanDest<Dst>::kInPlace && std::is_same_v<Src, SourceBytes<Src::kBits>>) {
+    const auto* op = rule.Op();
+    if (op != nullptr && w.dStep == kLaneBytes && w.cStep == kLaneBytes && w.aStep == 1) {
+      for (std::int32_t y = 0; y < w.height; ++y) {
+        rule.BeginRow(y);
+        for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
+          const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
+          const std::uint8_t* a = w.a + x;
+          if (!lanes::AnyTouched(alphaRule, a, n)) continue;
+          lanes::RecolourBlend(setup.context.isa, *op, alphaRule, w.d + static_cast<std::ptrdiff_t>(x) * kLaneBytes,
+                               w.c + static_cast<std::ptrdiff_t>(x) * kLaneBytes, a, n);
+        }
+        w.Advance(w.width);
+        w.NextRow();
+      }
+      return;
+    }
+  }
   // 4-byte destination pixels and one alpha byte per pixel: weights and blend in one pass.
   if (SpanDest<Dst>::kInPlace && w.dStep == kLaneBytes && w.aStep == 1) {
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
