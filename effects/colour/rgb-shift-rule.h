@@ -19,7 +19,7 @@ class RgbShiftRule {
  public:
   explicit RgbShiftRule(const RgbShifts& s)
       : shifts_(s),
-        lanes_(lanes::ClampedShiftOf(s.red, s.green, s.blue)),
+        op_{lanes::ClampedShiftOf(s.red, s.green, s.blue)},
         saturates_(s.red <= kNoWrap && s.green <= kNoWrap && s.blue <= kNoWrap) {}
   void BeginRow(std::int32_t) {}
   Rgb operator()(Rgb c, std::int32_t) const {
@@ -28,9 +28,12 @@ class RgbShiftRule {
   // The same on lanes: saturating byte arithmetic, unless a shift is so large that the
   // 32-bit sum wraps (then lane by lane through operator()).
   void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) const {
-    if (saturates_) return lanes::Shift<Bits>(isa, in, out, n, lanes_);
+    if (saturates_) return lanes::MapOp(isa, op_, in, out, n);
     lanes::MapLanes(in, out, n, [this](Rgb c) { return (*this)(c, 0); });
   }
+  // The op the span walkers may run in the blend's own pass; none when the sums may wrap.
+  using LaneOp = lanes::ShiftOp<Bits>;
+  const LaneOp* Op() const { return saturates_ ? &op_ : nullptr; }
 
  private:
   static constexpr std::int32_t kByteMask = 0xff;
@@ -53,7 +56,7 @@ class RgbShiftRule {
   }
 
   RgbShifts shifts_;
-  lanes::ClampedShift lanes_;
+  LaneOp op_;
   bool saturates_;
 };
 
