@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/render-frame.h"
 #include "bench/targets.h"
 #include "host/host.h"
 
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
   tessera::bench::TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  tessera::bench::ReleaseFrames();
   if (!table.empty()) tessera::bench::WriteTable(reporter.Figures(), table, machine);
   return 0;
 }

@@ -32,7 +32,7 @@ void RenderCase(benchmark::State& state, const Case& c) {
     return;
   }
   effect->SetParams(properties.value());
-  RenderFrame frame(*c.host, c.size, c.depth, c.drawn);
+  RenderFrame& frame = SharedFrame(*c.host, c.size, c.depth, c.drawn);
   frame.Render(*effect);  // the first frame at this size may allocate
   for (auto _ : state) {
     frame.Render(*effect);

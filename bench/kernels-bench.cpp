@@ -16,7 +16,7 @@ namespace {
 
 template <template <int> class Rule, class Frame>
 void KernelCase(benchmark::State& state, host::Host* host, Frame frameValues, int size, int depth, Drawn drawn) {
-  RenderFrame frame(*host, size, depth, drawn);
+  RenderFrame& frame = SharedFrame(*host, size, depth, drawn);
   const Family family = drawn == Drawn::kCopy ? Family::kCopy
                         : drawn == Drawn::kWholeSprite ? Family::kWholeSprite
                                                        : Family::kPerPixel;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "host/effect-instance.h"
@@ -94,5 +97,19 @@ struct RenderFrame {
   std::int32_t rectSlots[SpriteRecord::kRectSlots][4] = {};
   std::int32_t blendLevel = 255;
 };
+
+// Frames shared by the cases of one size, depth and family, filled once (the fill takes far
+// longer than a frame). Released before the host that made their palettes goes.
+using FrameCache = std::map<std::tuple<std::int32_t, int, Drawn>, std::unique_ptr<RenderFrame>>;
+inline FrameCache& Frames() {
+  static FrameCache frames;
+  return frames;
+}
+inline RenderFrame& SharedFrame(host::Host& host, std::int32_t size, int depth, Drawn drawn) {
+  auto& slot = Frames()[{size, depth, drawn}];
+  if (slot == nullptr) slot = std::make_unique<RenderFrame>(host, size, depth, drawn);
+  return *slot;
+}
+inline void ReleaseFrames() { Frames().clear(); }
 
 }  // namespace tessera::bench
