@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/effect-errors.h"
@@ -230,37 +231,41 @@ std::string Open(const char* symbol, int depth, int stageWidth, int stageHeight,
   return answer;
 }
 
+// A syntax error, with the column the page points at.
+std::string ParseRefusal(const host::LingoError& error) {
+  return JsonObject()
+      .Bool("ok", false)
+      .Int("column", static_cast<std::int64_t>(error.column))
+      .Text("message", host::Describe(error))
+      .Done();
+}
+
+std::string Queued(Preview& preview, host::FrameAction action) {
+  preview.pending.push_back(std::move(action));
+  return JsonObject().Bool("ok", true).Done();
+}
+
 // A property list as `--props` takes it: [] stands for [:].
 std::string QueueProps(Preview& preview, const std::string& text, host::FrameAction& action) {
   host::LingoResult<host::LingoValue> parsed = host::ParseLingo(text);
   if (!parsed.ok())
-    return JsonObject()
-        .Bool("ok", false)
-        .Int("column", static_cast<std::int64_t>(parsed.error().column))
-        .Text("message", host::Describe(parsed.error()))
-        .Done();
+    return ParseRefusal(parsed.error());
   const host::LingoValue& value = parsed.value();
   const bool emptyList = value.kind() == host::LingoKind::kList && value.As<host::LingoList>()->empty();
   if (value.kind() != host::LingoKind::kPropList && !emptyList)
     return Refusal("expected a property list such as [#animMode: #static]");
   action.kind = host::FrameAction::Kind::kProps;
   action.props = emptyList ? host::LingoValue::PropList() : value;
-  preview.pending.push_back(action);
-  return JsonObject().Bool("ok", true).Done();
+  return Queued(preview, std::move(action));
 }
 
 std::string QueueCall(Preview& preview, const std::string& text, host::FrameAction& action) {
   host::LingoResult<host::LingoCall> parsed = host::ParseLingoCall(text);
   if (!parsed.ok())
-    return JsonObject()
-        .Bool("ok", false)
-        .Int("column", static_cast<std::int64_t>(parsed.error().column))
-        .Text("message", host::Describe(parsed.error()))
-        .Done();
+    return ParseRefusal(parsed.error());
   action.kind = host::FrameAction::Kind::kCall;
   action.call = parsed.value();
-  preview.pending.push_back(action);
-  return JsonObject().Bool("ok", true).Done();
+  return Queued(preview, std::move(action));
 }
 
 std::string Queue(const std::string& kind, const std::string& text) {
@@ -278,8 +283,7 @@ std::string Queue(const std::string& kind, const std::string& text) {
   for (const Command& c : {Command{"reset", Kind::kReset}, Command{"stop", Kind::kStop}, Command{"resume", Kind::kResume}})
     if (kind == c.name) {
       action.kind = c.kind;
-      preview.pending.push_back(action);
-      return JsonObject().Bool("ok", true).Done();
+      return Queued(preview, std::move(action));
     }
   return Refusal("unknown action '" + kind + "'");
 }
