@@ -5,9 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include <stb_image.h>
-#include <stb_image_write.h>
-
+#include "cli/stb-headers.h"
 #include "cli/usage-error.h"
 
 namespace tessera::cli {

@@ -2,6 +2,7 @@
 // width, by every compositing family, against pixels worked out in rgb-reference.h.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,32 @@ TEST_F(RenderPixels, SpriteIsCentredOnAFilledStage) {
       const Colour want = onSprite ? rgb::Expected(SpriteColour(sx, sy), kAlpha[sy][sx], background, kShift, formats,
                                                    kWhole, palette)
                                    : background;
+      const std::uint8_t* got = out.At(x, y);
+      EXPECT_EQ((Colour{got[0], got[1], got[2]}), want) << "pixel (" << x << ", " << y << ")";
+    }
+}
+
+// A palette file replaces the palette of 8-bit views, for the sprite and the stage alike.
+TEST_F(RenderPixels, PaletteFileServesEightBitViews) {
+  // Greens from dark to light, in an order of their own, so that no index holds its default.
+  rgb::Palette::Entries entries{};
+  std::ofstream file(folder.File("greens.txt"));
+  file << "# index: red green blue\n";
+  for (int i = 0; i < kFixedPaletteEntries; ++i) {
+    const int level = (i * 7) % kFixedPaletteEntries;
+    entries[i * kFixedPaletteEntryBytes + 0] = static_cast<std::uint8_t>(level / 4);
+    entries[i * kFixedPaletteEntryBytes + 1] = static_cast<std::uint8_t>(level);
+    entries[i * kFixedPaletteEntryBytes + 2] = static_cast<std::uint8_t>(level / 2);
+    file << level / 4 << " " << level << " " << level / 2 << "\r\n";
+  }
+  file.close();
+  const rgb::Palette greens(entries);
+  const Formats formats{8, false, false};
+  const Png out = Render({"--depth", "8", "--stage", "stage.png", "--palette", "greens.txt"});
+  ASSERT_EQ(out.width, kSpriteWidth);
+  for (int y = 0; y < kSpriteHeight; ++y)
+    for (int x = 0; x < kSpriteWidth; ++x) {
+      const Colour want = rgb::Expected(SpriteColour(x, y), kAlpha[y][x], StageColour(x, y), kShift, formats, kWhole, greens);
       const std::uint8_t* got = out.At(x, y);
       EXPECT_EQ((Colour{got[0], got[1], got[2]}), want) << "pixel (" << x << ", " << y << ")";
     }

@@ -38,8 +38,13 @@ inline std::ostream& operator<<(std::ostream& out, Colour c) {
 // The fixed palette, its inverse table, and the lookups both ways.
 class Palette {
  public:
+  using Entries = std::array<std::uint8_t, kFixedPaletteEntries * kFixedPaletteEntryBytes>;
+
   Palette() {
     FillFixedPalette(entries_.data());
+    BuildInverseTable(entries_.data(), kFixedPaletteEntries, distance_.data(), table_.data());
+  }
+  explicit Palette(const Entries& entries) : entries_(entries) {
     BuildInverseTable(entries_.data(), kFixedPaletteEntries, distance_.data(), table_.data());
   }
   int Nearest(Colour c) const { return table_[InverseCellOf(Byte(c.r), Byte(c.g), Byte(c.b))]; }
@@ -50,7 +55,7 @@ class Palette {
 
  private:
   static std::uint8_t Byte(int v) { return static_cast<std::uint8_t>(v); }
-  std::array<std::uint8_t, kFixedPaletteEntries * kFixedPaletteEntryBytes> entries_{};
+  Entries entries_{};
   std::array<std::uint32_t, kInverseCellCount> distance_{};
   std::array<std::uint8_t, kInverseCellCount> table_{};
 };
@@ -120,7 +125,9 @@ inline Colour Expected(Colour sprite, int alpha, Colour stage, Shift shift, cons
   if (!leave) out = unblended ? c : Colour{Mix(d.r, c.r, w), Mix(d.g, c.g, w), Mix(d.b, c.b, w)};
 
   if (five) return {out.r << kFiveBitShift, out.g << kFiveBitShift, out.b << kFiveBitShift};
-  if (f.depth == 8 && !f.wideStage) return palette.Of(palette.Nearest(out));
+  // An 8-bit stage pixel that is drawn takes the index nearest its new colour; one left
+  // alone keeps its index.
+  if (f.depth == 8 && !f.wideStage && !leave) return palette.Of(palette.Nearest(out));
   return out;
 }
 
