@@ -357,10 +357,12 @@ inline void FromIndices(const std::uint8_t* p, std::int32_t step, const Lane* ta
 // The inverse table's index of every touched lane.
 inline void ToIndices(const std::uint8_t* lanes, const std::uint8_t* touched, const InversePalette& palette,
                       std::uint8_t* p, std::int32_t step, std::int32_t n) {
+  // A copy the stores below cannot alias, so that the table's address stays in a register.
+  const InversePalette local = palette;
   for (std::int32_t i = 0; i < n; ++i, p += step) {
     if (touched[i] == 0) continue;
     const Lane l = LoadLane(lanes + kLaneBytes * i);
-    p[0] = NearestIndex(palette, l >> 16 & 0xffu, l >> 8 & 0xffu, l & 0xffu);
+    p[0] = NearestIndex(local, l >> 16 & 0xffu, l >> 8 & 0xffu, l & 0xffu);
   }
 }
 
