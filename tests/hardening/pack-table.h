@@ -40,6 +40,7 @@ struct ExpectedEffect {
   Redraw stop, resume;
   bool resetWritesSecond;
   std::vector<std::string> functions;  // the custom functions it answers
+  bool snapshots = false;              // Render with clip argument 2 copies the colour view
 };
 
 constexpr std::uint32_t kRegistrationWin32Size = 28;
@@ -70,13 +71,15 @@ inline const std::vector<ExpectedEffect>& ExpectedPack() {
       {"RotateEffect", kRotateEffectClassId, 2216, 102, "rotate", "Rotate", rotateKeys, true,
        Needs::kRunningClipOrMarker, AtRest::kDoneNoClip, Redraw::kWhenAnimated, Redraw::kAlways, false,
        {"InterpolateNow", "SetInterpolation", "RelToPoint", "UseRadians", "Flip", "GetAngle", "GetVector",
-        "GetRotatedRect", "IsPointInRotatedRect"}},
+        "GetRotatedRect", "IsPointInRotatedRect"},
+       true},
       {"MosaicEffect", kMosaicEffectClassId, 104, 105, "mosaic", "Mosaic", keys("mosaic", "Mosaic", true, false),
        false, Needs::kRunningClipOrMarker, AtRest::kStaticOrDone, Redraw::kWhenAnimated, Redraw::kWhenAnimated, true,
        {}},
       {"SwirlEffect", kSwirlEffectClassId, 2164, 106, "swirl", "Swirl", keys("swirl", "Swirl", false, true), true,
        Needs::kRunningClipOrMarker, AtRest::kDoneNoClip, Redraw::kWhenAnimated, Redraw::kWhenAnimated, true,
-       {"InterpolateNow", "SetInterpolation", "UseRadians", "GetAngle"}},
+       {"InterpolateNow", "SetInterpolation", "UseRadians", "GetAngle"},
+       true},
       {"LineSkipEffect", kLineSkipEffectClassId, 92, 108, "lineskip", "LineSkip",
        keys("lineSkip", "Line Skip", false, true), true, Needs::kRunningOrMarker, AtRest::kStaticOrDone,
        Redraw::kWhenAnimated, Redraw::kWhenAnimated, true, {}},
