@@ -255,7 +255,8 @@ function showCallResult(frame) {
   if (calls.length === 0) return;
   $('call-result').textContent = calls.map((c) => {
     const value = 'value' in c ? ` = ${JSON.stringify(c.value)}` : '';
-    return `frame ${c.frame}: ${c.name}${value} (result ${c.result})`;
+    const result = c.result === 0 ? '0' : `0x${(c.result >>> 0).toString(16).padStart(8, '0')}`;
+    return `frame ${c.frame}: ${c.name}${value} (result ${result})`;
   }).join('; ');
 }
 

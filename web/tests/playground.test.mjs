@@ -314,6 +314,7 @@ describe('the playground', () => {
       path.join(scratch, 'nosuch-%03d.png')).stderr.replace(/^tessera: /, '');
     assert.equal(await page.textContent('#message'), `${failure}\nThe previous picture is kept.`);
     assertSamePixels(await canvasBytes(page), picture, 'an effect error code: the picture');
+    assert.match(await page.textContent('#call-result'), /NoSuchFunction \(result 0x800407df\)$/);
 
     // And the run goes on.
     await click(page, '#step');
