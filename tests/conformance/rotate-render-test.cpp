@@ -140,40 +140,35 @@ std::pair<int, int> Shown(const RenderSetup& s, int x, int y) {
   return {p[2], p[1]};
 }
 
-TEST_F(RotateLandmarkTest, AngleZeroShowsTheSpritePixelForPixel) {
-  auto& rotate = Make("rotate");
-  RenderSetup s(host, 12, 8, ref::k32, ref::k32);
-  Numbered(s);
-  ASSERT_EQ(rotate.SetParams(Lingo(StaticProps(0, 0, 0))).error, kOk);
-  ASSERT_EQ(s.Render(rotate), kOk);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 12; ++x) EXPECT_EQ(Shown(s, x, y), std::make_pair(x + 1, y + 1)) << x << "," << y;
-}
-
-TEST_F(RotateLandmarkTest, AnOddWidthStartsHalfAPixelLeft) {
-  // Centre column 5 >> 1 = 2 on a stage of its own size: the first column stays untouched
-  // and the sprite's last column is not shown.
-  auto& rotate = Make("rotate");
-  RenderSetup s(host, 5, 4, ref::k32, ref::k32);
-  Numbered(s);
-  ASSERT_EQ(rotate.SetParams(Lingo(StaticProps(0, 0, 0))).error, kOk);
-  ASSERT_EQ(s.Render(rotate), kOk);
-  for (int y = 0; y < 4; ++y) {
-    EXPECT_EQ(Shown(s, 0, y), std::make_pair(0, 0));
-    for (int x = 1; x < 5; ++x) EXPECT_EQ(Shown(s, x, y), std::make_pair(x, y + 1)) << x << "," << y;
-  }
-}
-
-TEST_F(RotateLandmarkTest, FlipAtAngleZeroMirrorsTheColumnsAndKeepsTheRows) {
-  auto& rotate = Make("rotate");
-  RenderSetup s(host, 12, 8, ref::k32, ref::k32);
-  Numbered(s);
-  ASSERT_EQ(rotate.SetParams(Lingo(StaticProps(0, 1, 0))).error, kOk);
-  ASSERT_EQ(s.Render(rotate), kOk);
-  // Stage column x shows sprite column 12 - x: column 0 shows nothing, 12 being outside.
-  for (int y = 0; y < 8; ++y) {
-    EXPECT_EQ(Shown(s, 0, y), std::make_pair(0, 0));
-    for (int x = 1; x < 12; ++x) EXPECT_EQ(Shown(s, x, y), std::make_pair(12 - x + 1, y + 1)) << x << "," << y;
+// At angle 0 on a stage of the sprite's own size, stage column x shows sprite column
+// scale * x + offset (rows in place), where that column exists; a bilinear sample needs its
+// right and lower neighbours, so the last column and row stay uncovered.
+TEST_F(RotateLandmarkTest, AtAngleZero) {
+  struct Case {
+    const char* what;
+    int w, h, flip, interpolation;
+    int scale, offset;
+  };
+  const Case cases[] = {
+      {"even sizes: pixel for pixel", 12, 8, 0, 0, 1, 0},
+      {"odd width: centre column 5 >> 1 = 2, half a pixel left", 5, 4, 0, 0, 1, -1},
+      {"flipped: mirrored about the centre column, column 0 shows 12", 12, 8, 1, 0, -1, 12},
+      {"bilinear: the last column and row uncovered", 12, 8, 0, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& rotate = Make("rotate");
+    RenderSetup s(host, c.w, c.h, ref::k32, ref::k32);
+    Numbered(s);
+    ASSERT_EQ(rotate.SetParams(Lingo(StaticProps(0, c.flip, c.interpolation))).error, kOk);
+    ASSERT_EQ(s.Render(rotate), kOk);
+    const int margin = c.interpolation != 0 ? 1 : 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const int column = c.scale * x + c.offset;
+        const bool shown = column >= 0 && column < c.w - margin && y < c.h - margin;
+        EXPECT_EQ(Shown(s, x, y), shown ? std::make_pair(column + 1, y + 1) : std::make_pair(0, 0)) << x << "," << y;
+      }
   }
 }
 
@@ -233,19 +228,6 @@ TEST_F(RotateLandmarkTest, HalfATurnLeavesTheCornersOfTheBoxUncovered) {
   for (const auto& corner : {std::make_pair(l, t), std::make_pair(r, t), std::make_pair(l, b), std::make_pair(r, b)})
     EXPECT_EQ(Shown(s, corner.first, corner.second), std::make_pair(0, 0));
   EXPECT_NE(Shown(s, 80, 80), std::make_pair(0, 0));
-}
-
-TEST_F(RotateLandmarkTest, BilinearSamplingLeavesTheLastColumnAndRowUncovered) {
-  auto& rotate = Make("rotate");
-  RenderSetup s(host, 12, 8, ref::k32, ref::k32);
-  Numbered(s);
-  ASSERT_EQ(rotate.SetParams(Lingo(StaticProps(0, 0, 1))).error, kOk);
-  ASSERT_EQ(s.Render(rotate), kOk);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 12; ++x) {
-      const bool edge = x == 11 || y == 7;
-      EXPECT_EQ(Shown(s, x, y), edge ? std::make_pair(0, 0) : std::make_pair(x + 1, y + 1)) << x << "," << y;
-    }
 }
 
 TEST_F(RotateLandmarkTest, BlendLevelHalfMovesHalfWay) {
