@@ -8,22 +8,6 @@
 #include <system_error>
 
 namespace tessera::host {
-
-#if !defined(_LIBCPP_VERSION)
-
-bool ReadDouble(const char* first, const char* last, double* value) {
-  const std::from_chars_result read = std::from_chars(first, last, *value);
-  return read.ec == std::errc() && read.ptr == last;
-}
-
-std::string ShortestDouble(double value) {
-  char text[32];
-  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
-}
-
-#else
-
 namespace {
 
 // 17 significant digits always read back to the same double.
@@ -45,10 +29,11 @@ bool NonZeroMantissa(const std::string& text) {
 
 }  // namespace
 
-bool ReadDouble(const char* first, const char* last, double* value) {
+bool ReadDoubleByStrtod(const char* first, const char* last, double* value) {
   const std::string text(first, last);
   if (!PlainDecimal(text)) return false;
-  // strtod rounds correctly in the C locale, which is the only one this build has.
+  // Plain decimal digits read alike in every locale that keeps '.' as the point, as the C
+  // locale of these programs does.
   char* end = nullptr;
   const double read = std::strtod(text.c_str(), &end);
   if (end != text.c_str() + text.size()) return false;
@@ -57,7 +42,7 @@ bool ReadDouble(const char* first, const char* last, double* value) {
   return true;
 }
 
-std::string ShortestDouble(double value) {
+std::string ShortestDoubleByPrintf(double value) {
   char text[kTextCapacity];
   int digits = 1;
   for (; digits < kMaxSignificantDigits; ++digits) {
@@ -86,6 +71,25 @@ std::string ShortestDouble(double value) {
   }
   return fixed.size() <= scientific.size() ? fixed : scientific;
 }
+
+#if !defined(_LIBCPP_VERSION)
+
+bool ReadDouble(const char* first, const char* last, double* value) {
+  const std::from_chars_result read = std::from_chars(first, last, *value);
+  return read.ec == std::errc() && read.ptr == last;
+}
+
+std::string ShortestDouble(double value) {
+  char text[32];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
+#else
+
+bool ReadDouble(const char* first, const char* last, double* value) { return ReadDoubleByStrtod(first, last, value); }
+
+std::string ShortestDouble(double value) { return ShortestDoubleByPrintf(value); }
 
 #endif
 

@@ -16,4 +16,9 @@ bool ReadDouble(const char* first, const char* last, double* value);
 // (`1e+05`, `0.5`, `123456789012`), whichever is shorter, fixed on a tie.
 std::string ShortestDouble(double value);
 
+// The same answers from the C library's strtod and printf, which round correctly where the
+// library is glibc or musl: what ReadDouble and ShortestDouble use under libc++.
+bool ReadDoubleByStrtod(const char* first, const char* last, double* value);
+std::string ShortestDoubleByPrintf(double value);
+
 }  // namespace tessera::host
