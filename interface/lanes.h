@@ -531,33 +531,38 @@ inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* 
 }
 
 #if defined(__SSE2__)
+// Eight pixels a step: the weights of all eight in one register, spread two pixels at a
+// time; the fourth byte of each pixel is blended with weight 0 and so keeps its value.
 template <class Op>
 inline void RecolourBlendSse2(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                               const std::uint8_t* a, std::int32_t n) {
   const auto k = op.PrepareSse2();
   const __m128i zero = _mm_setzero_si128();
-  const __m128i fourth = _mm_set1_epi32(static_cast<int>(kFourthByte));
-  const __m128i transparent = _mm_set1_epi16(r.transparent), opaqueBelow = _mm_set1_epi16(r.opaqueBelow);
+  const __m128i transparent = _mm_set1_epi16(r.transparent);
+  const __m128i opaqueBelow = _mm_set1_epi16(r.writeOpaque ? r.opaqueBelow : std::int16_t{255});
   const __m128i level = _mm_set1_epi16(static_cast<std::int16_t>(r.level));
-  const __m128i write = _mm_set1_epi16(static_cast<std::int16_t>(kWriteWeight));
-  const __m128i writes = r.writeOpaque ? _mm_set1_epi16(-1) : zero;
+  const __m128i write = _mm_set1_epi16(static_cast<std::int16_t>(kWriteWeight << 1));
+  const __m128i channels = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);  // the weights of bytes 0..2
   const bool scale = r.level != 255;
   std::int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    std::int32_t four;
-    std::memcpy(&four, a + i, 4);
-    const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
-    const __m128i scaled = scale ? _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8) : a16;
-    const __m128i opaque = _mm_and_si128(_mm_cmpgt_epi16(a16, opaqueBelow), writes);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), zero);
+    const __m128i scaled = _mm_slli_epi16(scale ? _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8) : a16, 1);
+    const __m128i opaque = _mm_cmpgt_epi16(a16, opaqueBelow);
     const __m128i weight = _mm_or_si128(_mm_and_si128(opaque, write), _mm_andnot_si128(opaque, scaled));
-    __m128i wv = _mm_slli_epi16(_mm_and_si128(_mm_cmpgt_epi16(a16, transparent), weight), 1);
-    wv = _mm_unpacklo_epi16(wv, wv);
-    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + kLaneBytes * i));
-    const __m128i cv = op.ApplySse2(k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + kLaneBytes * i)));
-    const __m128i lo = BlendHalf128(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(cv, zero), _mm_unpacklo_epi32(wv, wv));
-    const __m128i hi = BlendHalf128(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(cv, zero), _mm_unpackhi_epi32(wv, wv));
-    const __m128i out = _mm_or_si128(_mm_andnot_si128(fourth, _mm_packus_epi16(lo, hi)), _mm_and_si128(fourth, dv));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + kLaneBytes * i), out);
+    const __m128i w2 = _mm_and_si128(_mm_cmpgt_epi16(a16, transparent), weight);  // 2w, pixels 0..7
+    for (int half = 0; half < 2; ++half) {
+      const __m128i pair = half == 0 ? _mm_unpacklo_epi16(w2, w2) : _mm_unpackhi_epi16(w2, w2);
+      std::uint8_t* dp = d + kLaneBytes * (i + 4 * half);
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+      const __m128i cv =
+          op.ApplySse2(k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + kLaneBytes * (i + 4 * half))));
+      const __m128i lo = BlendHalf128(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(cv, zero),
+                                      _mm_and_si128(_mm_unpacklo_epi32(pair, pair), channels));
+      const __m128i hi = BlendHalf128(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(cv, zero),
+                                      _mm_and_si128(_mm_unpackhi_epi32(pair, pair), channels));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(lo, hi));
+    }
   }
   RecolourBlendScalar(op, r, d, c, a, i, n);
 }
