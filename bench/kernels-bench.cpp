@@ -15,7 +15,9 @@ namespace tessera::bench {
 namespace {
 
 template <template <int> class Rule, class Frame>
-void KernelCase(benchmark::State& state, host::Host* host, Frame frameValues, int size, int depth, Drawn drawn) {
+void KernelCase(benchmark::State& state, host::Host* host, Frame frameValues, int size, int depth, Drawn drawn,
+                LaneIsa ceiling) {
+  LaneIsaCeiling() = ceiling;
   RenderFrame& frame = SharedFrame(*host, size, depth, drawn);
   const Family family = drawn == Drawn::kCopy ? Family::kCopy
                         : drawn == Drawn::kWholeSprite ? Family::kWholeSprite
@@ -32,6 +34,7 @@ void KernelCase(benchmark::State& state, host::Host* host, Frame frameValues, in
     choice.kernel(args, frameValues);
     benchmark::ClobberMemory();
   }
+  LaneIsaCeiling() = LaneIsa::kAvx2;
   ReportPixels(state, frame.Pixels());
 }
 
@@ -44,9 +47,17 @@ void RegisterKernelCases(host::Host& host) {
     for (int depth : {32, 24, 16, 8}) {
       const std::string tail = std::string("/") + DrawnName(drawn) + "/" + std::to_string(depth) + "/1024";
       benchmark::RegisterBenchmark(("kernel.rgb_shift" + tail).c_str(), KernelCase<RgbShiftRule, RgbShifts>, &host,
-                                   shifts, 1024, depth, drawn);
+                                   shifts, 1024, depth, drawn, LaneIsa::kAvx2);
       benchmark::RegisterBenchmark(("kernel.hsb" + tail).c_str(), KernelCase<HsbRule, HsbFrame>, &host, hsb, 1024,
-                                   depth, drawn);
+                                   depth, drawn, LaneIsa::kAvx2);
+    }
+  // The span kernels held to SSE2 (the Win32 baseline) and to their scalar bodies.
+  for (int depth : {32, 16, 8})
+    for (LaneIsa isa : {LaneIsa::kSse2, LaneIsa::kScalar}) {
+      const std::string name = std::string("kernel.rgb_shift.") + (isa == LaneIsa::kSse2 ? "sse2" : "scalar") +
+                               "/per_pixel/" + std::to_string(depth) + "/1024";
+      benchmark::RegisterBenchmark(name.c_str(), KernelCase<RgbShiftRule, RgbShifts>, &host, shifts, 1024, depth,
+                                   Drawn::kPerPixel, isa);
     }
 }
 

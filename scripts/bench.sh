@@ -18,7 +18,8 @@ jobs=$(nproc)
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 program=tessera-bench
-if cmake --build "$build" --target help | grep -q tessera-bench-peers; then program=tessera-bench-peers; fi
+targets=$(cmake --build "$build" --target help)
+if [[ $targets == *tessera-bench-peers* ]]; then program=tessera-bench-peers; fi
 cmake --build "$build" --parallel "$jobs" --target "$program" tessera-frame-timer tessera_module > /dev/null
 
 if [[ ${TESSERA_BENCH_WIN32:-0} == 1 ]]; then
