@@ -41,8 +41,8 @@ std::int32_t Clamped(std::int64_t v) {
 //   step > 0:  d * step >= 256 lo  and  d * step <= 256 (hi + 1) - 1
 //   step < 0:  the same inequalities, divided by a negative step, turn round.
 void SampleSpan(std::int64_t lo, std::int64_t hi, std::int32_t step, std::int64_t& first, std::int64_t& end) {
-  const std::int64_t below = 256 * lo;
-  const std::int64_t above = 256 * (hi + 1) - 1;
+  const std::int64_t below = kUnitSampleStep * lo;
+  const std::int64_t above = kUnitSampleStep * (hi + 1) - 1;
   std::int64_t last = 0;
   if (step > 0) {
     first = CeilDiv(below, step);
