@@ -190,6 +190,21 @@ inline Lane ShiftLaneScalar(Lane l, const ClampedShift& s) {
   }
   return out;
 }
+// c' = c, as an op: RecolourBlend with it blends lanes that are already recoloured.
+struct IdentityOp {
+  Lane ApplyScalar(Lane l) const { return l; }
+#if defined(__SSE2__)
+  struct Sse2 {};
+  Sse2 PrepareSse2() const { return {}; }
+  __m128i ApplySse2(const Sse2&, __m128i v) const { return v; }
+#endif
+#if TESSERA_LANES_AVX2
+  struct Avx2 {};
+  TESSERA_AVX2_FUNCTION Avx2 PrepareAvx2() const { return {}; }
+  TESSERA_AVX2_FUNCTION __m256i ApplyAvx2(const Avx2&, __m256i v) const { return v; }
+#endif
+};
+
 // The clamped shift as an op (MapOp, RecolourBlend).
 template <int Bits>
 struct ShiftOp {
@@ -389,6 +404,27 @@ inline std::uint16_t RuleWeight(const AlphaRule& r, std::int32_t a) {
   return static_cast<std::uint16_t>(r.level == 255 ? a : (a * r.level) >> 8);
 }
 
+#if defined(__SSE2__)
+// The formula on eight alpha values in 16-bit lanes.
+struct WeightsSse2 {
+  explicit WeightsSse2(const AlphaRule& r)
+      : transparent(_mm_set1_epi16(r.transparent)),
+        opaqueBelow(_mm_set1_epi16(r.writeOpaque ? r.opaqueBelow : std::int16_t{255})),
+        level(_mm_set1_epi16(static_cast<std::int16_t>(r.level))),
+        write(_mm_set1_epi16(static_cast<std::int16_t>(kWriteWeight))),
+        scale(r.level != 255) {}
+  __m128i Touched(__m128i a16) const { return _mm_cmpgt_epi16(a16, transparent); }
+  // The weight as if touched.
+  __m128i Weight(__m128i a16) const {
+    const __m128i scaled = scale ? _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8) : a16;
+    const __m128i opaque = _mm_cmpgt_epi16(a16, opaqueBelow);
+    return _mm_or_si128(_mm_and_si128(opaque, write), _mm_andnot_si128(opaque, scaled));
+  }
+  __m128i transparent, opaqueBelow, level, write;
+  bool scale;
+};
+#endif
+
 // Fills w and touched for n alpha bytes `step` apart; answers whether any pixel is touched.
 inline bool WeightsOf(const AlphaRule& r, const std::uint8_t* a, std::int32_t step, std::uint16_t* w,
                       std::uint8_t* touched, std::int32_t n) {
@@ -397,18 +433,12 @@ inline bool WeightsOf(const AlphaRule& r, const std::uint8_t* a, std::int32_t st
 #if defined(__SSE2__)
   if (step == 1) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i transparent = _mm_set1_epi16(r.transparent), opaqueBelow = _mm_set1_epi16(r.opaqueBelow);
-    const __m128i level = _mm_set1_epi16(static_cast<std::int16_t>(r.level));
-    const __m128i write = _mm_set1_epi16(static_cast<std::int16_t>(kWriteWeight));
-    const __m128i writes = r.writeOpaque ? _mm_set1_epi16(-1) : zero;
+    const WeightsSse2 weights(r);
     __m128i anyTouched = zero;
     for (; i + 8 <= n; i += 8) {
       const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), zero);
-      const __m128i scaled = r.level == 255 ? a16 : _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8);
-      const __m128i opaque = _mm_and_si128(_mm_cmpgt_epi16(a16, opaqueBelow), writes);
-      const __m128i on = _mm_cmpgt_epi16(a16, transparent);
-      const __m128i weight = _mm_or_si128(_mm_and_si128(opaque, write), _mm_andnot_si128(opaque, scaled));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i), _mm_and_si128(on, weight));
+      const __m128i on = weights.Touched(a16);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i), _mm_and_si128(on, weights.Weight(a16)));
       const __m128i flags = _mm_packs_epi16(_mm_srli_epi16(on, 15), zero);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(touched + i), flags);
       anyTouched = _mm_or_si128(anyTouched, on);
@@ -423,93 +453,6 @@ inline bool WeightsOf(const AlphaRule& r, const std::uint8_t* a, std::int32_t st
     any |= touched[i];
   }
   return any != 0;
-}
-
-// --- blend by alpha: the two steps above in one pass over 4-byte pixels ----------------------
-
-inline void BlendByAlphaScalar(const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a,
-                               std::int32_t from, std::int32_t n) {
-  for (std::int32_t i = from; i < n; ++i) {
-    const std::uint16_t w = RuleWeight(r, a[i]);
-    BlendScalar(d + kLaneBytes * i, c + kLaneBytes * i, &w, 0, 1);
-  }
-}
-
-#if defined(__SSE2__)
-inline void BlendByAlphaSse2(const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a,
-                             std::int32_t n) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i fourth = _mm_set1_epi32(static_cast<int>(kFourthByte));
-  const __m128i transparent = _mm_set1_epi16(r.transparent), opaqueBelow = _mm_set1_epi16(r.opaqueBelow);
-  const __m128i level = _mm_set1_epi16(static_cast<std::int16_t>(r.level));
-  const __m128i write = _mm_set1_epi16(static_cast<std::int16_t>(kWriteWeight));
-  const __m128i writes = r.writeOpaque ? _mm_set1_epi16(-1) : zero;
-  const bool scale = r.level != 255;
-  std::int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    std::int32_t four;
-    std::memcpy(&four, a + i, 4);
-    const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
-    const __m128i scaled = scale ? _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8) : a16;
-    const __m128i opaque = _mm_and_si128(_mm_cmpgt_epi16(a16, opaqueBelow), writes);
-    const __m128i weight = _mm_or_si128(_mm_and_si128(opaque, write), _mm_andnot_si128(opaque, scaled));
-    __m128i wv = _mm_slli_epi16(_mm_and_si128(_mm_cmpgt_epi16(a16, transparent), weight), 1);
-    wv = _mm_unpacklo_epi16(wv, wv);
-    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + kLaneBytes * i));
-    const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + kLaneBytes * i));
-    const __m128i lo = BlendHalf128(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(cv, zero), _mm_unpacklo_epi32(wv, wv));
-    const __m128i hi = BlendHalf128(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(cv, zero), _mm_unpackhi_epi32(wv, wv));
-    const __m128i out = _mm_or_si128(_mm_andnot_si128(fourth, _mm_packus_epi16(lo, hi)), _mm_and_si128(fourth, dv));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + kLaneBytes * i), out);
-  }
-  BlendByAlphaScalar(r, d, c, a, i, n);
-}
-#endif
-
-#if TESSERA_LANES_AVX2
-// Weights in 32-bit lanes, one per pixel: a * level < 65536 so the 16-bit product is exact.
-TESSERA_AVX2_FUNCTION inline void BlendByAlphaAvx2(const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
-                                                   const std::uint8_t* a, std::int32_t n) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i fourth = _mm256_set1_epi32(static_cast<int>(kFourthByte));
-  const __m256i transparent = _mm256_set1_epi32(r.transparent), opaqueBelow = _mm256_set1_epi32(r.opaqueBelow);
-  const __m256i level = _mm256_set1_epi32(r.level);
-  const __m256i write = _mm256_set1_epi32(kWriteWeight);
-  const __m256i writes = r.writeOpaque ? _mm256_set1_epi32(-1) : zero;
-  const bool scale = r.level != 255;
-  std::int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i a32 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)));
-    const __m256i scaled = scale ? _mm256_srli_epi32(_mm256_mullo_epi16(a32, level), 8) : a32;
-    const __m256i opaque = _mm256_and_si256(_mm256_cmpgt_epi32(a32, opaqueBelow), writes);
-    const __m256i weight = _mm256_blendv_epi8(scaled, write, opaque);
-    __m256i w32 = _mm256_and_si256(_mm256_cmpgt_epi32(a32, transparent), weight);
-    w32 = _mm256_slli_epi16(_mm256_or_si256(w32, _mm256_slli_epi32(w32, 16)), 1);
-    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + kLaneBytes * i));
-    const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i));
-    const __m256i lo =
-        BlendHalf256(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(cv, zero), _mm256_unpacklo_epi32(w32, w32));
-    const __m256i hi =
-        BlendHalf256(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(cv, zero), _mm256_unpackhi_epi32(w32, w32));
-    const __m256i out =
-        _mm256_or_si256(_mm256_andnot_si256(fourth, _mm256_packus_epi16(lo, hi)), _mm256_and_si256(fourth, dv));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + kLaneBytes * i), out);
-  }
-  BlendByAlphaScalar(r, d, c, a, i, n);
-}
-#endif
-
-// d (4-byte pixels) blended with c by the weights the rule gives the alpha bytes a (one
-// byte per pixel); an untouched pixel has weight 0 and keeps its bytes.
-inline void BlendByAlpha(LaneIsa isa, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
-                         const std::uint8_t* a, std::int32_t n) {
-#if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2) return BlendByAlphaAvx2(r, d, c, a, n);
-#endif
-#if defined(__SSE2__)
-  if (isa != LaneIsa::kScalar) return BlendByAlphaSse2(r, d, c, a, n);
-#endif
-  BlendByAlphaScalar(r, d, c, a, 0, n);
 }
 
 // --- blend by alpha with the recolouring in the same pass --------------------------------------
@@ -538,19 +481,12 @@ inline void RecolourBlendSse2(const Op& op, const AlphaRule& r, std::uint8_t* d,
                               const std::uint8_t* a, std::int32_t n) {
   const auto k = op.PrepareSse2();
   const __m128i zero = _mm_setzero_si128();
-  const __m128i transparent = _mm_set1_epi16(r.transparent);
-  const __m128i opaqueBelow = _mm_set1_epi16(r.writeOpaque ? r.opaqueBelow : std::int16_t{255});
-  const __m128i level = _mm_set1_epi16(static_cast<std::int16_t>(r.level));
-  const __m128i write = _mm_set1_epi16(static_cast<std::int16_t>(kWriteWeight << 1));
+  const WeightsSse2 weights(r);
   const __m128i channels = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);  // the weights of bytes 0..2
-  const bool scale = r.level != 255;
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), zero);
-    const __m128i scaled = _mm_slli_epi16(scale ? _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8) : a16, 1);
-    const __m128i opaque = _mm_cmpgt_epi16(a16, opaqueBelow);
-    const __m128i weight = _mm_or_si128(_mm_and_si128(opaque, write), _mm_andnot_si128(opaque, scaled));
-    const __m128i w2 = _mm_and_si128(_mm_cmpgt_epi16(a16, transparent), weight);  // 2w, pixels 0..7
+    const __m128i w2 = _mm_slli_epi16(_mm_and_si128(weights.Touched(a16), weights.Weight(a16)), 1);  // pixels 0..7
     for (int half = 0; half < 2; ++half) {
       const __m128i pair = half == 0 ? _mm_unpacklo_epi16(w2, w2) : _mm_unpackhi_epi16(w2, w2);
       std::uint8_t* dp = d + kLaneBytes * (i + 4 * half);

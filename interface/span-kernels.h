@@ -96,28 +96,40 @@ struct SpanDest<DestBytes<Bits>> {
     lanes::ToBytes(buffer, touched, d, s.dStep, n);
   }
 };
-template <>
-struct SpanDest<Dest555> {
+// Destinations whose pixels become lanes in the buffer, blend there and go back.
+template <class Convert>
+struct SpanDestThroughLanes {
   static constexpr bool kExists = true;
   static constexpr bool kInPlace = false;
   static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
                     const std::uint8_t* touched, std::uint8_t* buffer, std::int32_t n) {
-    lanes::From555(d, s.dStep, buffer, n);
+    Convert::In(s, d, buffer, n);
     lanes::Blend(s.isa, buffer, c, w, n);
+    Convert::Out(s, buffer, touched, d, n);
+  }
+};
+struct Words555 {
+  static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
+    lanes::From555(d, s.dStep, buffer, n);
+  }
+  static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
+                  std::int32_t n) {
     lanes::To555(buffer, touched, d, s.dStep, n);
   }
 };
-template <>
-struct SpanDest<DestPal8> {
-  static constexpr bool kExists = true;
-  static constexpr bool kInPlace = false;
-  static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
-                    const std::uint8_t* touched, std::uint8_t* buffer, std::int32_t n) {
+struct Indices {
+  static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
     lanes::FromIndices(d, s.dStep, s.paletteLanes, buffer, n);
-    lanes::Blend(s.isa, buffer, c, w, n);
+  }
+  static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
+                  std::int32_t n) {
     lanes::ToIndices(buffer, touched, *s.palette, d, s.dStep, n);
   }
 };
+template <>
+struct SpanDest<Dest555> : SpanDestThroughLanes<Words555> {};
+template <>
+struct SpanDest<DestPal8> : SpanDestThroughLanes<Indices> {};
 
 // A span kernel exists for this rule and these policies.
 template <class Dst, class Src, class Rule>
@@ -195,7 +207,8 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
         rule.Span(setup.context.isa,
                   SpanSource<Src>::Lanes(setup.context, w.c + static_cast<std::ptrdiff_t>(x) * w.cStep, buffer, n),
                   out, n);
-        lanes::BlendByAlpha(setup.context.isa, alphaRule, w.d + static_cast<std::ptrdiff_t>(x) * kLaneBytes, out, a, n);
+        lanes::RecolourBlend(setup.context.isa, lanes::IdentityOp{}, alphaRule,
+                             w.d + static_cast<std::ptrdiff_t>(x) * kLaneBytes, out, a, n);
       }
       w.Advance(w.width);
       w.NextRow();
