@@ -3,6 +3,8 @@
 #if TESSERA_HAVE_GIF
 
 #include <gif_lib.h>
+#include <libimagequant.h>
+#include <omp.h>
 
 #include <cstring>
 #include <unordered_map>
@@ -15,6 +17,7 @@ constexpr int kTableSize = 1 << kColourBits;
 constexpr int kTransparentIndex = kTableSize - 1;  // kept free of colours
 constexpr int kMaxColours = kTableSize - 1;
 constexpr std::uint8_t kHalfAlpha = 128;
+constexpr int kQuantizeSpeed = 10;  // libimagequant's fastest: a preview's palette need not be the best
 constexpr int kRed = 0, kGreen = 1, kBlue = 2, kAlpha = 3;
 constexpr int kByteBits = 8;
 constexpr const char kLoopApplication[] = "NETSCAPE2.0";
@@ -50,18 +53,29 @@ bool IndexExactly(const host::RgbaPicture& frame, IndexedFrame& out) {
   return true;
 }
 
+// A palette of at most kMaxColours from libimagequant, with dithering, for frames with
+// more colours than a GIF table holds. The frame is handed over opaque: transparency is
+// decided per pixel afterwards.
 bool Quantize(const host::RgbaPicture& frame, IndexedFrame& out) {
-  const std::size_t count = out.pixels.size();
-  std::vector<GifByteType> red(count), green(count), blue(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* p = frame.rgba.data() + i * host::kRgbaBytes;
-    red[i] = p[kRed];
-    green[i] = p[kGreen];
-    blue[i] = p[kBlue];
+  std::vector<std::uint8_t> opaque = frame.rgba;
+  for (std::size_t i = kAlpha; i < opaque.size(); i += host::kRgbaBytes) opaque[i] = host::kOpaqueByte;
+  liq_attr* attr = liq_attr_create();
+  if (attr == nullptr) return false;
+  liq_image* image = nullptr;
+  liq_result* result = nullptr;
+  bool ok = liq_set_max_colors(attr, kMaxColours) == LIQ_OK && liq_set_speed(attr, kQuantizeSpeed) == LIQ_OK &&
+            (image = liq_image_create_rgba(attr, opaque.data(), frame.width, frame.height, 0)) != nullptr &&
+            liq_image_quantize(image, attr, &result) == LIQ_OK &&
+            liq_write_remapped_image(result, image, out.pixels.data(), out.pixels.size()) == LIQ_OK;
+  if (ok) {
+    const liq_palette* palette = liq_get_palette(result);
+    for (unsigned i = 0; i < palette->count && i < kMaxColours; ++i)
+      out.colours[i] = {palette->entries[i].r, palette->entries[i].g, palette->entries[i].b};
   }
-  int size = kMaxColours;
-  return GifQuantizeBuffer(static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height), &size,
-                           red.data(), green.data(), blue.data(), out.pixels.data(), out.colours) == GIF_OK;
+  if (result != nullptr) liq_result_destroy(result);
+  if (image != nullptr) liq_image_destroy(image);
+  liq_attr_destroy(attr);
+  return ok;
 }
 
 bool IndexFrame(const host::RgbaPicture& frame, IndexedFrame& out) {
@@ -116,6 +130,9 @@ bool GifAvailable() { return true; }
 Bytes EncodeGif(const std::vector<host::RgbaPicture>& frames, int delayCentiseconds) {
   Bytes out;
   if (frames.empty()) return out;
+  // libimagequant's threads cost more than they save on frames this small, and one thread
+  // gives the same palette on every run.
+  omp_set_num_threads(1);
   int error = 0;
   GifFileType* gif = EGifOpen(&out, &AppendOutput, &error);
   if (gif == nullptr) return {};

@@ -1,9 +1,10 @@
 // Animated GIF encoding of a run of frames, through giflib: each frame with its own colour
-// table (exact when the frame has at most 255 colours, else giflib's median-cut
-// quantizer), pixels with alpha below half transparent, looping forever.
+// table (exact when the frame has at most 255 colours, else a dithered palette from
+// libimagequant), pixels with alpha below half transparent, looping forever.
 //
-// giflib is built for the native build only: Debian ships no mingw build of it, so the
-// Win32 tool writes PNG frames and refuses a .gif name (GifAvailable() is false there).
+// giflib and libimagequant are built for the native build only: Debian ships no mingw
+// build of them, so the Win32 tool writes PNG frames and refuses a .gif name
+// (GifAvailable() is false there).
 #pragma once
 
 #include <cstdint>
