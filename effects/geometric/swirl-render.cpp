@@ -46,7 +46,10 @@ bool SetUpTwist(SwirlEffect& e, PixelView* target, PixelView* colour, PixelView*
   out.colour = colour;
   if (snapshotAllowed && clipArgument == kClipSnapshot) {
     *error = SnapshotColourView(e.snapshot, *colour, visible, e.header.allocator);
-    if (*error != kOk) return false;
+    // A colour view without pixels draws nothing, like every view without memory; only a
+    // failed allocation is the render's answer.
+    if (*error == kErrNoPixels) *error = kOk;
+    if (*error != kOk || colourError != kOk) return false;
     out.colour = e.snapshot;
     e.colourCentre = CentrePixel(*e.snapshot, e.snapshot->bounds, &colourError);
   }

@@ -145,6 +145,15 @@ TEST_F(SwirlPlanesTest, ASnapshotWithoutMemoryIsReportedAndDrawsNothing) {
   }
   host.PlatformAllocator().FailAllocation(0);
 
+  // A colour view without pixel memory is not a failure: nothing is drawn, the answer is 0.
+  RenderSetup empty(host, 16, 16, ref::k32, ref::k32);
+  ScrambleScene(empty, random);
+  empty.clip = 2;
+  empty.colour.DropMemory();
+  const std::vector<std::uint8_t> stage = empty.destination.Pixels();
+  EXPECT_EQ(empty.Render(swirl), kOk);
+  EXPECT_EQ(empty.destination.Pixels(), stage);
+
   // A colour view whose pixels would need 2^31 bytes: the count does not fit 32 bits.
   PixelView huge(0, 0, 16384, 32768);
   huge.SetDepth(32);
