@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gif_lib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -101,6 +102,32 @@ TEST_F(Demo, EveryEffectHasItsAnimationAndStrip) {
     const Png strip = ReadPngFile(File(stem + "-strip.png"));
     EXPECT_EQ(strip.width, stripWidth) << e.symbol;
     EXPECT_EQ(strip.height, stripHeight) << e.symbol;
+  }
+}
+
+// The animation's first frame shows what the strip's first frame holds, within what a
+// 255-colour palette with dithering can give.
+TEST_F(Demo, AnimationFramesLookLikeTheirStripFrames) {
+  constexpr double kMeanChannelError = 8.0;  // of 255
+  for (const host::EffectDescription& e : host.Effects()) {
+    const std::string stem = Lower(e.symbol);
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(File(stem + ".gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr) << e.symbol;
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK) << e.symbol;
+    const SavedImage& first = gif->SavedImages[0];
+    const ColorMapObject* map = first.ImageDesc.ColorMap != nullptr ? first.ImageDesc.ColorMap : gif->SColorMap;
+    ASSERT_NE(map, nullptr) << e.symbol;
+    const Png strip = ReadPngFile(File(stem + "-strip.png"));
+    double total = 0;
+    for (int y = 0; y < kStageSide; ++y)
+      for (int x = 0; x < kStageSide; ++x) {
+        const GifColorType c = map->Colors[first.RasterBits[y * kStageSide + x]];
+        const std::uint8_t* p = strip.At(x, y);
+        total += std::abs(c.Red - p[0]) + std::abs(c.Green - p[1]) + std::abs(c.Blue - p[2]);
+      }
+    DGifCloseFile(gif, &error);
+    EXPECT_LT(total / (3.0 * kStageSide * kStageSide), kMeanChannelError) << e.symbol;
   }
 }
 
