@@ -1,5 +1,7 @@
 #include "cli/render-options.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -17,6 +19,7 @@ constexpr std::int64_t kInt32High = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMaxBlendLevel = 255;
 constexpr std::size_t kHelpOptionColumn = 26;
 constexpr char kFrameMark = '@';
+constexpr std::int32_t kDepths[] = {8, 16, 24, 32};  // bits per pixel of the views
 
 // What one option does with its value (empty for flags) and, for timed options, its frame.
 using Apply = void (*)(RenderOptions& o, const std::string& option, const std::string& value,
@@ -75,8 +78,8 @@ const OptionRow kOptions[] = {
     {"--depth", "8|16|24|32", false, false,
      "destination and colour view depth; 8 and 16 use 1 and 2 bytes per pixel", "32",
      [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
-       o.depth = ParseInteger(n, v, 8, 32);
-       if (o.depth != 8 && o.depth != 16 && o.depth != 24 && o.depth != 32)
+       o.depth = ParseInteger(n, v, kDepths[0], kDepths[std::size(kDepths) - 1]);
+       if (std::find(std::begin(kDepths), std::end(kDepths), o.depth) == std::end(kDepths))
          throw UsageError(n + ": '" + v + "' is not 8, 16, 24 or 32");
      }},
     {"--wide-colour", nullptr, false, false, "the colour view has 3 bytes per pixel at the chosen depth", "off",
