@@ -222,6 +222,28 @@ struct ShiftOp {
     v = _mm_subs_epu8(_mm_adds_epu8(v, k.up), k.down);
     return Bits == 5 ? _mm_and_si128(_mm_srli_epi16(v, 3), k.low5) : v;
   }
+  // Channels of 16-bit lanes (5 bits): widened by << 3, shifted with 16-bit saturation held
+  // to 0..255, narrowed by >> 3; at 8 bits the same without widening.
+  struct Words {
+    __m128i up[3], down[3], top;
+  };
+  Words PrepareWords() const {
+    Words k;
+    for (int i = 0; i < 3; ++i) {
+      k.up[i] = _mm_set1_epi16(static_cast<std::int16_t>(s.up >> (16 - 8 * i) & 0xffu));
+      k.down[i] = _mm_set1_epi16(static_cast<std::int16_t>(s.down >> (16 - 8 * i) & 0xffu));
+    }
+    k.top = _mm_set1_epi16(255);
+    return k;
+  }
+  void ApplyWords(const Words& k, __m128i& r, __m128i& g, __m128i& b) const {
+    __m128i* channel[3] = {&r, &g, &b};
+    for (int i = 0; i < 3; ++i) {
+      __m128i v = Bits == 5 ? _mm_slli_epi16(*channel[i], 3) : *channel[i];
+      v = _mm_subs_epu16(_mm_min_epi16(_mm_adds_epu16(v, k.up[i]), k.top), k.down[i]);
+      *channel[i] = Bits == 5 ? _mm_srli_epi16(v, 3) : v;
+    }
+  }
 #endif
 #if TESSERA_LANES_AVX2
   struct Avx2 {
@@ -546,6 +568,74 @@ inline void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::ui
   if (isa != LaneIsa::kScalar) return RecolourBlendSse2(op, r, d, c, a, n);
 #endif
   RecolourBlendScalar(op, r, d, c, a, 0, n);
+}
+
+// --- recolour and blend 5-5-5 words, channel by channel ------------------------------------------
+//
+// Both parts hold words (2 bytes a pixel): each channel of eight pixels in its own 16-bit
+// lanes. Channels are 0..31, so x = c - d is -31..31 and x * w (w at most 256) fits 16 bits:
+// d + ((x * w) >> 8) with an arithmetic shift, as the lanes' blend. Untouched pixels keep
+// their word, bit 15 too; the others are written with bit 15 clear. An op offers
+// ApplyWords(k, r, g, b) on channels of 16-bit lanes, exactly its ApplyScalar.
+
+template <class Op>
+inline void RecolourBlendWordsScalar(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                                     const std::uint8_t* a, std::int32_t from, std::int32_t n) {
+  for (std::int32_t i = from; i < n; ++i) {
+    if (a[i] <= r.transparent) continue;
+    std::uint8_t lanes[2 * kLaneBytes];
+    StoreLane(lanes, op.ApplyScalar(LaneOf555(c[2 * i] | static_cast<std::uint32_t>(c[2 * i + 1]) << 8)));
+    StoreLane(lanes + kLaneBytes, LaneOf555(d[2 * i] | static_cast<std::uint32_t>(d[2 * i + 1]) << 8));
+    const std::uint16_t w = RuleWeight(r, a[i]);
+    BlendScalar(lanes + kLaneBytes, lanes, &w, 0, 1);
+    const std::uint32_t word = WordOfLane(LoadLane(lanes + kLaneBytes));
+    d[2 * i] = static_cast<std::uint8_t>(word);
+    d[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
+  }
+}
+
+#if defined(__SSE2__)
+template <class Op>
+inline void RecolourBlendWordsSse2(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                                   const std::uint8_t* a, std::int32_t n) {
+  const auto k = op.PrepareWords();
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low5 = _mm_set1_epi16(0x1f);
+  const WeightsSse2 weights(r);
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), zero);
+    const __m128i on = weights.Touched(a16);
+    const __m128i w = _mm_and_si128(on, weights.Weight(a16));
+    const __m128i cw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 2 * i));
+    const __m128i dw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 2 * i));
+    __m128i cr = _mm_and_si128(_mm_srli_epi16(cw, 10), low5), cg = _mm_and_si128(_mm_srli_epi16(cw, 5), low5),
+            cb = _mm_and_si128(cw, low5);
+    op.ApplyWords(k, cr, cg, cb);
+    const auto mix = [&](__m128i dc, __m128i cc) {
+      return _mm_add_epi16(dc, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(cc, dc), w), 8));
+    };
+    const __m128i r16 = mix(_mm_and_si128(_mm_srli_epi16(dw, 10), low5), cr);
+    const __m128i g16 = mix(_mm_and_si128(_mm_srli_epi16(dw, 5), low5), cg);
+    const __m128i b16 = mix(_mm_and_si128(dw, low5), cb);
+    const __m128i words = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(r16, low5), 10),
+                                                    _mm_slli_epi16(_mm_and_si128(g16, low5), 5)),
+                                       _mm_and_si128(b16, low5));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i),
+                     _mm_or_si128(_mm_and_si128(on, words), _mm_andnot_si128(on, dw)));
+  }
+  RecolourBlendWordsScalar(op, r, d, c, a, i, n);
+}
+#endif
+
+// d and c are words 2 bytes apart, a one byte per pixel.
+template <class Op>
+inline void RecolourBlendWords(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d,
+                               const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+#if defined(__SSE2__)
+  if (isa != LaneIsa::kScalar) return RecolourBlendWordsSse2(op, r, d, c, a, n);
+#endif
+  RecolourBlendWordsScalar(op, r, d, c, a, 0, n);
 }
 
 // Any of n alpha bytes (one byte per pixel) above the transparent bound.

@@ -194,6 +194,26 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
       return;
     }
   }
+  // Words to words with an op: each channel of eight pixels in 16-bit lanes, in one pass.
+  if constexpr (HasLaneOp<Rule>::value && std::is_same_v<Dst, Dest555> && std::is_same_v<Src, Source555>) {
+    const auto* op = rule.Op();
+    constexpr std::int32_t kWordBytes = 2;
+    if (op != nullptr && w.dStep == kWordBytes && w.cStep == kWordBytes && w.aStep == 1) {
+      for (std::int32_t y = 0; y < w.height; ++y) {
+        rule.BeginRow(y);
+        for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
+          const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
+          const std::uint8_t* a = w.a + x;
+          if (!lanes::AnyTouched(alphaRule, a, n)) continue;
+          lanes::RecolourBlendWords(setup.context.isa, *op, alphaRule, w.d + static_cast<std::ptrdiff_t>(x) * kWordBytes,
+                                    w.c + static_cast<std::ptrdiff_t>(x) * kWordBytes, a, n);
+        }
+        w.Advance(w.width);
+        w.NextRow();
+      }
+      return;
+    }
+  }
   // 4-byte destination pixels and one alpha byte per pixel: weights and blend in one pass.
   if (SpanDest<Dst>::kInPlace && w.dStep == kLaneBytes && w.aStep == 1) {
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
