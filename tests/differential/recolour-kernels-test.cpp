@@ -131,6 +131,10 @@ void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const 
   FillColour(colour, d.fullWideBytes, random);
   FillAlpha(alpha, random);
   px::Scramble(stage, random);
+  // Bit 15 of a word is ignored when read and kept only where a pixel is left alone.
+  if (d.format.stage.bytesPerPixel == 2)
+    for (int y = 0; y < d.height; ++y)
+      for (int x = 0; x < d.width; ++x) stage.At(x, y)[1] |= static_cast<std::uint8_t>(random() & 0x80u);
   px::CopyPixels(stage, expected);
   const std::vector<std::uint16_t> runs = RunsOf(alpha, d.hostileRuns, random);
 
