@@ -70,7 +70,8 @@ ErrorCode ArgInteger(std::int32_t count, const HostValue* args, std::int32_t fir
                      std::int32_t* redraw, std::int32_t* target) {
   ValueInterface* values = services->values;
   if (redraw != nullptr) *redraw = 1;
-  if (count != Add32(first, 1)) return kErrArgumentCountOne;
+  // A first-argument index below 0 names no argument of the array, whatever the count.
+  if (first < 0 || count != Add32(first, 1)) return kErrArgumentCountOne;
   std::int32_t v = 0;
   if (values->ops->ValueToInteger(values, args + first, &v) != kOk) return kErrBadArgument;
   *target = v;
