@@ -169,29 +169,36 @@ struct SpanSetup {
 // The blend levels the span kernels blend with: weights then stay within 0..256.
 inline bool SpanLevel(std::int32_t level) { return level >= 0 && level <= kOpaqueLevel; }
 
+// Calls draw(x, n, a) for every span of the walk's rows that has a touched pixel (one
+// alpha byte per pixel), then steps to the next row.
+template <class Rule, class Draw>
+void ForTouchedSpans(PartWalk& w, Rule& rule, const lanes::AlphaRule& alphaRule, Draw&& draw) {
+  for (std::int32_t y = 0; y < w.height; ++y) {
+    rule.BeginRow(y);
+    for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
+      const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
+      const std::uint8_t* a = w.a + x;
+      if (lanes::AnyTouched(alphaRule, a, n)) draw(static_cast<std::ptrdiff_t>(x), n, a);
+    }
+    w.Advance(w.width);
+    w.NextRow();
+  }
+}
+
 // Per pixel and copy: spans of the row whose weights come from the alpha bytes.
 template <class Dst, class Src, class Rule>
 void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::AlphaRule& alphaRule) {
   const SpanSetup<Dst, Src> setup(k, w);
+  const LaneIsa isa = setup.context.isa;
   SpanBuffers b;
   // 4-byte colour and destination pixels, one alpha byte per pixel, and an op: recolouring,
   // weights and blend in one pass.
   if constexpr (HasLaneOp<Rule>::value && SpanDest<Dst>::kInPlace && std::is_same_v<Src, SourceBytes<Src::kBits>>) {
     const auto* op = rule.Op();
     if (op != nullptr && w.dStep == kLaneBytes && w.cStep == kLaneBytes && w.aStep == 1) {
-      for (std::int32_t y = 0; y < w.height; ++y) {
-        rule.BeginRow(y);
-        for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
-          const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
-          const std::uint8_t* a = w.a + x;
-          if (!lanes::AnyTouched(alphaRule, a, n)) continue;
-          lanes::RecolourBlend(setup.context.isa, *op, alphaRule, w.d + static_cast<std::ptrdiff_t>(x) * kLaneBytes,
-                               w.c + static_cast<std::ptrdiff_t>(x) * kLaneBytes, a, n);
-        }
-        w.Advance(w.width);
-        w.NextRow();
-      }
-      return;
+      return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
+        lanes::RecolourBlend(isa, *op, alphaRule, w.d + x * kLaneBytes, w.c + x * kLaneBytes, a, n);
+      });
     }
   }
   // Words to words with an op: each channel of eight pixels in 16-bit lanes, in one pass.
@@ -199,41 +206,19 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
     const auto* op = rule.Op();
     constexpr std::int32_t kWordBytes = 2;
     if (op != nullptr && w.dStep == kWordBytes && w.cStep == kWordBytes && w.aStep == 1) {
-      for (std::int32_t y = 0; y < w.height; ++y) {
-        rule.BeginRow(y);
-        for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
-          const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
-          const std::uint8_t* a = w.a + x;
-          if (!lanes::AnyTouched(alphaRule, a, n)) continue;
-          lanes::RecolourBlendWords(setup.context.isa, *op, alphaRule, w.d + static_cast<std::ptrdiff_t>(x) * kWordBytes,
-                                    w.c + static_cast<std::ptrdiff_t>(x) * kWordBytes, a, n);
-        }
-        w.Advance(w.width);
-        w.NextRow();
-      }
-      return;
+      return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
+        lanes::RecolourBlendWords(isa, *op, alphaRule, w.d + x * kWordBytes, w.c + x * kWordBytes, a, n);
+      });
     }
   }
   // 4-byte destination pixels and one alpha byte per pixel: weights and blend in one pass.
   if (SpanDest<Dst>::kInPlace && w.dStep == kLaneBytes && w.aStep == 1) {
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
-    for (std::int32_t y = 0; y < w.height; ++y) {
-      rule.BeginRow(y);
-      for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
-        const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
-        const std::uint8_t* a = w.a + x;
-        if (!lanes::AnyTouched(alphaRule, a, n)) continue;
-        std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
-        rule.Span(setup.context.isa,
-                  SpanSource<Src>::Lanes(setup.context, w.c + static_cast<std::ptrdiff_t>(x) * w.cStep, buffer, n),
-                  out, n);
-        lanes::RecolourBlend(setup.context.isa, lanes::IdentityOp{}, alphaRule,
-                             w.d + static_cast<std::ptrdiff_t>(x) * kLaneBytes, out, a, n);
-      }
-      w.Advance(w.width);
-      w.NextRow();
-    }
-    return;
+    std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
+    return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
+      rule.Span(isa, SpanSource<Src>::Lanes(setup.context, w.c + x * w.cStep, buffer, n), out, n);
+      lanes::RecolourBlend(isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
+    });
   }
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
