@@ -21,28 +21,6 @@ constexpr std::int32_t kFlagSentinel = -9;
 constexpr std::int32_t kLeadingArguments = 2;  // the sprite and the effect symbol
 constexpr int kMaxArguments = 6;
 
-// The custom functions each effect answers; every other name is refused.
-struct EffectFunctions {
-  const char* effect;
-  std::vector<std::string> names;
-};
-const EffectFunctions kFunctions[] = {
-    {"rotate",
-     {"InterpolateNow", "SetInterpolation", "RelToPoint", "UseRadians", "Flip", "GetAngle", "GetVector",
-      "GetRotatedRect", "IsPointInRotatedRect"}},
-    {"swirl", {"InterpolateNow", "SetInterpolation", "UseRadians", "GetAngle"}},
-    {"magnify", {"SetMagPoint", "InterpolateNow", "SetInterpolation"}},
-};
-
-bool Answers(const std::string& effect, const std::string& function) {
-  for (const EffectFunctions& f : kFunctions) {
-    if (!host::SameSymbol(f.effect, effect)) continue;
-    for (const std::string& n : f.names)
-      if (host::SameSymbol(n, function)) return true;
-  }
-  return false;
-}
-
 bool FunctionError(ErrorCode e) {
   return e == kOk || e == kErrBadArgument || e == kErrPointArgument || e == kErrRectArgument ||
          e == kErrArgumentCount || e == kErrArgumentCountOne;
@@ -215,13 +193,15 @@ class Run {
       args.push_back(values.Make(plain ? host::LingoValue::Integer(in_.AnyInt()) : RandomValue(in_, s_.Names(), 2)));
     }
     const auto count = static_cast<std::int32_t>(args.size());
+    // The host's index of the first own argument, or any other inside the array (indices
+    // before it are the hardening suite's, which sees what a function reads there).
     const std::int32_t first = hostShape && in_.Usually(90) ? kLeadingArguments : in_.Int(0, count);
     HostValue result{0, 0};
     std::int32_t stateChange = kFlagSentinel, redraw = kFlagSentinel;
     const ErrorCode e = fx.Ops().CallFunction(fx.Interface(), values.Intern(name), count, args.data(), first, &result,
                                               host_.Services(), &stateChange, &redraw);
     const bool answered = values.Get(result) != nullptr;
-    if (Answers(l.facts->description.symbol, name)) {
+    if (s_.Answers(l.facts->description.symbol, name)) {
       FUZZ_CHECK(FunctionError(e), name + " answered " + std::to_string(e));
       FUZZ_CHECK(redraw == kFlagSentinel || redraw == 1, name + " redraw flag " + std::to_string(redraw));
       FUZZ_CHECK(stateChange == kFlagSentinel || stateChange == 0 || stateChange == 1, name + " state-change flag");

@@ -1,25 +1,28 @@
 #include "fuzz/fuzz-session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <set>
 
-#include "fuzz/known-faults.h"
 #include "host/lingo-value.h"
 
 namespace tessera::fuzz {
 namespace {
 
-// The custom functions the geometric effects answer; the others must refuse every name.
-const char* const kFunctionNames[] = {"InterpolateNow", "SetInterpolation", "RelToPoint",     "UseRadians",
-                                      "Flip",           "GetAngle",         "GetVector",      "GetRotatedRect",
-                                      "IsPointInRotatedRect", "SetMagPoint"};
+// The custom functions each effect answers; every other name is refused.
+struct EffectFunctions {
+  const char* effect;
+  std::vector<std::string> names;
+};
+const EffectFunctions kFunctions[] = {
+    {"rotate",
+     {"InterpolateNow", "SetInterpolation", "RelToPoint", "UseRadians", "Flip", "GetAngle", "GetVector",
+      "GetRotatedRect", "IsPointInRotatedRect"}},
+    {"swirl", {"InterpolateNow", "SetInterpolation", "UseRadians", "GetAngle"}},
+    {"magnify", {"SetMagPoint", "InterpolateNow", "SetInterpolation"}},
+};
 const char* const kModeNames[] = {"static", "range", "infinite", "pendulum", "follow", "relativeToPoint"};
 
-}  // namespace
-
-namespace {
 struct CallInProgress {
   const std::string* effect = nullptr;
   int op = -1;
@@ -33,22 +36,6 @@ CallInProgress& Current() {
 
 void SetCallInProgress(const std::string* effect, int op, const Describer* details) {
   Current() = CallInProgress{effect, op, details};
-}
-
-bool Tolerated(const char* fault) {
-  static const bool strict = [] {
-    const char* s = std::getenv("TESSERA_FUZZ_STRICT");
-    return s != nullptr && std::strcmp(s, "1") == 0;
-  }();
-  const CallInProgress& c = Current();
-  if (strict || c.effect == nullptr) return false;
-  for (const KnownFault& k : kKnownFaults) {
-    if (std::strcmp(k.fault, fault) != 0 || !host::SameSymbol(k.effect, *c.effect)) continue;
-    static std::set<const KnownFault*> reported;
-    if (reported.insert(&k).second) std::fprintf(stderr, "tessera fuzz: known fault in %s: %s\n", k.effect, k.what);
-    return true;
-  }
-  return false;
 }
 
 void PrintCallInProgress() {
@@ -71,7 +58,9 @@ Session& Session::Get() {
 Session::Session() {
   if (!host_.Loaded()) Fail("cannot load the module: " + host_.LoadError());
   palette_ = std::make_unique<host::HostPalette>(host_.Services());
-  for (const char* f : kFunctionNames) functions_.push_back(f);
+  for (const EffectFunctions& f : kFunctions)
+    for (const std::string& name : f.names)
+      if (std::find(functions_.begin(), functions_.end(), name) == functions_.end()) functions_.push_back(name);
   for (const char* m : kModeNames) names_.push_back(m);
   for (const host::EffectDescription& d : host_.Effects()) {
     EffectFacts facts{d, {}};
@@ -89,6 +78,15 @@ Session::Session() {
   }
   if (effects_.empty()) Fail("the module registers no effect");
   baselineBlocks_ = host_.PlatformAllocator().LiveBlocks();
+}
+
+bool Session::Answers(const std::string& effect, const std::string& function) const {
+  for (const EffectFunctions& f : kFunctions) {
+    if (!host::SameSymbol(f.effect, effect)) continue;
+    for (const std::string& n : f.names)
+      if (host::SameSymbol(n, function)) return true;
+  }
+  return false;
 }
 
 void Session::CheckClean() {

@@ -49,6 +49,8 @@ class Session {
   // what random keys, symbols and function names are drawn from.
   const std::vector<std::string>& Names() const { return names_; }
   const std::vector<std::string>& FunctionNames() const { return functions_; }
+  // Whether the effect (registry symbol) answers the custom function; names ignore case.
+  bool Answers(const std::string& effect, const std::string& function) const;
 
   // After every instance of an input is gone: the allocator holds only the palette, every
   // host value and interface came back, and the module may unload.

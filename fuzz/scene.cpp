@@ -3,7 +3,6 @@
 #include <string>
 
 #include "fuzz/fuzz-session.h"
-#include "fuzz/known-faults.h"
 #include "host/run-list.h"
 
 namespace tessera::fuzz {
@@ -248,8 +247,7 @@ void Scene::Render(Input& in, host::EffectInstance& effect, const host::Counting
                                           &alpha_->View(), useRuns_ ? runs_.data() : nullptr, palette_,
                                           blendLevel_, drawFlag_, clip_, copyFlag_, &record_);
   const bool allocationFailed = allocator.FailedAllocations() != failures;
-  if (!(e == kErrNoPixels && Tolerated("render-no-pixels")))
-    FUZZ_CHECK(e == kOk || (allocationFailed && e == kErrOutOfMemory), "Render answered " + std::to_string(e));
+  FUZZ_CHECK(e == kOk || (allocationFailed && e == kErrOutOfMemory), "Render answered " + std::to_string(e));
   FUZZ_CHECK(stage_->Untouched(), Where("Render wrote past the destination", *stage_));
   FUZZ_CHECK(!ChangedOutside(*stage_, stage, asked), Where("Render wrote outside the update rectangle", *stage_));
   if (e == kErrOutOfMemory) FUZZ_CHECK(stage_->Pixels() == stage, "a render without memory drew");

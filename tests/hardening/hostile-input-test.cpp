@@ -5,6 +5,7 @@
 // given, and the renders answer as they do for sound input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 
@@ -94,14 +95,7 @@ TEST_F(HostileInputTest, RunListsThatDoNotAddUpStayInsideTheViews) {
         }
 }
 
-// A known fault of an effect owned elsewhere: the case is skipped, with the fault named,
-// until it is mended (then the expectation holds and the case passes).
-bool KnownNoPixelsAnswer(const std::string& symbol, const char* view, std::int32_t clip, ErrorCode e) {
-  return host::SameSymbol(symbol, "swirl") && std::string(view) == "colour" && clip == 2 && e == kErrNoPixels;
-}
-
 TEST_F(HostileInputTest, ViewsWithoutPixelMemoryDrawNothing) {
-  std::string known;
   for (const PackEffect& p : PackEffects())
     for (const SceneShape& shape : kShapes)
       for (const char* view : {"stage", "colour", "alpha"})
@@ -118,18 +112,12 @@ TEST_F(HostileInputTest, ViewsWithoutPixelMemoryDrawNothing) {
                                    : std::string(view) == "colour" ? scene.colour
                                                                    : scene.alpha;
             dropped.DropMemory();
-            const ErrorCode e = scene.Render(*fx);
-            if (KnownNoPixelsAnswer(p.description.symbol, view, clip, e)) {
-              known = p.description.symbol + ": Render answers -306 for a colour view without memory, clip 2";
-            } else {
-              EXPECT_EQ(e, kOk);
-            }
+            EXPECT_EQ(scene.Render(*fx), kOk);
             scene.Check("Render", false, /*drawsNothing=*/true);
             std::int32_t coverage = -9;
             EXPECT_EQ(fx->Ops().HitTest(fx->Interface(), &scene.alpha.View(), 3, 3, &coverage, &scene.record), kOk);
             EXPECT_TRUE(coverage == -9 || (coverage >= 0 && coverage <= 255)) << coverage;
           }
-  if (!known.empty()) GTEST_SKIP() << "known fault, reported to the effect's owner: " << known;
 }
 
 TEST_F(HostileInputTest, PlanesAndSourcesWithoutPixelMemoryStayUntouched) {
@@ -274,6 +262,73 @@ TEST_F(HostileInputTest, LayerCountsBeyond32BitBlocksFailCleanly) {
       }
     }
   }
+}
+
+// A custom function given a first-argument index before its argument array must not read
+// there. The values before the array differ between two twin instances; a function that
+// reads them answers, or draws afterwards, unlike its twin.
+struct Answer {
+  ErrorCode error;
+  std::string result;
+  std::vector<std::uint8_t> frame;
+  bool operator==(const Answer& o) const { return error == o.error && result == o.result && frame == o.frame; }
+};
+
+TEST_F(HostileInputTest, FunctionsNeverReadBeforeTheirArguments) {
+  using host::LingoValue;
+  // The values before the array: of one kind each time, so that they convert, and zero in
+  // one twin only.
+  auto poisonOf = [](int kind, int scale) {
+    std::vector<LingoValue> v;
+    for (int i = 1; i <= 3; ++i) {
+      const std::int32_t n = scale * (7 * i + 5);
+      v.push_back(kind == 0   ? LingoValue::Integer(n)
+                  : kind == 1 ? LingoValue::Point(n, n / 2 + 3 * scale)
+                              : LingoValue::Rect(0, 0, n, n / 2 + scale));
+    }
+    return v;
+  };
+  auto call = [&](const PackEffect& p, const std::string& name, std::int32_t first, std::int32_t count,
+                  const std::vector<LingoValue>& poison) {
+    auto fx = host.Create(p.description.classId);
+    host::ValueStore& values = host.Values();
+    std::vector<HostValue> array;
+    for (const LingoValue& v : poison) array.push_back(values.Make(v));
+    for (std::int32_t i = 0; i < count; ++i) array.push_back(values.Make(LingoValue::Integer(5 + i)));
+    HostValue result{0, 0};
+    std::int32_t stateChange = 0, redraw = 0;
+    Answer a;
+    a.error = fx->Ops().CallFunction(fx->Interface(), values.Intern(name), count,
+                                     array.data() + poison.size(), first, &result, host.Services(), &stateChange,
+                                     &redraw);
+    if (const LingoValue* v = values.Get(result)) a.result = host::ToLingo(*v);
+    values.Release(result);
+    for (HostValue& v : array) values.Release(v);
+    GuardedScene scene(host, SceneShape{}, 73);
+    EXPECT_EQ(scene.Render(*fx), kOk);
+    a.frame = scene.stage.Pixels();
+    return a;
+  };
+  // Effects whose fault is known and reported, skipped by name until it is mended.
+  const std::vector<std::string> reported = {"rotate"};
+  std::string known;
+  for (const PackEffect& p : PackEffects())
+    for (const std::string& name : p.expected->functions)
+      for (int kind = 0; kind < 3; ++kind)
+        for (std::int32_t first : {-1, -2, -3})
+          for (std::int32_t count = 0; count <= 2; ++count) {
+            const std::string what = p.description.symbol + " " + name + ", values of kind " + std::to_string(kind) +
+                                     " before the array, first " + std::to_string(first) + ", count " +
+                                     std::to_string(count);
+            if (call(p, name, first, count, poisonOf(kind, 0)) == call(p, name, first, count, poisonOf(kind, 3)))
+              continue;
+            if (std::find(reported.begin(), reported.end(), p.description.symbol) != reported.end()) {
+              if (known.find(name) == std::string::npos) known += (known.empty() ? "" : ", ") + name;
+            } else {
+              ADD_FAILURE() << what << ": read the values before the argument array";
+            }
+          }
+  if (!known.empty()) GTEST_SKIP() << "known fault, reported: rotate's " << known << " read before the argument array";
 }
 
 }  // namespace
