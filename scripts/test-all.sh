@@ -2,6 +2,7 @@
 # Installs what the machine lacks, then configures, builds and tests every preset
 # (or those named: scripts/test-all.sh native win32). Stops at the first failure.
 # `web` stands for the browser playground's build and tests (scripts/test-web.sh).
+# `fuzz` stands for a bounded run of every fuzz target (scripts/fuzz.sh, about a minute).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,7 +10,7 @@ cd "$root"
 
 presets=("$@")
 if [[ ${#presets[@]} -eq 0 ]]; then
-  presets=(native asan win32 web)
+  presets=(native asan win32 web fuzz)
 fi
 jobs=$(nproc)
 
@@ -64,6 +65,10 @@ step setup-machine scripts/setup-machine.sh
 for preset in "${presets[@]}"; do
   if [[ $preset == web ]]; then
     step "web test" scripts/test-web.sh
+    continue
+  fi
+  if [[ $preset == fuzz ]]; then
+    step "fuzz run" scripts/fuzz.sh
     continue
   fi
   step "$preset configure" cmake --preset "$preset"
