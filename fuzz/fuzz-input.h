@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/plasma-map-generator.h"
+
 namespace tessera::fuzz {
 
 class Input {
@@ -37,20 +39,15 @@ class Input {
   FuzzedDataProvider bytes_;
 };
 
-// splitmix64: fills pixels from one seed taken from the input.
+// Pixels from one seed taken from the input.
 class Bulk {
  public:
-  explicit Bulk(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
-  std::uint8_t Byte() { return static_cast<std::uint8_t>(Next() >> 56); }
+  explicit Bulk(std::uint64_t seed) : random_(seed) {}
+  std::uint64_t Next() { return random_.Next(); }
+  std::uint8_t Byte() { return static_cast<std::uint8_t>(random_.Next() >> 56); }
 
  private:
-  std::uint64_t state_;
+  tools::SplitMix64 random_;
 };
 
 }  // namespace tessera::fuzz
