@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/angle-fixture.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
@@ -50,24 +51,8 @@ int Position(const Pass& p, int frame) {
   return pos;
 }
 
-class RotateTimelineTest : public ModuleTest {
+class RotateTimelineTest : public AngleEffectTest {
  protected:
-  int Angle(host::EffectInstance& rotate) {
-    const host::FunctionResult r = rotate.Call("GetAngle", {});
-    EXPECT_EQ(r.error, kOk);
-    const std::int32_t* degrees = r.value.As<std::int32_t>();
-    return degrees != nullptr ? *degrees : -99999;
-  }
-  double Radians(host::EffectInstance& rotate) {
-    const host::FunctionResult r = rotate.Call("GetAngle", {});
-    const double* radians = r.value.As<double>();
-    return radians != nullptr ? *radians : -99999.0;
-  }
-  // One frame on a 4 x 4 stage at the origin (its centre is (2, 2)).
-  void Frame(host::EffectInstance& rotate) {
-    RenderSetup s(host, 4, 4, reference::k32, reference::k32);
-    ASSERT_EQ(s.Render(rotate), kOk);
-  }
   host::CallFlags Set(host::EffectInstance& rotate, const std::string& props) {
     const host::CallFlags flags = rotate.SetParams(Lingo(props));
     EXPECT_EQ(flags.error, kOk) << props;

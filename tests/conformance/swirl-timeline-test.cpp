@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/angle-fixture.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
@@ -17,24 +18,7 @@ namespace {
 // Angles cross as steps (256 a turn) and come back in degrees as (steps * 360) >> 8.
 int DegreesOfSteps(int steps) { return (steps * 360) >> 8; }
 
-class SwirlTimelineTest : public ModuleTest {
- protected:
-  int Angle(host::EffectInstance& swirl) {
-    const host::FunctionResult r = swirl.Call("GetAngle", {});
-    EXPECT_EQ(r.error, kOk);
-    const std::int32_t* degrees = r.value.As<std::int32_t>();
-    return degrees != nullptr ? *degrees : -99999;
-  }
-  double Radians(host::EffectInstance& swirl) {
-    const host::FunctionResult r = swirl.Call("GetAngle", {});
-    const double* radians = r.value.As<double>();
-    return radians != nullptr ? *radians : -99999.0;
-  }
-  void Frame(host::EffectInstance& swirl) {
-    RenderSetup s(host, 4, 4, reference::k32, reference::k32);
-    ASSERT_EQ(s.Render(swirl), kOk);
-  }
-};
+using SwirlTimelineTest = AngleEffectTest;
 
 TEST_F(SwirlTimelineTest, DegreesAndRadiansInAndOut) {
   struct Case {
