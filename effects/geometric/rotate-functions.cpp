@@ -31,11 +31,12 @@ void Raise(std::int32_t* flag) {
   if (flag != nullptr) *flag = 1;
 }
 
-// The functions' arguments: args[first + i] is argument i, `given` of them.
+// The functions' arguments: args[first + i] is argument i, `given` of them. A first index
+// below 0 would point before the array, so such a call is given no arguments at all.
 class Args {
  public:
   Args(std::int32_t count, HostValue* args, std::int32_t first, HostServices* services)
-      : args_(args), first_(first), given_(Sub32(count, first)), services_(services) {}
+      : args_(args), first_(first), given_(first < 0 ? 0 : Sub32(count, first)), services_(services) {}
   std::int32_t Given() const { return given_; }
   bool Has(std::int32_t i) const { return given_ > i; }
   // 0x800407d9 when the argument does not convert; *out is then untouched.

@@ -309,9 +309,6 @@ TEST_F(HostileInputTest, FunctionsNeverReadBeforeTheirArguments) {
     a.frame = scene.stage.Pixels();
     return a;
   };
-  // Effects whose fault is known and reported, skipped by name until it is mended.
-  const std::vector<std::string> reported = {"rotate"};
-  std::string known;
   for (const PackEffect& p : PackEffects())
     for (const std::string& name : p.expected->functions)
       for (int kind = 0; kind < 3; ++kind)
@@ -320,15 +317,9 @@ TEST_F(HostileInputTest, FunctionsNeverReadBeforeTheirArguments) {
             const std::string what = p.description.symbol + " " + name + ", values of kind " + std::to_string(kind) +
                                      " before the array, first " + std::to_string(first) + ", count " +
                                      std::to_string(count);
-            if (call(p, name, first, count, poisonOf(kind, 0)) == call(p, name, first, count, poisonOf(kind, 3)))
-              continue;
-            if (std::find(reported.begin(), reported.end(), p.description.symbol) != reported.end()) {
-              if (known.find(name) == std::string::npos) known += (known.empty() ? "" : ", ") + name;
-            } else {
+            if (call(p, name, first, count, poisonOf(kind, 0)) != call(p, name, first, count, poisonOf(kind, 3)))
               ADD_FAILURE() << what << ": read the values before the argument array";
-            }
           }
-  if (!known.empty()) GTEST_SKIP() << "known fault, reported: rotate's " << known << " read before the argument array";
 }
 
 }  // namespace
