@@ -317,7 +317,7 @@ TEST_F(HostileInputTest, FunctionsNeverReadBeforeTheirArguments) {
             const std::string what = p.description.symbol + " " + name + ", values of kind " + std::to_string(kind) +
                                      " before the array, first " + std::to_string(first) + ", count " +
                                      std::to_string(count);
-            if (call(p, name, first, count, poisonOf(kind, 0)) != call(p, name, first, count, poisonOf(kind, 3)))
+            if (!(call(p, name, first, count, poisonOf(kind, 0)) == call(p, name, first, count, poisonOf(kind, 3))))
               ADD_FAILURE() << what << ": read the values before the argument array";
           }
 }
