@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fuzz/fuzz-session.h"
+#include "fuzz/known-faults.h"
 #include "host/run-list.h"
 
 namespace tessera::fuzz {
@@ -39,6 +40,9 @@ std::int32_t Origin(Input& in) { return in.Usually(50) ? 0 : in.Int(-kMaxOrigin,
 std::unique_ptr<host::Image> MakeImage(Input& in, std::int32_t w, std::int32_t h, host::ImageFormat f) {
   return std::make_unique<host::Image>(w, h, f, Origin(in), Origin(in));
 }
+std::unique_ptr<Window> MakeWindow(Input& in, std::int32_t w, std::int32_t h, host::ImageFormat f) {
+  return std::make_unique<Window>(w, h, f, Origin(in), Origin(in));
+}
 
 void FillRandom(host::Image& image, Bulk& bulk) {
   const std::int32_t bpp = image.Format().bytesPerPixel;
@@ -62,27 +66,9 @@ void FillAlpha(host::Image& alpha, Input& in, Bulk& bulk) {
     }
 }
 
-void MaybeDropMemory(Input& in, host::Image& image) {
+template <class View>
+void MaybeDropMemory(Input& in, View& image) {
   if (in.Chance(3)) image.DropMemory();
-}
-
-bool Inside(const Rect& r, std::int32_t x, std::int32_t y) {
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-// Pixels of `image` outside `update` (in the image's coordinates) that differ from `before`.
-bool ChangedOutside(const host::Image& image, const std::vector<std::uint8_t>& before, const Rect& update) {
-  const std::vector<std::uint8_t> after = image.Pixels();
-  const std::int32_t bpp = image.Format().bytesPerPixel;
-  const Rect& b = image.View().bounds;
-  for (std::int32_t y = 0; y < image.Height(); ++y)
-    for (std::int32_t x = 0; x < image.Width(); ++x) {
-      if (Inside(update, b.left + x, b.top + y)) continue;
-      const std::size_t at = (static_cast<std::size_t>(y) * image.Width() + x) * bpp;
-      for (std::int32_t i = 0; i < bpp; ++i)
-        if (after[at + i] != before[at + i]) return true;
-    }
-  return false;
 }
 
 std::string Text(const Rect& r) {
@@ -90,14 +76,18 @@ std::string Text(const Rect& r) {
          std::to_string(r.bottom) + ")";
 }
 
-std::string Text(const host::Image& image) {
+template <class View>
+std::string Text(const View& image) {
   const host::ImageFormat& f = image.Format();
   return std::to_string(image.Width()) + "x" + std::to_string(image.Height()) + " at " + Text(image.View().bounds) +
          " depth " + std::to_string(f.depth) + " bytes " + std::to_string(f.bytesPerPixel) + " pad " +
          std::to_string(f.extraRowBytes) + (image.View().base == nullptr ? " no memory" : "");
 }
 
-std::string Where(const char* call, const host::Image& image) { return std::string(call) + ": " + Text(image); }
+template <class View>
+std::string Where(const char* call, const View& image) {
+  return std::string(call) + ": " + Text(image);
+}
 
 }  // namespace
 
@@ -110,19 +100,19 @@ Scene::Scene(Input& in, InversePalette* palette) : palette_(palette), bulk_(in.B
   host::ImageFormat stageFormat = in.Usually(60) ? colourFormat : PickFormat(in, kFormats);
   stageFormat.extraRowBytes = in.Pick(4);
   const std::int32_t sw = Size(in, kMaxStage), sh = Size(in, kMaxStage);
-  stage_ = MakeImage(in, sw, sh, stageFormat);
+  stage_ = MakeWindow(in, sw, sh, stageFormat);
   const bool planeIsStage = in.Usually(70);
   const std::int32_t pw = planeIsStage ? sw : Size(in, kMaxStage), ph = planeIsStage ? sh : Size(in, kMaxStage);
-  colourPlane_ = MakeImage(in, pw, ph, PickFormat(in, kPlaneFormats));
+  colourPlane_ = MakeWindow(in, pw, ph, PickFormat(in, kPlaneFormats));
   const bool alphaLikePlane = in.Usually(80);
-  alphaPlane_ = MakeImage(in, alphaLikePlane ? pw : Size(in, kMaxStage), alphaLikePlane ? ph : Size(in, kMaxStage),
+  alphaPlane_ = MakeWindow(in, alphaLikePlane ? pw : Size(in, kMaxStage), alphaLikePlane ? ph : Size(in, kMaxStage),
                           host::ImageFormat{8, 1, in.Pick(4)});
 
   FillAlpha(*alpha_, in, bulk_);
   FillRandom(*colour_, bulk_);
-  FillRandom(*stage_, bulk_);
-  for (host::Image* image : {alpha_.get(), colour_.get(), stage_.get(), colourPlane_.get(), alphaPlane_.get()})
-    MaybeDropMemory(in, *image);
+  stage_->Fill(bulk_);
+  for (host::Image* image : {alpha_.get(), colour_.get()}) MaybeDropMemory(in, *image);
+  for (Window* window : {stage_.get(), colourPlane_.get(), alphaPlane_.get()}) MaybeDropMemory(in, *window);
   for (int i = 0; i < SpriteRecord::kRectSlots; ++i) record_.rects[i] = nullptr;
 }
 
@@ -136,7 +126,7 @@ std::string Scene::Describe() const {
 }
 
 void Scene::NewFrame(Input& in) {
-  if (in.Chance(50)) FillRandom(*stage_, bulk_);
+  if (in.Chance(50)) stage_->Fill(bulk_);
 }
 
 Rect Scene::ChooseUpdate(Input& in, const Rect& t) {
@@ -249,7 +239,7 @@ void Scene::Render(Input& in, host::EffectInstance& effect, const host::Counting
   const bool allocationFailed = allocator.FailedAllocations() != failures;
   FUZZ_CHECK(e == kOk || (allocationFailed && e == kErrOutOfMemory), "Render answered " + std::to_string(e));
   FUZZ_CHECK(stage_->Untouched(), Where("Render wrote past the destination", *stage_));
-  FUZZ_CHECK(!ChangedOutside(*stage_, stage, asked), Where("Render wrote outside the update rectangle", *stage_));
+  FUZZ_CHECK(!stage_->ChangedOutside(stage, asked), Where("Render wrote outside the update rectangle", *stage_));
   if (e == kErrOutOfMemory) FUZZ_CHECK(stage_->Pixels() == stage, "a render without memory drew");
   CheckSources(colour, alpha);
   CheckRecord(slots, SpriteRecord::kBoxSlot, SpriteRecord::kBoxSlot);
@@ -259,7 +249,7 @@ void Scene::Render(Input& in, host::EffectInstance& effect, const host::Counting
 void Scene::RenderPlanes(Input& in, host::EffectInstance& effect, bool changesAlpha) {
   ChooseRequest(in);
   if (in.Chance(30)) {
-    for (host::Image* plane : {colourPlane_.get(), alphaPlane_.get()}) FillRandom(*plane, bulk_);
+    for (Window* plane : {colourPlane_.get(), alphaPlane_.get()}) plane->Fill(bulk_);
   }
   update_ = ChooseUpdate(in, colourPlane_->View().bounds);
   asked_ = update_;
@@ -271,8 +261,13 @@ void Scene::RenderPlanes(Input& in, host::EffectInstance& effect, bool changesAl
                                                 useRuns_ ? runs_.data() : nullptr, palette_, blendLevel_, drawFlag_,
                                                 clip_, &record_);
   FUZZ_CHECK(e == kOk, "RenderPlanes answered " + std::to_string(e));
-  FUZZ_CHECK(colourPlane_->Untouched(), Where("RenderPlanes wrote past the colour plane", *colourPlane_));
-  FUZZ_CHECK(alphaPlane_->Untouched(), Where("RenderPlanes wrote past the alpha plane", *alphaPlane_));
+  const Rect anywhere(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  FUZZ_CHECK(colourPlane_->Untouched() && alphaPlane_->Untouched(), "RenderPlanes wrote past a plane's image");
+  const bool outside =
+      colourPlane_->ChangedOutside(colourPlane, anywhere) || alphaPlane_->ChangedOutside(alphaPlane, anywhere);
+  if (outside && !Tolerated("planes-outside"))
+    Fail(Where("RenderPlanes wrote outside the colour plane", *colourPlane_) + "; " +
+         Where("or the alpha plane", *alphaPlane_));
   FUZZ_CHECK(stage_->Pixels() == stage, "RenderPlanes wrote the stage");
   CheckSources(colour, alpha);
   if (changesAlpha) {

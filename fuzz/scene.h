@@ -14,6 +14,7 @@
 
 #include "fuzz/fuzz-input.h"
 #include "fuzz/fuzz-session.h"
+#include "fuzz/window.h"
 #include "host/allocator.h"
 #include "host/effect-instance.h"
 #include "host/image.h"
@@ -55,7 +56,8 @@ class Scene : public Describer {
 
   InversePalette* palette_;
   Bulk bulk_;
-  std::unique_ptr<host::Image> stage_, colour_, alpha_, colourPlane_, alphaPlane_;
+  std::unique_ptr<host::Image> colour_, alpha_;
+  std::unique_ptr<Window> stage_, colourPlane_, alphaPlane_;
   std::vector<RunCount> runs_;
   bool useRuns_ = true;
   SpriteRecord record_{};
