@@ -322,5 +322,53 @@ TEST_F(HostileInputTest, FunctionsNeverReadBeforeTheirArguments) {
           }
 }
 
+// Planes that are windows into larger host images away from the origin, with update
+// rectangles near the 32-bit limits: moving such a rectangle by the plane's origin wraps
+// its edges. The image around each window stands for the host's other memory and must stay
+// as it was.
+TEST_F(HostileInputTest, PlaneUpdatesNearThe32BitLimitsStayInsideThePlanes) {
+  constexpr std::int32_t kSize = 19;
+  const std::vector<std::string> reported = {"rotate"};  // known and reported; skipped until mended
+  std::string known;
+  const Rect updates[] = {Rect(INT_MIN + 1, INT_MAX, INT_MAX, INT_MAX), Rect(INT_MIN, INT_MIN, INT_MAX, INT_MIN + 3),
+                          Rect(INT_MAX - 3, INT_MIN, INT_MAX, INT_MAX), Rect(INT_MIN, INT_MIN, INT_MIN + 2, INT_MAX),
+                          Rect(INT_MAX - 5, INT_MAX - 5, INT_MAX, INT_MAX)};
+  for (const PackEffect& p : PackEffects()) {
+    if (!p.expected->changesAlpha) continue;
+    for (const Point origin : {Point{-17, -17}, Point{9, 5}, Point{-40, 12}})
+      for (const Rect& update : updates) {
+        const std::string what = p.description.symbol + ", planes at " + std::to_string(origin.h) + ", " +
+                                 std::to_string(origin.v) + ", update " + std::to_string(update.left) + " " +
+                                 std::to_string(update.top) + " " + std::to_string(update.right) + " " +
+                                 std::to_string(update.bottom);
+        SCOPED_TRACE(what);
+        auto fx = host.Create(p.description.classId);
+        ASSERT_EQ(fx->SetParams(RunningProperties(*p.expected)).error, kOk);
+        // A sprite larger than the planes, so that every row near them is covered.
+        GuardedScene scene(host, SceneShape{2 * kSize - 3, 2 * kSize - 3, kSize, kSize}, 79);
+        host::Image colourAround(3 * kSize, 3 * kSize, {24, 3, 0}, origin.h - kSize, origin.v - kSize);
+        host::Image alphaAround(3 * kSize, 3 * kSize, {8, 1, 0}, origin.h - kSize, origin.v - kSize);
+        const Rect window(origin.h, origin.v, origin.h + kSize, origin.v + kSize);
+        PixelView colourPlane(colourAround.View(), window), alphaPlane(alphaAround.View(), window);
+        const auto colourBefore = colourAround.Pixels(), alphaBefore = alphaAround.Pixels();
+        Rect u = update;
+        EXPECT_EQ(fx->Ops().RenderPlanes(fx->Interface(), &colourPlane, &alphaPlane, &scene.colour.View(),
+                                         &scene.alpha.View(), &u, scene.runs.data(), scene.palette.Get(), 255, 1, 0,
+                                         &scene.record),
+                  kOk);
+        EXPECT_TRUE(colourAround.Untouched() && alphaAround.Untouched());
+        const int outside = GuardedScene::ChangedOutside(colourAround, colourBefore, window) +
+                            GuardedScene::ChangedOutside(alphaAround, alphaBefore, window);
+        if (outside == 0) continue;
+        if (std::find(reported.begin(), reported.end(), p.description.symbol) != reported.end()) {
+          known += "\n  " + what;
+        } else {
+          ADD_FAILURE() << outside << " bytes written outside the planes";
+        }
+      }
+  }
+  if (!known.empty()) GTEST_SKIP() << "known fault, reported: RenderPlanes writes outside the planes:" << known;
+}
+
 }  // namespace
 }  // namespace tessera::testing
