@@ -193,9 +193,10 @@ class Run {
       args.push_back(values.Make(plain ? host::LingoValue::Integer(in_.AnyInt()) : RandomValue(in_, s_.Names(), 2)));
     }
     const auto count = static_cast<std::int32_t>(args.size());
-    // The host's index of the first own argument, or any other inside the array (indices
-    // before it are the hardening suite's, which sees what a function reads there).
-    const std::int32_t first = hostShape && in_.Usually(90) ? kLeadingArguments : in_.Int(0, count);
+    // The host's index of the first own argument, or any other, before the array too.
+    const std::int32_t first = hostShape && in_.Usually(90) ? kLeadingArguments
+                               : in_.Chance(10)             ? in_.Int(-3, -1)
+                                                            : in_.Int(0, count);
     HostValue result{0, 0};
     std::int32_t stateChange = kFlagSentinel, redraw = kFlagSentinel;
     const ErrorCode e = fx.Ops().CallFunction(fx.Interface(), values.Intern(name), count, args.data(), first, &result,
