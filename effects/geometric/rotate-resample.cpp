@@ -220,16 +220,23 @@ ErrorCode RotateEffect::DrawPlanes(RotateEffect& e, const PlaneRequest& r) {
     const bool interpolate = UseInterpolation(e.done, e.interpolation, e.interpolateNow);
     // The alpha plane is addressed from the colour plane's top-left; both parts are cut to
     // what lies on both planes, so that they are walked in step.
-    Rect onPlane;
-    onPlane.IntersectionOf(*r.update, plane);
+    // The edges are moved by the plane's origin, which can wrap for rectangles near the
+    // 32-bit limits: the parts are drawn only when the two cuts still describe the same
+    // pixels, each inside its own plane.
+    Rect inColour = *r.update;
+    inColour.Intersect(plane);
     r.update->Offset(Neg32(plane.left), Neg32(plane.top));
-    Rect inAlpha = onPlane;
+    Rect inAlpha = inColour;
     inAlpha.Offset(Neg32(plane.left), Neg32(plane.top));
     inAlpha.Intersect(r.alphaPlane->bounds);
-    Rect inColour = inAlpha;
+    inColour = inAlpha;
     inColour.Offset(plane.left, plane.top);
+    inColour.Intersect(plane);
+    const bool sameCut = inColour.area != 0 && inColour.width == inAlpha.width && inColour.height == inAlpha.height &&
+                         static_cast<std::int64_t>(inAlpha.left) + plane.left == inColour.left &&
+                         static_cast<std::int64_t>(inAlpha.top) + plane.top == inColour.top;
     const TurnPlaneKernelChoice choice = SelectTurnPlaneKernel(interpolate, *r.colourPlane, views.Colour(), r.palette);
-    if (inAlpha.area != 0 && choice.kernel != nullptr) {
+    if (sameCut && choice.kernel != nullptr) {
       PixelView colourPart(*r.colourPlane, inColour);
       PixelView alphaPart(*r.alphaPlane, inAlpha);
       const Position start = StartPosition(e, n, plane, views.Alpha().bounds, parts.Alpha().bounds, inColour);

@@ -328,8 +328,6 @@ TEST_F(HostileInputTest, FunctionsNeverReadBeforeTheirArguments) {
 // as it was.
 TEST_F(HostileInputTest, PlaneUpdatesNearThe32BitLimitsStayInsideThePlanes) {
   constexpr std::int32_t kSize = 19;
-  const std::vector<std::string> reported = {"rotate"};  // known and reported; skipped until mended
-  std::string known;
   const Rect updates[] = {Rect(INT_MIN + 1, INT_MAX, INT_MAX, INT_MAX), Rect(INT_MIN, INT_MIN, INT_MAX, INT_MIN + 3),
                           Rect(INT_MAX - 3, INT_MIN, INT_MAX, INT_MAX), Rect(INT_MIN, INT_MIN, INT_MIN + 2, INT_MAX),
                           Rect(INT_MAX - 5, INT_MAX - 5, INT_MAX, INT_MAX)};
@@ -359,15 +357,9 @@ TEST_F(HostileInputTest, PlaneUpdatesNearThe32BitLimitsStayInsideThePlanes) {
         EXPECT_TRUE(colourAround.Untouched() && alphaAround.Untouched());
         const int outside = GuardedScene::ChangedOutside(colourAround, colourBefore, window) +
                             GuardedScene::ChangedOutside(alphaAround, alphaBefore, window);
-        if (outside == 0) continue;
-        if (std::find(reported.begin(), reported.end(), p.description.symbol) != reported.end()) {
-          known += "\n  " + what;
-        } else {
-          ADD_FAILURE() << outside << " bytes written outside the planes";
-        }
+        EXPECT_EQ(outside, 0) << "bytes written outside the planes";
       }
   }
-  if (!known.empty()) GTEST_SKIP() << "known fault, reported: RenderPlanes writes outside the planes:" << known;
 }
 
 }  // namespace
