@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <set>
 
-#include "fuzz/known-faults.h"
 #include "host/lingo-value.h"
 
 namespace tessera::fuzz {
@@ -39,22 +36,6 @@ CallInProgress& Current() {
 
 void SetCallInProgress(const std::string* effect, int op, const Describer* details) {
   Current() = CallInProgress{effect, op, details};
-}
-
-bool Tolerated(const char* fault) {
-  static const bool strict = [] {
-    const char* s = std::getenv("TESSERA_FUZZ_STRICT");
-    return s != nullptr && std::strcmp(s, "1") == 0;
-  }();
-  const CallInProgress& c = Current();
-  if (strict || c.effect == nullptr) return false;
-  for (const KnownFault& k : kKnownFaults) {
-    if (std::strcmp(k.fault, fault) != 0 || !host::SameSymbol(k.effect, *c.effect)) continue;
-    static std::set<const KnownFault*> said;
-    if (said.insert(&k).second) std::fprintf(stderr, "tessera fuzz: known fault in %s: %s\n", k.effect, k.what);
-    return true;
-  }
-  return false;
 }
 
 void PrintCallInProgress() {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "fuzz/fuzz-session.h"
-#include "fuzz/known-faults.h"
 #include "host/run-list.h"
 
 namespace tessera::fuzz {
@@ -265,9 +264,8 @@ void Scene::RenderPlanes(Input& in, host::EffectInstance& effect, bool changesAl
   FUZZ_CHECK(colourPlane_->Untouched() && alphaPlane_->Untouched(), "RenderPlanes wrote past a plane's image");
   const bool outside =
       colourPlane_->ChangedOutside(colourPlane, anywhere) || alphaPlane_->ChangedOutside(alphaPlane, anywhere);
-  if (outside && !Tolerated("planes-outside"))
-    Fail(Where("RenderPlanes wrote outside the colour plane", *colourPlane_) + "; " +
-         Where("or the alpha plane", *alphaPlane_));
+  FUZZ_CHECK(!outside, Where("RenderPlanes wrote outside the colour plane", *colourPlane_) + "; " +
+                          Where("or the alpha plane", *alphaPlane_));
   FUZZ_CHECK(stage_->Pixels() == stage, "RenderPlanes wrote the stage");
   CheckSources(colour, alpha);
   if (changesAlpha) {

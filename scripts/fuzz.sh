@@ -9,9 +9,6 @@
 #   scripts/fuzz.sh --long              30 minutes per target
 #   scripts/fuzz.sh --time 300 render   one target, five minutes
 #   scripts/fuzz.sh --replay            only run the seed corpora once (a regression check)
-#
-# Faults already reported in an effect (fuzz/known-faults.h) are named in the summary and
-# let pass; TESSERA_FUZZ_STRICT=1 makes them crashes.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,7 +22,7 @@ while [[ $# -gt 0 ]]; do
     --long) seconds=1800 ;;
     --time) seconds=$2; shift ;;
     --replay) replay=true ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1") ;;
   esac
@@ -76,7 +73,6 @@ for t in "${targets[@]}"; do
   printf '%-10s %8s %12s %10s %8s %8s\n' "$t" "$(cat "$build/fuzz-$t.seconds")" \
     "$(stat "$t" number_of_executed_units)" "$(stat "$t" average_exec_per_sec)" \
     "$(find "$build/corpus/$t" "fuzz/corpus/$t" -type f | wc -l)" "$(stat "$t" new_units_added)"
-  grep -a "known fault" "$build/fuzz-$t.log" | sort -u | sed "s/^tessera fuzz: /  $t: /" || true
 done
 if [[ ${#failed[@]} -gt 0 ]]; then
   for t in "${failed[@]}"; do
