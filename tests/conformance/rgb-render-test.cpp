@@ -2,6 +2,7 @@
 // computed here straight from the arithmetic.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -23,6 +24,8 @@ struct FormatCase {
   host::ImageFormat colour;
   Fam family;
 };
+// Test names print the case's name, not its bytes (whose padding is never written).
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 // The reference: one pixel's colour as its view stores it, in the view's precision.
 Channels ReadColour(const host::Image& image, int x, int y, const InversePalette& palette) {
