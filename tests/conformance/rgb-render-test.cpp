@@ -7,14 +7,13 @@
 #include <string>
 
 #include "tests/support/module-fixture.h"
+#include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
 
 namespace tessera::testing {
 namespace {
 
-struct Channels {
-  int r, g, b;
-};
+using reference::Channels;
 
 enum class Fam { kPerPixel, kWholeSprite, kCopy };
 
@@ -27,42 +26,11 @@ struct FormatCase {
 // Test names print the case's name, not its bytes (whose padding is never written).
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
-// The reference: one pixel's colour as its view stores it, in the view's precision.
-Channels ReadColour(const host::Image& image, int x, int y, const InversePalette& palette) {
-  const std::uint8_t* p = image.At(x, y);
-  const auto& f = image.Format();
-  if (f.bytesPerPixel >= 3) return {p[2], p[1], p[0]};
-  if (f.bytesPerPixel == 2) {
-    const int word = p[0] | (p[1] << 8);
-    return {(word >> 10) & 31, (word >> 5) & 31, word & 31};
-  }
-  const std::uint8_t* e = palette.entries + 4 * p[0];
-  return {e[0], e[1], e[2]};
-}
-
-void WriteColour(host::Image& image, int x, int y, Channels c, const InversePalette& palette) {
-  std::uint8_t* p = image.At(x, y);
-  const auto& f = image.Format();
-  if (f.bytesPerPixel >= 3) {
-    p[0] = static_cast<std::uint8_t>(c.b);
-    p[1] = static_cast<std::uint8_t>(c.g);
-    p[2] = static_cast<std::uint8_t>(c.r);
-  } else if (f.bytesPerPixel == 2) {
-    const int word = (c.r << 10) | (c.g << 5) | c.b;
-    p[0] = static_cast<std::uint8_t>(word);
-    p[1] = static_cast<std::uint8_t>(word >> 8);
-  } else {
-    p[0] = palette.inverseTable[(c.r >> 3) * 1024 + (c.g >> 3) * 32 + (c.b >> 3)];
-  }
-}
-
 int ShiftChannel(int v, int shift, bool fiveBit) {
   const auto clamp = [](int x, int hi) { return x > hi ? hi : (x < 0 ? 0 : x); };
   if (fiveBit) return clamp((((v << 3) & 255) + shift) >> 3, 31);
   return clamp(v + shift, 255);
 }
-
-int Mix(int d, int c, int w) { return d + (((c - d) * w) >> 8); }
 
 // The whole frame as the compositing rules say it must come out.
 void DrawExpected(host::Image& expected, const RenderSetup& s, Channels shift, Fam family) {
@@ -71,7 +39,7 @@ void DrawExpected(host::Image& expected, const RenderSetup& s, Channels shift, F
   for (int y = 0; y < s.alpha.Height(); ++y) {
     for (int x = 0; x < s.alpha.Width(); ++x) {
       const int a = s.alpha.At(x, y)[0];
-      const Channels c = ReadColour(s.colour, x, y, pal);
+      const Channels c = reference::ReadPixel(s.colour, x, y, pal);
       const Channels n{ShiftChannel(c.r, shift.r, fiveBit), ShiftChannel(c.g, shift.g, fiveBit),
                        ShiftChannel(c.b, shift.b, fiveBit)};
       int w = -1;  // -1: write n as it is
@@ -87,10 +55,10 @@ void DrawExpected(host::Image& expected, const RenderSetup& s, Channels shift, F
       }
       Channels out = n;
       if (w >= 0) {
-        const Channels d = ReadColour(expected, x, y, pal);
-        out = {Mix(d.r, n.r, w), Mix(d.g, n.g, w), Mix(d.b, n.b, w)};
+        const Channels d = reference::ReadPixel(expected, x, y, pal);
+        out = {reference::Mix(d.r, n.r, w), reference::Mix(d.g, n.g, w), reference::Mix(d.b, n.b, w)};
       }
-      WriteColour(expected, x, y, out, pal);
+      reference::WritePixel(expected, x, y, out, pal);
     }
   }
 }
