@@ -495,31 +495,40 @@ inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* 
   }
 }
 
+// The vector bodies blend a lane's bytes in place as two sets of 16-bit lanes: the even
+// bytes (channels 0 and 2) masked, the odd ones (channel 1 and the fourth byte) shifted
+// down. A lane's weight, doubled, sits in the low half of its 32-bit lane: the odd set
+// blends the fourth byte with weight 0, so it keeps its value, and the even set takes the
+// weight in both halves. No byte is unpacked, and each result is 0..255, so no lane spills.
 #if defined(__SSE2__)
-// Eight pixels a step: the weights of all eight in one register, spread two pixels at a
-// time; the fourth byte of each pixel is blended with weight 0 and so keeps its value.
+// w2: 2w in the low half of each lane, 0 in the high half.
+inline __m128i BlendBytes128(__m128i d, __m128i c, __m128i w2, __m128i low) {
+  const __m128i even = BlendHalf128(_mm_and_si128(d, low), _mm_and_si128(c, low), _mm_or_si128(w2, _mm_slli_epi32(w2, 16)));
+  const __m128i odd = BlendHalf128(_mm_srli_epi16(d, 8), _mm_srli_epi16(c, 8), w2);
+  return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
+}
+
+// Eight pixels a step: the weights of all eight in 16-bit lanes, widened four at a time.
 template <class Op>
 inline void RecolourBlendSse2(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                               const std::uint8_t* a, std::int32_t n) {
   const auto k = op.PrepareSse2();
   const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_set1_epi16(0x00ff);
   const WeightsSse2 weights(r);
-  const __m128i channels = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);  // the weights of bytes 0..2
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), zero);
-    const __m128i w2 = _mm_slli_epi16(_mm_and_si128(weights.Touched(a16), weights.Weight(a16)), 1);  // pixels 0..7
+    const __m128i on = weights.Touched(a16);
+    if (_mm_movemask_epi8(on) == 0) continue;  // all eight untouched: no byte changes
+    const __m128i w2 = _mm_slli_epi16(_mm_and_si128(on, weights.Weight(a16)), 1);  // pixels 0..7
     for (int half = 0; half < 2; ++half) {
-      const __m128i pair = half == 0 ? _mm_unpacklo_epi16(w2, w2) : _mm_unpackhi_epi16(w2, w2);
       std::uint8_t* dp = d + kLaneBytes * (i + 4 * half);
       const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
       const __m128i cv =
           op.ApplySse2(k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + kLaneBytes * (i + 4 * half))));
-      const __m128i lo = BlendHalf128(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(cv, zero),
-                                      _mm_and_si128(_mm_unpacklo_epi32(pair, pair), channels));
-      const __m128i hi = BlendHalf128(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(cv, zero),
-                                      _mm_and_si128(_mm_unpackhi_epi32(pair, pair), channels));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(lo, hi));
+      const __m128i w = half == 0 ? _mm_unpacklo_epi16(w2, zero) : _mm_unpackhi_epi16(w2, zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), BlendBytes128(dv, cv, w, low));
     }
   }
   RecolourBlendScalar(op, r, d, c, a, i, n);
@@ -527,12 +536,19 @@ inline void RecolourBlendSse2(const Op& op, const AlphaRule& r, std::uint8_t* d,
 #endif
 
 #if TESSERA_LANES_AVX2
+TESSERA_AVX2_FUNCTION inline __m256i BlendBytes256(__m256i d, __m256i c, __m256i w2, __m256i low) {
+  const __m256i even =
+      BlendHalf256(_mm256_and_si256(d, low), _mm256_and_si256(c, low), _mm256_or_si256(w2, _mm256_slli_epi32(w2, 16)));
+  const __m256i odd = BlendHalf256(_mm256_srli_epi16(d, 8), _mm256_srli_epi16(c, 8), w2);
+  return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+}
+
 template <class Op>
 TESSERA_AVX2_FUNCTION inline void RecolourBlendAvx2(const Op& op, const AlphaRule& r, std::uint8_t* d,
                                                     const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
   const auto k = op.PrepareAvx2();
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i fourth = _mm256_set1_epi32(static_cast<int>(kFourthByte));
+  const __m256i low = _mm256_set1_epi16(0x00ff);
   const __m256i transparent = _mm256_set1_epi32(r.transparent), opaqueBelow = _mm256_set1_epi32(r.opaqueBelow);
   const __m256i level = _mm256_set1_epi32(r.level);
   const __m256i write = _mm256_set1_epi32(kWriteWeight);
@@ -542,17 +558,14 @@ TESSERA_AVX2_FUNCTION inline void RecolourBlendAvx2(const Op& op, const AlphaRul
   for (; i + 8 <= n; i += 8) {
     const __m256i a32 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)));
     const __m256i scaled = scale ? _mm256_srli_epi32(_mm256_mullo_epi16(a32, level), 8) : a32;
+    const __m256i on = _mm256_cmpgt_epi32(a32, transparent);
+    if (_mm256_testz_si256(on, on)) continue;  // all eight untouched: no byte changes
     const __m256i opaque = _mm256_and_si256(_mm256_cmpgt_epi32(a32, opaqueBelow), writes);
-    __m256i w32 = _mm256_and_si256(_mm256_cmpgt_epi32(a32, transparent), _mm256_blendv_epi8(scaled, write, opaque));
-    w32 = _mm256_slli_epi16(_mm256_or_si256(w32, _mm256_slli_epi32(w32, 16)), 1);
+    const __m256i w32 = _mm256_and_si256(on, _mm256_blendv_epi8(scaled, write, opaque));
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + kLaneBytes * i));
     const __m256i cv = op.ApplyAvx2(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i)));
-    const __m256i lo =
-        BlendHalf256(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(cv, zero), _mm256_unpacklo_epi32(w32, w32));
-    const __m256i hi =
-        BlendHalf256(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(cv, zero), _mm256_unpackhi_epi32(w32, w32));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + kLaneBytes * i),
-                        _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), dv, fourth));
+                        BlendBytes256(dv, cv, _mm256_slli_epi32(w32, 1), low));
   }
   RecolourBlendScalar(op, r, d, c, a, i, n);
 }
@@ -606,6 +619,7 @@ inline void RecolourBlendWordsSse2(const Op& op, const AlphaRule& r, std::uint8_
   for (; i + 8 <= n; i += 8) {
     const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), zero);
     const __m128i on = weights.Touched(a16);
+    if (_mm_movemask_epi8(on) == 0) continue;  // all eight untouched: no word changes
     const __m128i w = _mm_and_si128(on, weights.Weight(a16));
     const __m128i cw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 2 * i));
     const __m128i dw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 2 * i));
@@ -640,8 +654,19 @@ inline void RecolourBlendWords(LaneIsa isa, const Op& op, const AlphaRule& r, st
 
 // Any of n alpha bytes (one byte per pixel) above the transparent bound.
 inline bool AnyTouched(const AlphaRule& r, const std::uint8_t* a, std::int32_t n) {
+  if (r.transparent < 0) return n > 0;  // every byte is above -1
+  std::int32_t i = 0;
   std::uint32_t any = 0;
-  for (std::int32_t i = 0; i < n; ++i) any |= a[i] > r.transparent ? 1u : 0u;
+#if defined(__SSE2__)
+  // Bytes above the bound (0..255) are those whose saturating difference with it is not 0.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bound = _mm_set1_epi8(static_cast<char>(r.transparent));
+  __m128i above = zero;
+  for (; i + 16 <= n; i += 16)
+    above = _mm_or_si128(above, _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), bound));
+  any = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(above, zero))) ^ 0xffffu;
+#endif
+  for (; i < n; ++i) any |= a[i] > r.transparent ? 1u : 0u;
   return any != 0;
 }
 

@@ -185,6 +185,18 @@ void ForTouchedSpans(PartWalk& w, Rule& rule, const lanes::AlphaRule& alphaRule,
   }
 }
 
+// Calls draw(a row's first pixels d, c, a) for every row of the walk: for the one-pass
+// bodies, which skip untouched pixels eight at a time themselves.
+template <class Rule, class Draw>
+void ForRows(PartWalk& w, Rule& rule, Draw&& draw) {
+  for (std::int32_t y = 0; y < w.height; ++y) {
+    rule.BeginRow(y);
+    draw(w.d, w.c, w.a);
+    w.Advance(w.width);
+    w.NextRow();
+  }
+}
+
 // Per pixel and copy: spans of the row whose weights come from the alpha bytes.
 template <class Dst, class Src, class Rule>
 void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::AlphaRule& alphaRule) {
@@ -196,8 +208,8 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
   if constexpr (HasLaneOp<Rule>::value && SpanDest<Dst>::kInPlace && std::is_same_v<Src, SourceBytes<Src::kBits>>) {
     const auto* op = rule.Op();
     if (op != nullptr && w.dStep == kLaneBytes && w.cStep == kLaneBytes && w.aStep == 1) {
-      return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
-        lanes::RecolourBlend(isa, *op, alphaRule, w.d + x * kLaneBytes, w.c + x * kLaneBytes, a, n);
+      return ForRows(w, rule, [&](std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a) {
+        lanes::RecolourBlend(isa, *op, alphaRule, d, c, a, w.width);
       });
     }
   }
@@ -206,8 +218,8 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
     const auto* op = rule.Op();
     constexpr std::int32_t kWordBytes = 2;
     if (op != nullptr && w.dStep == kWordBytes && w.cStep == kWordBytes && w.aStep == 1) {
-      return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
-        lanes::RecolourBlendWords(isa, *op, alphaRule, w.d + x * kWordBytes, w.c + x * kWordBytes, a, n);
+      return ForRows(w, rule, [&](std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a) {
+        lanes::RecolourBlendWords(isa, *op, alphaRule, d, c, a, w.width);
       });
     }
   }
