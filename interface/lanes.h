@@ -437,8 +437,11 @@ struct WeightsSse2 {
         scale(r.level != 255) {}
   __m128i Touched(__m128i a16) const { return _mm_cmpgt_epi16(a16, transparent); }
   // The weight as if touched.
-  __m128i Weight(__m128i a16) const {
-    const __m128i scaled = scale ? _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8) : a16;
+  __m128i Weight(__m128i a16) const { return scale ? WeightOf<true>(a16) : WeightOf<false>(a16); }
+  // The same with the level's scaling known to the loop, which then holds no test of it.
+  template <bool kScaled>
+  __m128i WeightOf(__m128i a16) const {
+    const __m128i scaled = kScaled ? _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8) : a16;
     const __m128i opaque = _mm_cmpgt_epi16(a16, opaqueBelow);
     return _mm_or_si128(_mm_and_si128(opaque, write), _mm_andnot_si128(opaque, scaled));
   }
@@ -497,75 +500,102 @@ inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* 
 
 // The vector bodies blend a lane's bytes in place as two sets of 16-bit lanes: the even
 // bytes (channels 0 and 2) masked, the odd ones (channel 1 and the fourth byte) shifted
-// down. A lane's weight, doubled, sits in the low half of its 32-bit lane: the odd set
-// blends the fourth byte with weight 0, so it keeps its value, and the even set takes the
-// weight in both halves. No byte is unpacked, and each result is 0..255, so no lane spills.
+// down. wEven holds a lane's weight, doubled, in both halves of its 32-bit lane, wOdd in
+// the low half only: the odd set blends the fourth byte with weight 0, so it keeps its
+// value. No byte is unpacked, and each result is 0..255, so no lane spills into the next.
 #if defined(__SSE2__)
-// w2: 2w in the low half of each lane, 0 in the high half.
-inline __m128i BlendBytes128(__m128i d, __m128i c, __m128i w2, __m128i low) {
-  const __m128i even = BlendHalf128(_mm_and_si128(d, low), _mm_and_si128(c, low), _mm_or_si128(w2, _mm_slli_epi32(w2, 16)));
-  const __m128i odd = BlendHalf128(_mm_srli_epi16(d, 8), _mm_srli_epi16(c, 8), w2);
+inline __m128i BlendBytes128(__m128i d, __m128i c, __m128i wEven, __m128i wOdd) {
+  const __m128i low = _mm_set1_epi16(0x00ff);
+  const __m128i even = BlendHalf128(_mm_and_si128(d, low), _mm_and_si128(c, low), wEven);
+  const __m128i odd = BlendHalf128(_mm_srli_epi16(d, 8), _mm_srli_epi16(c, 8), wOdd);
   return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
 }
 
-// Eight pixels a step: the weights of all eight in 16-bit lanes, widened four at a time.
-template <class Op>
-inline void RecolourBlendSse2(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
-                              const std::uint8_t* a, std::int32_t n) {
+// Eight pixels a step: the weights of all eight in 16-bit lanes, paired four at a time.
+// No zero register: with eight vector registers (32-bit code) every constant counts.
+template <bool kScaled, class Op>
+inline std::int32_t RecolourBlendSse2Steps(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                                           const std::uint8_t* a, std::int32_t n) {
   const auto k = op.PrepareSse2();
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low = _mm_set1_epi16(0x00ff);
   const WeightsSse2 weights(r);
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), zero);
+    const __m128i a8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i a16 = _mm_srli_epi16(_mm_unpacklo_epi8(a8, a8), 8);
     const __m128i on = weights.Touched(a16);
     if (_mm_movemask_epi8(on) == 0) continue;  // all eight untouched: no byte changes
-    const __m128i w2 = _mm_slli_epi16(_mm_and_si128(on, weights.Weight(a16)), 1);  // pixels 0..7
+    const __m128i w2 = _mm_slli_epi16(_mm_and_si128(on, weights.WeightOf<kScaled>(a16)), 1);  // pixels 0..7
     for (int half = 0; half < 2; ++half) {
       std::uint8_t* dp = d + kLaneBytes * (i + 4 * half);
-      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
       const __m128i cv =
           op.ApplySse2(k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + kLaneBytes * (i + 4 * half))));
-      const __m128i w = half == 0 ? _mm_unpacklo_epi16(w2, zero) : _mm_unpackhi_epi16(w2, zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), BlendBytes128(dv, cv, w, low));
+      const __m128i wEven = half == 0 ? _mm_unpacklo_epi16(w2, w2) : _mm_unpackhi_epi16(w2, w2);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                       BlendBytes128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dp)), cv, wEven,
+                                     _mm_srli_epi32(wEven, 16)));
     }
   }
-  RecolourBlendScalar(op, r, d, c, a, i, n);
+  return i;
+}
+template <class Op>
+inline void RecolourBlendSse2(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                              const std::uint8_t* a, std::int32_t n) {
+  const std::int32_t done = r.level != 255 ? RecolourBlendSse2Steps<true>(op, r, d, c, a, n)
+                                           : RecolourBlendSse2Steps<false>(op, r, d, c, a, n);
+  RecolourBlendScalar(op, r, d, c, a, done, n);
 }
 #endif
 
 #if TESSERA_LANES_AVX2
-TESSERA_AVX2_FUNCTION inline __m256i BlendBytes256(__m256i d, __m256i c, __m256i w2, __m256i low) {
-  const __m256i even =
-      BlendHalf256(_mm256_and_si256(d, low), _mm256_and_si256(c, low), _mm256_or_si256(w2, _mm256_slli_epi32(w2, 16)));
-  const __m256i odd = BlendHalf256(_mm256_srli_epi16(d, 8), _mm256_srli_epi16(c, 8), w2);
+TESSERA_AVX2_FUNCTION inline __m256i BlendBytes256(__m256i d, __m256i c, __m256i wEven, __m256i wOdd) {
+  const __m256i low = _mm256_set1_epi16(0x00ff);
+  const __m256i even = BlendHalf256(_mm256_and_si256(d, low), _mm256_and_si256(c, low), wEven);
+  const __m256i odd = BlendHalf256(_mm256_srli_epi16(d, 8), _mm256_srli_epi16(c, 8), wOdd);
   return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
 }
+
+// The weights formula on eight alpha bytes in 32-bit lanes.
+struct WeightsAvx2 {
+  TESSERA_AVX2_FUNCTION explicit WeightsAvx2(const AlphaRule& r)
+      : transparent(_mm256_set1_epi32(r.transparent)),
+        opaqueBelow(_mm256_set1_epi32(r.opaqueBelow)),
+        level(_mm256_set1_epi32(r.level)),
+        write(_mm256_set1_epi32(kWriteWeight)),
+        writes(_mm256_set1_epi32(r.writeOpaque ? -1 : 0)),
+        scale(r.level != 255) {}
+  TESSERA_AVX2_FUNCTION static __m256i Alpha(const std::uint8_t* a) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+  }
+  TESSERA_AVX2_FUNCTION __m256i Touched(__m256i a32) const { return _mm256_cmpgt_epi32(a32, transparent); }
+  // 2w where touched (`on`), 0 elsewhere: the odd bytes' weights of BlendBytes256.
+  TESSERA_AVX2_FUNCTION __m256i OddWeights(__m256i a32, __m256i on) const {
+    const __m256i scaled = scale ? _mm256_srli_epi32(_mm256_mullo_epi16(a32, level), 8) : a32;
+    const __m256i opaque = _mm256_and_si256(_mm256_cmpgt_epi32(a32, opaqueBelow), writes);
+    return _mm256_slli_epi32(_mm256_and_si256(on, _mm256_blendv_epi8(scaled, write, opaque)), 1);
+  }
+  // The even bytes' weights: the odd ones' in both halves.
+  TESSERA_AVX2_FUNCTION static __m256i EvenWeights(__m256i odd) {
+    return _mm256_or_si256(odd, _mm256_slli_epi32(odd, 16));
+  }
+  __m256i transparent, opaqueBelow, level, write, writes;
+  bool scale;
+};
 
 template <class Op>
 TESSERA_AVX2_FUNCTION inline void RecolourBlendAvx2(const Op& op, const AlphaRule& r, std::uint8_t* d,
                                                     const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
   const auto k = op.PrepareAvx2();
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i low = _mm256_set1_epi16(0x00ff);
-  const __m256i transparent = _mm256_set1_epi32(r.transparent), opaqueBelow = _mm256_set1_epi32(r.opaqueBelow);
-  const __m256i level = _mm256_set1_epi32(r.level);
-  const __m256i write = _mm256_set1_epi32(kWriteWeight);
-  const __m256i writes = r.writeOpaque ? _mm256_set1_epi32(-1) : zero;
-  const bool scale = r.level != 255;
+  const WeightsAvx2 weights(r);
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const __m256i a32 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)));
-    const __m256i scaled = scale ? _mm256_srli_epi32(_mm256_mullo_epi16(a32, level), 8) : a32;
-    const __m256i on = _mm256_cmpgt_epi32(a32, transparent);
+    const __m256i a32 = WeightsAvx2::Alpha(a + i);
+    const __m256i on = weights.Touched(a32);
     if (_mm256_testz_si256(on, on)) continue;  // all eight untouched: no byte changes
-    const __m256i opaque = _mm256_and_si256(_mm256_cmpgt_epi32(a32, opaqueBelow), writes);
-    const __m256i w32 = _mm256_and_si256(on, _mm256_blendv_epi8(scaled, write, opaque));
+    const __m256i wOdd = weights.OddWeights(a32, on);
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + kLaneBytes * i));
     const __m256i cv = op.ApplyAvx2(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + kLaneBytes * i),
-                        BlendBytes256(dv, cv, _mm256_slli_epi32(w32, 1), low));
+                        BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd));
   }
   RecolourBlendScalar(op, r, d, c, a, i, n);
 }

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "interface/index-blend.h"
 #include "interface/kernel-families.h"
 #include "interface/lanes.h"
 
@@ -220,6 +221,16 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
     if (op != nullptr && w.dStep == kWordBytes && w.cStep == kWordBytes && w.aStep == 1) {
       return ForRows(w, rule, [&](std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a) {
         lanes::RecolourBlendWords(isa, *op, alphaRule, d, c, a, w.width);
+      });
+    }
+  }
+  // Indices to indices with an op: palette lanes in, recoloured and blended, cells out.
+  if constexpr (HasLaneOp<Rule>::value && std::is_same_v<Dst, DestPal8> && std::is_same_v<Src, SourcePal8>) {
+    const auto* op = rule.Op();
+    if (op != nullptr && w.dStep == 1 && w.cStep == 1 && w.aStep == 1) {
+      return ForRows(w, rule, [&](std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a) {
+        lanes::RecolourBlendIndices(isa, *op, alphaRule, setup.paletteLanes, k.palette->inverseTable, d, c, a,
+                                    w.width);
       });
     }
   }
