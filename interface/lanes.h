@@ -9,6 +9,7 @@
 // (4-byte pixels) or in a stack buffer alike.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -480,6 +481,31 @@ inline bool WeightsOf(const AlphaRule& r, const std::uint8_t* a, std::int32_t st
   return any != 0;
 }
 
+// --- vector tails ----------------------------------------------------------------------------
+
+constexpr std::int32_t kVectorPixels = 8;  // pixels a step of every one-pass vector body
+
+// body(d, c, a, n) on the whole vector steps of n pixels in place, then on the last
+// n % 8 pixels copied into eight on the stack, of which only those go back: a row's last
+// pixels take the vector body too, and no byte past them is read or written.
+template <std::int32_t kPixelBytes, class Body>
+inline void WithVectorTail(std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a, std::int32_t n,
+                           Body&& body) {
+  const std::int32_t whole = n - n % kVectorPixels;
+  if (whole > 0) body(d, c, a, whole);
+  const std::int32_t m = n - whole;
+  if (m == 0) return;
+  alignas(32) std::uint8_t dl[kVectorPixels * kPixelBytes] = {};
+  alignas(32) std::uint8_t cl[kVectorPixels * kPixelBytes] = {};
+  alignas(32) std::uint8_t al[kVectorPixels] = {};
+  const std::ptrdiff_t at = whole;
+  std::memcpy(dl, d + at * kPixelBytes, static_cast<std::size_t>(m) * kPixelBytes);
+  std::memcpy(cl, c + at * kPixelBytes, static_cast<std::size_t>(m) * kPixelBytes);
+  std::memcpy(al, a + at, static_cast<std::size_t>(m));
+  body(dl, cl, al, kVectorPixels);
+  std::memcpy(d + at * kPixelBytes, dl, static_cast<std::size_t>(m) * kPixelBytes);
+}
+
 // --- blend by alpha with the recolouring in the same pass --------------------------------------
 //
 // For 4-byte sources and destinations: c' = op(c) is computed in registers and never
@@ -581,6 +607,24 @@ struct WeightsAvx2 {
   bool scale;
 };
 
+// Up to eight pixels by masked loads and stores, which leave the lanes past m alone.
+template <class Op>
+TESSERA_AVX2_FUNCTION inline void RecolourBlendMaskedAvx2(const Op& op, const typename Op::Avx2& k,
+                                                          const WeightsAvx2& weights, std::uint8_t* d,
+                                                          const std::uint8_t* c, const std::uint8_t* a,
+                                                          std::int32_t m) {
+  const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  std::uint64_t alpha = 0;
+  for (std::int32_t j = 0; j < m; ++j) alpha |= static_cast<std::uint64_t>(a[j]) << 8 * j;
+  const __m256i a32 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(alpha)));
+  int* dp = reinterpret_cast<int*>(d);
+  const __m256i wOdd = weights.OddWeights(a32, weights.Touched(a32));
+  const __m256i dv = _mm256_maskload_epi32(dp, first);
+  const __m256i cv = op.ApplyAvx2(k, _mm256_maskload_epi32(reinterpret_cast<const int*>(c), first));
+  _mm256_maskstore_epi32(dp, first, BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd));
+}
+
+// The last pixels by a masked step.
 template <class Op>
 TESSERA_AVX2_FUNCTION inline void RecolourBlendAvx2(const Op& op, const AlphaRule& r, std::uint8_t* d,
                                                     const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
@@ -597,20 +641,25 @@ TESSERA_AVX2_FUNCTION inline void RecolourBlendAvx2(const Op& op, const AlphaRul
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + kLaneBytes * i),
                         BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd));
   }
-  RecolourBlendScalar(op, r, d, c, a, i, n);
+  if (i < n) RecolourBlendMaskedAvx2(op, k, weights, d + kLaneBytes * i, c + kLaneBytes * i, a + i, n - i);
 }
 #endif
 
 template <class Op>
 inline void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                           const std::uint8_t* a, std::int32_t n) {
+  if (isa == LaneIsa::kScalar) return RecolourBlendScalar(op, r, d, c, a, 0, n);
 #if TESSERA_LANES_AVX2
   if (isa == LaneIsa::kAvx2) return RecolourBlendAvx2(op, r, d, c, a, n);
 #endif
+  WithVectorTail<kLaneBytes>(d, c, a, n, [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av,
+                                             std::int32_t m) {
 #if defined(__SSE2__)
-  if (isa != LaneIsa::kScalar) return RecolourBlendSse2(op, r, d, c, a, n);
+    RecolourBlendSse2(op, r, dv, cv, av, m);
+#else
+    RecolourBlendScalar(op, r, dv, cv, av, 0, m);
 #endif
-  RecolourBlendScalar(op, r, d, c, a, 0, n);
+  });
 }
 
 // --- recolour and blend 5-5-5 words, channel by channel ------------------------------------------
@@ -676,10 +725,16 @@ inline void RecolourBlendWordsSse2(const Op& op, const AlphaRule& r, std::uint8_
 template <class Op>
 inline void RecolourBlendWords(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d,
                                const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+  if (isa == LaneIsa::kScalar) return RecolourBlendWordsScalar(op, r, d, c, a, 0, n);
+  constexpr std::int32_t kWordBytes = 2;
+  WithVectorTail<kWordBytes>(d, c, a, n, [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av,
+                                             std::int32_t m) {
 #if defined(__SSE2__)
-  if (isa != LaneIsa::kScalar) return RecolourBlendWordsSse2(op, r, d, c, a, n);
+    RecolourBlendWordsSse2(op, r, dv, cv, av, m);
+#else
+    RecolourBlendWordsScalar(op, r, dv, cv, av, 0, m);
 #endif
-  RecolourBlendWordsScalar(op, r, d, c, a, 0, n);
+  });
 }
 
 // Any of n alpha bytes (one byte per pixel) above the transparent bound.

@@ -167,6 +167,49 @@ struct SpanSetup {
   }
 };
 
+// --- one pass ----------------------------------------------------------------------------
+
+// Formats whose rows an op recolours, weighs and blends in one pass (lanes.h,
+// index-blend.h), when colour and destination pixels have the policies' own size (which
+// names the body: lanes, words or indices) and the alpha one byte per pixel.
+template <class Dst, class Src>
+struct OnePass {
+  static constexpr bool kExists = false;
+};
+template <std::int32_t kBytes>
+struct OnePassOf {
+  static constexpr bool kExists = true;
+  static constexpr std::int32_t kPixelBytes = kBytes;
+  static bool Fits(const PartWalk& w) { return w.dStep == kBytes && w.cStep == kBytes && w.aStep == 1; }
+  template <class Op>
+  static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
+                   const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+    if constexpr (kBytes == kLaneBytes) {
+      lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
+    } else if constexpr (kBytes == Source555::kPixelBytes) {
+      lanes::RecolourBlendWords(s.isa, op, r, d, c, a, n);
+    } else {
+      lanes::RecolourBlendIndices(s.isa, op, r, s.paletteLanes, s.palette->inverseTable, d, c, a, n);
+    }
+  }
+};
+template <int Bits>
+struct OnePass<DestBytes<Bits>, SourceBytes<Bits>> : OnePassOf<kLaneBytes> {};
+template <>
+struct OnePass<Dest555, Source555> : OnePassOf<Source555::kPixelBytes> {};
+template <>
+struct OnePass<DestPal8, SourcePal8> : OnePassOf<SourcePal8::kPixelBytes> {};
+
+// A rule with an op and formats drawn in one pass.
+template <class Dst, class Src, class Rule>
+constexpr bool kOnePass = HasLaneOp<Rule>::value && OnePass<Dst, Src>::kExists;
+
+// The op the rule lends the one-pass bodies for this walk, or none.
+template <class Dst, class Src, class Rule>
+const typename Rule::LaneOp* OnePassOp(const Rule& rule, const PartWalk& w) {
+  return OnePass<Dst, Src>::Fits(w) ? rule.Op() : nullptr;
+}
+
 // The blend levels the span kernels blend with: weights then stay within 0..256.
 inline bool SpanLevel(std::int32_t level) { return level >= 0 && level <= kOpaqueLevel; }
 
@@ -204,33 +247,11 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
   const SpanSetup<Dst, Src> setup(k, w);
   const LaneIsa isa = setup.context.isa;
   SpanBuffers b;
-  // 4-byte colour and destination pixels, one alpha byte per pixel, and an op: recolouring,
-  // weights and blend in one pass.
-  if constexpr (HasLaneOp<Rule>::value && SpanDest<Dst>::kInPlace && std::is_same_v<Src, SourceBytes<Src::kBits>>) {
-    const auto* op = rule.Op();
-    if (op != nullptr && w.dStep == kLaneBytes && w.cStep == kLaneBytes && w.aStep == 1) {
+  // An op and formats it draws in one pass: recolouring, weights and blend row by row.
+  if constexpr (kOnePass<Dst, Src, Rule>) {
+    if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
       return ForRows(w, rule, [&](std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a) {
-        lanes::RecolourBlend(isa, *op, alphaRule, d, c, a, w.width);
-      });
-    }
-  }
-  // Words to words with an op: each channel of eight pixels in 16-bit lanes, in one pass.
-  if constexpr (HasLaneOp<Rule>::value && std::is_same_v<Dst, Dest555> && std::is_same_v<Src, Source555>) {
-    const auto* op = rule.Op();
-    constexpr std::int32_t kWordBytes = 2;
-    if (op != nullptr && w.dStep == kWordBytes && w.cStep == kWordBytes && w.aStep == 1) {
-      return ForRows(w, rule, [&](std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a) {
-        lanes::RecolourBlendWords(isa, *op, alphaRule, d, c, a, w.width);
-      });
-    }
-  }
-  // Indices to indices with an op: palette lanes in, recoloured and blended, cells out.
-  if constexpr (HasLaneOp<Rule>::value && std::is_same_v<Dst, DestPal8> && std::is_same_v<Src, SourcePal8>) {
-    const auto* op = rule.Op();
-    if (op != nullptr && w.dStep == 1 && w.cStep == 1 && w.aStep == 1) {
-      return ForRows(w, rule, [&](std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a) {
-        lanes::RecolourBlendIndices(isa, *op, alphaRule, setup.paletteLanes, k.palette->inverseTable, d, c, a,
-                                    w.width);
+        OnePass<Dst, Src>::Draw(setup.context, *op, alphaRule, d, c, a, w.width);
       });
     }
   }
@@ -277,62 +298,99 @@ void SpanCopyFamily(const KernelArgs& k, Rule& rule) {
   SpanByAlpha<DestBytes<Src::kBits>, Src>(k, rule, w, r);
 }
 
-// Whole sprite: spans gathered along the run list; a transparent run ends the span.
-template <class Dst, class Src, class Rule>
-void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
-  if (!SpanLevel(k.blendLevel)) return WholeSpriteFamily<Dst, Src>(k, rule);
-  PartWalk w;
-  if (k.runs == nullptr || !w.Start(k)) return;
-  const bool opaqueLevel = k.blendLevel == kOpaqueLevel;
-  // Every pixel of a run is touched and blended by its alpha, scaled by the level.
-  const lanes::AlphaRule soft{-1, 255, static_cast<std::uint16_t>(k.blendLevel), false};
-  const SpanSetup<Dst, Src> setup(k, w);
-  SpanBuffers b;
-  const RunCount* run = k.runs;
+// Calls visit(kind, x, n) for the runs of every row of the walk, in order, cut at the
+// row's end: kClear for transparent runs (n > 0), kSoft and kSolid for the others (n >= 0);
+// then rowEnd() before the walk steps to the next row.
+enum class RunKind { kClear, kSoft, kSolid };
+template <class Rule, class Visit, class RowEnd>
+void ForRuns(PartWalk& w, const RunCount* run, Rule& rule, Visit&& visit, RowEnd&& rowEnd) {
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
-    std::int32_t x = 0, start = 0, filled = 0;
-    const auto flush = [&] {
-      if (filled == 0) return;
-      DrawSpan<Dst, Src>(setup.context, w.d + static_cast<std::ptrdiff_t>(start) * w.dStep,
-                         w.c + static_cast<std::ptrdiff_t>(start) * w.cStep, b, filled, rule);
-      filled = 0;
-    };
-    // Appends the pixels x .. end - 1 to the span, by alpha or written as they are.
-    const auto append = [&](std::int32_t end, bool write) {
-      while (x < end) {
-        if (filled == 0) start = x;
-        const std::int32_t n = end - x < kSpanPixels - filled ? end - x : kSpanPixels - filled;
-        if (write) {
-          for (std::int32_t i = 0; i < n; ++i) {
-            b.w[filled + i] = kWriteWeight;
-            b.touched[filled + i] = 1;
-          }
-        } else {
-          lanes::WeightsOf(soft, w.a + static_cast<std::ptrdiff_t>(x) * w.aStep, w.aStep, b.w + filled,
-                           b.touched + filled, n);
-        }
-        filled += n;
-        x += n;
-        if (filled == kSpanPixels) flush();
-      }
-    };
+    std::int32_t x = 0;
     for (;;) {
       const std::int32_t clear = run[0], translucent = run[1], solid = run[2];
       run += 3;
       if (clear == 0 && translucent == 0 && solid == 0) break;
       const std::int32_t skip = clear < w.width - x ? clear : w.width - x;
       if (skip > 0) {
-        flush();
+        visit(RunKind::kClear, x, skip);
         x += skip;
       }
-      append(x + (translucent < w.width - x ? translucent : w.width - x), false);
-      append(x + (solid < w.width - x ? solid : w.width - x), opaqueLevel);
+      const std::int32_t soft = translucent < w.width - x ? translucent : w.width - x;
+      visit(RunKind::kSoft, x, soft);
+      x += soft;
+      const std::int32_t opaque = solid < w.width - x ? solid : w.width - x;
+      visit(RunKind::kSolid, x, opaque);
+      x += opaque;
     }
-    flush();
+    rowEnd();
     w.Advance(w.width);
     w.NextRow();
   }
+}
+
+// Whole sprite: spans gathered along the run list; a transparent run ends the span. With
+// an op and formats it draws in one pass, each run is drawn in one pass by its own rule.
+template <class Dst, class Src, class Rule>
+void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
+  if (!SpanLevel(k.blendLevel)) return WholeSpriteFamily<Dst, Src>(k, rule);
+  PartWalk w;
+  if (k.runs == nullptr || !w.Start(k)) return;
+  const bool opaqueLevel = k.blendLevel == kOpaqueLevel;
+  // Every pixel of a run is touched and blended by its alpha, scaled by the level; at the
+  // opaque level an opaque run is written (every alpha is above -1: weight 256).
+  const lanes::AlphaRule soft{-1, 255, static_cast<std::uint16_t>(k.blendLevel), false};
+  const lanes::AlphaRule written{-1, -1, kOpaqueLevel, true};
+  const SpanSetup<Dst, Src> setup(k, w);
+  if constexpr (kOnePass<Dst, Src, Rule>) {
+    if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
+      constexpr std::int32_t kBytes = OnePass<Dst, Src>::kPixelBytes;
+      return ForRuns(
+          w, k.runs, rule,
+          [&](RunKind kind, std::int32_t x, std::int32_t n) {
+            if (kind == RunKind::kClear || n == 0) return;
+            const std::ptrdiff_t at = x;
+            OnePass<Dst, Src>::Draw(setup.context, *op, kind == RunKind::kSolid && opaqueLevel ? written : soft,
+                                    w.d + at * kBytes, w.c + at * kBytes, w.a + at, n);
+          },
+          [] {});
+    }
+  }
+  SpanBuffers b;
+  std::int32_t start = 0, filled = 0;
+  const auto flush = [&] {
+    if (filled == 0) return;
+    DrawSpan<Dst, Src>(setup.context, w.d + static_cast<std::ptrdiff_t>(start) * w.dStep,
+                       w.c + static_cast<std::ptrdiff_t>(start) * w.cStep, b, filled, rule);
+    filled = 0;
+  };
+  // Appends the pixels x .. x + n - 1 to the span, by alpha or written as they are.
+  const auto append = [&](std::int32_t x, std::int32_t n, bool write) {
+    const std::int32_t end = x + n;
+    while (x < end) {
+      if (filled == 0) start = x;
+      const std::int32_t part = end - x < kSpanPixels - filled ? end - x : kSpanPixels - filled;
+      if (write) {
+        for (std::int32_t i = 0; i < part; ++i) {
+          b.w[filled + i] = kWriteWeight;
+          b.touched[filled + i] = 1;
+        }
+      } else {
+        lanes::WeightsOf(soft, w.a + static_cast<std::ptrdiff_t>(x) * w.aStep, w.aStep, b.w + filled,
+                         b.touched + filled, part);
+      }
+      filled += part;
+      x += part;
+      if (filled == kSpanPixels) flush();
+    }
+  };
+  ForRuns(
+      w, k.runs, rule,
+      [&](RunKind kind, std::int32_t x, std::int32_t n) {
+        if (kind == RunKind::kClear) return flush();
+        append(x, n, kind == RunKind::kSolid && opaqueLevel);
+      },
+      flush);
 }
 
 }  // namespace tessera
