@@ -40,6 +40,7 @@ struct Draw {
   px::FormatCase format;
   int width, height;
   int level, opaque, transparent;
+  int alphaBytes;
   bool hostileRuns, fullWideBytes;
   RgbShifts shifts;
   int hue, sat, bright;
@@ -48,7 +49,8 @@ struct Draw {
   std::string Describe() const {
     std::ostringstream out;
     out << format.name << " " << width << "x" << height << " rule " << static_cast<int>(rule) << " level " << level
-        << " opaque " << opaque << " transparent " << transparent << (hostileRuns ? " hostile runs" : "")
+        << " opaque " << opaque << " transparent " << transparent << " alpha bytes " << alphaBytes
+        << (hostileRuns ? " hostile runs" : "")
         << (fullWideBytes ? " full wide bytes" : "") << " shifts " << shifts.red << "," << shifts.green << ","
         << shifts.blue << " hsb " << hue << "," << sat << "," << bright << " forced " << forceHue << forceSat
         << forceBright;
@@ -75,6 +77,8 @@ Draw RandomDraw(std::mt19937& random, const std::vector<px::FormatCase>& formats
   d.opaque = Pick(random, {255, 255, 200, 1, 0, -3, 256, 400, static_cast<int>(random() % 256)});
   d.transparent = Pick(random, {0, 0, 30, 254, 255, -1, -9, 300, static_cast<int>(random() % 256)});
   d.hostileRuns = random() % 4 == 0;
+  // Alpha views of every pixel size (the one-pass bodies take one byte per pixel only).
+  d.alphaBytes = Pick(random, {1, 1, 1, 2, 3, 4});
   d.fullWideBytes = unpacked && random() % 3 == 0;
   const auto shift = [&] { return Pick(random, {0, 4, -1, 40, -60, 300, -300, INT32_MAX, INT32_MIN, INT32_MAX - 300,
                                                 static_cast<int>(random() % 601) - 300}); };
@@ -97,9 +101,13 @@ void FillColour(host::Image& colour, bool fullBytes, std::mt19937& random) {
       for (int i = 0; i < 3; ++i) colour.At(x, y)[i] = static_cast<std::uint8_t>(random());
 }
 
-// Alpha of every kind, sometimes all transparent or all opaque for whole spans.
+// Alpha of every kind, sometimes all transparent or all opaque for whole spans; the bytes
+// of a wider alpha pixel past its first hold anything (no kernel may read them as alpha).
 void FillAlpha(host::Image& alpha, std::mt19937& random) {
   px::ScrambleAlpha(alpha, random);
+  for (int y = 0; y < alpha.Height(); ++y)
+    for (int x = 0; x < alpha.Width(); ++x)
+      for (int i = 1; i < alpha.Format().bytesPerPixel; ++i) alpha.At(x, y)[i] = static_cast<std::uint8_t>(random());
   const unsigned mode = random() % 6;
   if (mode > 1) return;
   for (int y = 0; y < alpha.Height(); ++y)
@@ -125,7 +133,8 @@ std::string FirstDifference(const host::Image& drawn, const host::Image& expecte
 template <template <int> class Rule, class Frame, class Recolour>
 void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const Recolour& recolour, std::mt19937& random) {
   host::Image colour(d.width, d.height, d.format.colour);
-  host::Image alpha(d.width, d.height, host::ImageFormat{8, 1, static_cast<std::int32_t>(random() % 3)});
+  host::Image alpha(d.width, d.height,
+                    host::ImageFormat{8 * d.alphaBytes, d.alphaBytes, static_cast<std::int32_t>(random() % 3)});
   host::Image stage(d.width, d.height, d.format.stage);
   host::Image expected(d.width, d.height, d.format.stage);
   FillColour(colour, d.fullWideBytes, random);

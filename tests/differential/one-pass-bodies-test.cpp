@@ -1,0 +1,201 @@
+// The one-pass bodies (recolour, weigh and blend in one pass: 4-byte lanes, 5-5-5 words,
+// palette indices) on every instruction set the processor has, against the compositing
+// arithmetic written out pixel by pixel here: every length from none to past a span, every
+// start alignment, alpha rules with their bounds at the ends, and guard pixels on both
+// sides that no body may touch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "interface/index-blend.h"
+#include "interface/lanes.h"
+
+namespace tessera::testing::differential {
+namespace {
+
+constexpr int kGuardPixels = 9;   // more than a vector step on each side
+constexpr int kMaxPixels = 140;   // past two spans
+
+int PickOf(std::mt19937& random, std::initializer_list<int> values) {
+  return *(values.begin() + random() % values.size());
+}
+
+lanes::AlphaRule RandomRule(std::mt19937& random) {
+  const auto bound = [&] {
+    return static_cast<std::int16_t>(PickOf(random, {-1, 0, 1, 254, 255, int(random() % 256)}));
+  };
+  const std::int16_t transparent = bound();
+  const std::int16_t opaqueBelow = bound();
+  const auto level = static_cast<std::uint16_t>(PickOf(random, {0, 1, 128, 254, 255, 255, int(random() % 256)}));
+  return {transparent, opaqueBelow, level, random() % 2 == 0};
+}
+
+std::int32_t Weight(const lanes::AlphaRule& r, int a) {
+  if (a > r.opaqueBelow && r.writeOpaque) return 256;
+  return r.level == 255 ? a : (a * r.level) >> 8;
+}
+int Mix(int d, int c, std::int32_t w) { return d + (((c - d) * w) >> 8); }
+
+// Channels 0..2 of two lanes mixed, the fourth byte of d kept.
+Lane MixLanes(Lane d, Lane c, std::int32_t w) {
+  Lane out = d & 0xff000000u;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= static_cast<Lane>(Mix(static_cast<int>(d >> shift & 0xff), static_cast<int>(c >> shift & 0xff), w)) << shift;
+  return out;
+}
+
+struct Case {
+  int pixels, offset;
+  lanes::AlphaRule rule;
+  lanes::ShiftOp<8> op8;
+  lanes::ShiftOp<5> op5;
+
+  std::string Describe(LaneIsa isa) const {
+    std::ostringstream out;
+    out << pixels << " pixels at " << offset << ", transparent " << rule.transparent << " opaque below "
+        << rule.opaqueBelow << " level " << rule.level << (rule.writeOpaque ? " writes opaque" : "")
+        << ", instruction set " << static_cast<int>(isa);
+    return out.str();
+  }
+};
+
+std::vector<std::uint8_t> RandomBytes(std::mt19937& random, std::size_t n) {
+  std::vector<std::uint8_t> bytes(n);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+// Alpha of every kind, sometimes all at one value so that whole vector steps are untouched.
+std::vector<std::uint8_t> RandomAlpha(std::mt19937& random, std::size_t n) {
+  std::vector<std::uint8_t> a = RandomBytes(random, n);
+  const unsigned mode = random() % 4;
+  if (mode < 2) std::fill(a.begin(), a.end(), mode == 0 ? 0 : 255);
+  return a;
+}
+
+class OnePassBodiesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { LaneIsaCeiling() = LaneIsa::kAvx2; }
+
+  // Calls check(isa) with the ceiling at every instruction set the processor has.
+  template <class Check>
+  static void ForEachIsa(const Check& check) {
+    for (LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2}) {
+      LaneIsaCeiling() = isa;
+      if (BestLaneIsa() == isa) check(isa);
+    }
+    LaneIsaCeiling() = LaneIsa::kAvx2;
+  }
+
+  std::mt19937 random{5150};
+  static constexpr int kCases = 1500;
+
+  // A case and its destination, colour and alpha bytes, guard pixels included.
+  struct Input {
+    Case k;
+    std::vector<std::uint8_t> d, c, a;
+  };
+  Input RandomInput(int bytesPerPixel) {
+    const auto shift = [&] { return PickOf(random, {0, 255, -255, 300, -300, int(random() % 601) - 300}); };
+    Case k{static_cast<int>(random() % (kMaxPixels + 1)), static_cast<int>(random() % 8), RandomRule(random), {}, {}};
+    k.op8 = {lanes::ClampedShiftOf(shift(), shift(), shift())};
+    k.op5 = {lanes::ClampedShiftOf(shift(), shift(), shift())};
+    const auto total = static_cast<std::size_t>(k.offset + k.pixels + kGuardPixels);
+    std::vector<std::uint8_t> d = RandomBytes(random, total * bytesPerPixel);
+    std::vector<std::uint8_t> c = RandomBytes(random, total * bytesPerPixel);
+    return {k, std::move(d), std::move(c), RandomAlpha(random, total)};
+  }
+};
+
+TEST_F(OnePassBodiesTest, LanesMatchTheArithmeticPixelByPixel) {
+  constexpr int kBytes = kLaneBytes;
+  for (int i = 0; i < kCases && !HasFailure(); ++i) {
+    const Input in = RandomInput(kBytes);
+    const Case& k = in.k;
+    const std::vector<std::uint8_t>& d = in.d;
+    const std::vector<std::uint8_t>& c = in.c;
+    const std::vector<std::uint8_t>& a = in.a;
+    const bool fiveBit = random() % 2 == 0;
+    std::vector<std::uint8_t> expected = d;
+    for (int p = k.offset; p < k.offset + k.pixels; ++p) {
+      if (a[p] <= k.rule.transparent) continue;
+      const Lane source = LoadLane(&c[p * kBytes]);
+      const Lane colour = fiveBit ? k.op5.ApplyScalar(source) : k.op8.ApplyScalar(source);
+      StoreLane(&expected[p * kBytes], MixLanes(LoadLane(&d[p * kBytes]), colour, Weight(k.rule, a[p])));
+    }
+    ForEachIsa([&](LaneIsa isa) {
+      std::vector<std::uint8_t> drawn = d;
+      std::uint8_t* at = &drawn[k.offset * kBytes];
+      if (fiveBit) {
+        lanes::RecolourBlend(isa, k.op5, k.rule, at, &c[k.offset * kBytes], &a[k.offset], k.pixels);
+      } else {
+        lanes::RecolourBlend(isa, k.op8, k.rule, at, &c[k.offset * kBytes], &a[k.offset], k.pixels);
+      }
+      EXPECT_EQ(drawn, expected) << k.Describe(isa);
+    });
+  }
+}
+
+TEST_F(OnePassBodiesTest, WordsMatchTheArithmeticPixelByPixel) {
+  constexpr int kBytes = 2;
+  for (int i = 0; i < kCases && !HasFailure(); ++i) {
+    const Input in = RandomInput(kBytes);
+    const Case& k = in.k;
+    const std::vector<std::uint8_t>& d = in.d;
+    const std::vector<std::uint8_t>& c = in.c;
+    const std::vector<std::uint8_t>& a = in.a;
+    std::vector<std::uint8_t> expected = d;
+    const auto word = [](const std::vector<std::uint8_t>& v, int p) {
+      return static_cast<std::uint32_t>(v[p * kBytes] | v[p * kBytes + 1] << 8);
+    };
+    for (int p = k.offset; p < k.offset + k.pixels; ++p) {
+      if (a[p] <= k.rule.transparent) continue;
+      const Lane colour = k.op5.ApplyScalar(lanes::LaneOf555(word(c, p)));
+      const std::uint32_t out = lanes::WordOfLane(MixLanes(lanes::LaneOf555(word(d, p)), colour, Weight(k.rule, a[p])));
+      expected[p * kBytes] = static_cast<std::uint8_t>(out);
+      expected[p * kBytes + 1] = static_cast<std::uint8_t>(out >> 8);
+    }
+    ForEachIsa([&](LaneIsa isa) {
+      std::vector<std::uint8_t> drawn = d;
+      lanes::RecolourBlendWords(isa, k.op5, k.rule, &drawn[k.offset * kBytes], &c[k.offset * kBytes], &a[k.offset],
+                                k.pixels);
+      EXPECT_EQ(drawn, expected) << k.Describe(isa);
+    });
+  }
+}
+
+TEST_F(OnePassBodiesTest, IndicesMatchTheArithmeticPixelByPixel) {
+  // A palette of any lanes (fourth bytes too) and an inverse table of any indices.
+  std::vector<Lane> palette(InversePalette::kMaxEntries);
+  for (Lane& l : palette) l = static_cast<Lane>(random());
+  const std::vector<std::uint8_t> inverse = RandomBytes(random, InversePalette::kCellCount);
+  for (int i = 0; i < kCases && !HasFailure(); ++i) {
+    const Input in = RandomInput(1);
+    const Case& k = in.k;
+    const std::vector<std::uint8_t>& d = in.d;
+    const std::vector<std::uint8_t>& c = in.c;
+    const std::vector<std::uint8_t>& a = in.a;
+    std::vector<std::uint8_t> expected = d;
+    for (int p = k.offset; p < k.offset + k.pixels; ++p) {
+      if (a[p] <= k.rule.transparent) continue;
+      const Lane mixed = MixLanes(palette[d[p]], k.op8.ApplyScalar(palette[c[p]]), Weight(k.rule, a[p]));
+      const int red = mixed >> 16 & 0xff, green = mixed >> 8 & 0xff, blue = mixed & 0xff;
+      expected[p] = inverse[(red >> 3) * 1024 + (green >> 3) * 32 + (blue >> 3)];
+    }
+    ForEachIsa([&](LaneIsa isa) {
+      std::vector<std::uint8_t> drawn = d;
+      lanes::RecolourBlendIndices(isa, k.op8, k.rule, palette.data(), inverse.data(), &drawn[k.offset],
+                                  &c[k.offset], &a[k.offset], k.pixels);
+      EXPECT_EQ(drawn, expected) << k.Describe(isa);
+    });
+  }
+}
+
+}  // namespace
+}  // namespace tessera::testing::differential
