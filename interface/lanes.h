@@ -366,9 +366,21 @@ inline void To555(const std::uint8_t* lanes, const std::uint8_t* touched, std::u
 
 // --- three or more bytes per pixel -----------------------------------------------------------
 
+// Every pixel but the last is read 4 bytes at a time: its fourth byte is a byte of the
+// next pixel (or its own fourth), never past the n pixels.
 inline void FromBytes(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i, p += step)
-    StoreLane(out + kLaneBytes * i, p[0] | static_cast<Lane>(p[1]) << 8 | static_cast<Lane>(p[2]) << 16);
+  if (n <= 0) return;
+  for (std::int32_t i = 0; i + 1 < n; ++i, p += step) StoreLane(out + kLaneBytes * i, LoadLane(p) & kChannelBits);
+  StoreLane(out + kLaneBytes * (n - 1), p[0] | static_cast<Lane>(p[1]) << 8 | static_cast<Lane>(p[2]) << 16);
+}
+// Bytes 0..2 of every lane.
+inline void ToBytes(const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i, p += step) {
+    const Lane l = LoadLane(lanes + kLaneBytes * i);
+    p[0] = static_cast<std::uint8_t>(l);
+    p[1] = static_cast<std::uint8_t>(l >> 8);
+    p[2] = static_cast<std::uint8_t>(l >> 16);
+  }
 }
 // Bytes 0..2 of every touched lane.
 inline void ToBytes(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,

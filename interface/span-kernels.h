@@ -193,8 +193,34 @@ struct OnePassOf {
     }
   }
 };
-template <int Bits>
-struct OnePass<DestBytes<Bits>, SourceBytes<Bits>> : OnePassOf<kLaneBytes> {};
+// Unpacked destinations of 3 or more bytes from any source: 4-byte pixels on both sides
+// in place; the others through lanes on the stack, a span at a time (the untouched lanes
+// come back as they went, so every pixel's three bytes are stored).
+template <int Bits, class Src>
+struct OnePass<DestBytes<Bits>, Src> {
+  static constexpr bool kExists = SpanSource<Src>::kExists && Src::kBits == Bits;
+  static constexpr bool kInPlaceSource = std::is_same_v<Src, SourceBytes<Bits>>;
+  static bool Fits(const PartWalk& w) { return w.dStep >= DestBytes<Bits>::kPixelBytes && w.aStep == 1; }
+  template <class Op>
+  static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
+                   const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+    if (kInPlaceSource && s.dStep == kLaneBytes && s.cStep == kLaneBytes)
+      return lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
+    alignas(32) Lane colour[kSpanPixels];
+    alignas(32) Lane under[kSpanPixels];
+    for (std::int32_t x = 0; x < n; x += kSpanPixels) {
+      const std::int32_t span = n - x < kSpanPixels ? n - x : kSpanPixels;
+      if (!lanes::AnyTouched(r, a + x, span)) continue;
+      std::uint8_t* dp = d + static_cast<std::ptrdiff_t>(x) * s.dStep;
+      std::uint8_t* out = reinterpret_cast<std::uint8_t*>(under);
+      const std::uint8_t* in = SpanSource<Src>::Lanes(s, c + static_cast<std::ptrdiff_t>(x) * s.cStep,
+                                                      reinterpret_cast<std::uint8_t*>(colour), span);
+      lanes::FromBytes(dp, s.dStep, out, span);
+      lanes::RecolourBlend(s.isa, op, r, out, in, a + x, span);
+      lanes::ToBytes(out, dp, s.dStep, span);
+    }
+  }
+};
 template <>
 struct OnePass<Dest555, Source555> : OnePassOf<Source555::kPixelBytes> {};
 template <>
@@ -344,14 +370,13 @@ void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
   const SpanSetup<Dst, Src> setup(k, w);
   if constexpr (kOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
-      constexpr std::int32_t kBytes = OnePass<Dst, Src>::kPixelBytes;
       return ForRuns(
           w, k.runs, rule,
           [&](RunKind kind, std::int32_t x, std::int32_t n) {
             if (kind == RunKind::kClear || n == 0) return;
             const std::ptrdiff_t at = x;
             OnePass<Dst, Src>::Draw(setup.context, *op, kind == RunKind::kSolid && opaqueLevel ? written : soft,
-                                    w.d + at * kBytes, w.c + at * kBytes, w.a + at, n);
+                                    w.d + at * w.dStep, w.c + at * w.cStep, w.a + at, n);
           },
           [] {});
     }
