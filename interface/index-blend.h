@@ -44,8 +44,9 @@ template <class Op>
 inline void RecolourBlendIndicesSpan(LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* palette,
                                      const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
                                      const std::uint8_t* a, std::int32_t n) {
-  alignas(16) Lane colour[kSpanPixels] = {};
-  alignas(16) Lane blended[kSpanPixels] = {};
+  if (n <= 0) return;
+  alignas(16) Lane colour[kSpanPixels];
+  alignas(16) Lane blended[kSpanPixels];
   alignas(16) std::uint16_t cells[kSpanPixels];
   for (std::int32_t i = 0; i < n; ++i) {
     colour[i] = palette[c[i]];
