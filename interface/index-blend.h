@@ -62,11 +62,18 @@ inline void RecolourBlendIndicesSpan(LaneIsa isa, const Op& op, const AlphaRule&
 }
 
 #if TESSERA_LANES_AVX2
-// Spans of eight pixels a step: the palette lanes read into the stack first (faster here
-// than gathering them), then recoloured, blended and turned into cells in registers; the
-// inverse table is gathered a 4-byte word at a time at the cell rounded down to 4 (so no
-// read leaves the table) and the cell's byte shifted out. Answers how many pixels it
-// drew, a multiple of eight.
+// The palette lanes of eight indices, read one by one straight into the register.
+TESSERA_AVX2_FUNCTION inline __m256i PaletteLanesAvx2(const Lane* palette, const std::uint8_t* p) {
+  std::uint64_t b;
+  std::memcpy(&b, p, sizeof b);
+  const auto at = [&](int j) { return static_cast<int>(palette[b >> 8 * j & 0xffu]); };
+  return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+}
+
+// Eight pixels a step: the palette lanes read one by one into registers, recoloured,
+// blended and turned into cells there; the cells' indices read one by one from the
+// inverse table (faster here than gathering either) and set into the untouched ones.
+// Answers how many pixels it drew, a multiple of eight.
 template <class Op>
 TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op, const AlphaRule& r,
                                                                    const Lane* palette, const std::uint8_t* inverse,
@@ -76,48 +83,37 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
   const WeightsAvx2 weights(r);
   // Bytes 0..2 with their low three bits cleared are 8 times the cell's coordinates: blue
   // plus 32 green in one word and red in the other (byte pairs), then blue + 32 green +
-  // 1024 red in the lane (word pairs): 8 times the cell, whose word is at cell8 >> 5 and
-  // whose byte in it at bit cell8 & 24.
+  // 1024 red in the lane (word pairs): 8 times the cell.
   const __m256i coordinates = _mm256_set1_epi32(0x00f8f8f8);
   const __m256i bytePairs = _mm256_set1_epi32(1 | InversePalette::kGreenCellStride << 8 | 1 << 16);
   const __m256i wordPairs = _mm256_set1_epi32(1 | InversePalette::kRedCellStride << 16);
-  constexpr int kCell8ToWord = 5;
-  const __m256i byteOfWord = _mm256_set1_epi32(0x18);
-  const __m256i indexByte = _mm256_set1_epi32(0xff);
   // Byte 0 of every lane of each 128-bit half into its first four bytes.
   const __m256i firstBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
                                               12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-  const int* words = reinterpret_cast<const int*>(inverse);
-  alignas(32) Lane colour[kSpanPixels];
-  alignas(32) Lane under[kSpanPixels];
-  std::int32_t x = 0;
-  for (; x + 8 <= n; x += kSpanPixels) {
-    const std::int32_t span = (n - x < kSpanPixels ? n - x : kSpanPixels) & ~7;
-    for (std::int32_t i = 0; i < span; ++i) {
-      colour[i] = palette[c[x + i]];
-      under[i] = palette[d[x + i]];
-    }
-    for (std::int32_t i = 0; i < span; i += 8) {
-      std::uint8_t* dp = d + x + i;
-      const __m256i a32 = WeightsAvx2::Alpha(a + x + i);
-      const __m256i on = weights.Touched(a32);
-      if (_mm256_testz_si256(on, on)) continue;  // all eight untouched: no index changes
-      const __m256i wOdd = weights.OddWeights(a32, on);
-      const __m256i dv = _mm256_load_si256(reinterpret_cast<const __m256i*>(under + i));
-      const __m256i cv = op.ApplyAvx2(k, _mm256_load_si256(reinterpret_cast<const __m256i*>(colour + i)));
-      const __m256i blended = BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd);
-      const __m256i cell8 =
-          _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_and_si256(blended, coordinates), bytePairs), wordPairs);
-      const __m256i word = _mm256_i32gather_epi32(words, _mm256_srli_epi32(cell8, kCell8ToWord), 4);
-      const __m256i index = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(cell8, byteOfWord)), indexByte);
-      const __m256i old = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp)));
-      const __m256i kept = _mm256_shuffle_epi8(_mm256_blendv_epi8(old, index, on), firstBytes);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(dp),
-                       _mm_unpacklo_epi32(_mm256_castsi256_si128(kept), _mm256_extracti128_si256(kept, 1)));
-    }
-    if (span < kSpanPixels) return x + span;
+  std::int32_t i = 0;
+  for (; i + kVectorPixels <= n; i += kVectorPixels) {
+    std::uint8_t* dp = d + i;
+    const __m256i a32 = WeightsAvx2::Alpha(a + i);
+    const __m256i on = weights.Touched(a32);
+    if (_mm256_testz_si256(on, on)) continue;  // all eight untouched: no index changes
+    const __m256i wOdd = weights.OddWeights(a32, on);
+    const __m256i dv = PaletteLanesAvx2(palette, dp);
+    const __m256i cv = op.ApplyAvx2(k, PaletteLanesAvx2(palette, c + i));
+    const __m256i blended = BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd);
+    const __m256i cell8 =
+        _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_and_si256(blended, coordinates), bytePairs), wordPairs);
+    alignas(32) std::uint32_t cells[kVectorPixels];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(cells), _mm256_srli_epi32(cell8, InversePalette::kCellShift));
+    std::uint64_t indices = 0;
+    for (int j = 0; j < kVectorPixels; ++j) indices |= static_cast<std::uint64_t>(inverse[cells[j]]) << 8 * j;
+    const __m256i onBytes = _mm256_shuffle_epi8(on, firstBytes);
+    const __m128i touched =
+        _mm_unpacklo_epi32(_mm256_castsi256_si128(onBytes), _mm256_extracti128_si256(onBytes, 1));
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dp),
+                     _mm_blendv_epi8(old, _mm_cvtsi64_si128(static_cast<long long>(indices)), touched));
   }
-  return x;
+  return i;
 }
 #endif
 
