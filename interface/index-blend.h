@@ -19,21 +19,23 @@ inline std::uint32_t CellOfLane(Lane l) {
   return (l >> kRedToCell & kRedCellBits) | (l >> kGreenToCell & kGreenCellBits) | (l >> kBlueToCell & kBlueCellBits);
 }
 
+#if defined(__SSE2__)
+// The cells of four lanes in 32-bit lanes.
+inline __m128i CellsSse2(__m128i l) {
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(l, kRedToCell), _mm_set1_epi32(kRedCellBits)),
+                                   _mm_and_si128(_mm_srli_epi32(l, kGreenToCell), _mm_set1_epi32(kGreenCellBits))),
+                      _mm_and_si128(_mm_srli_epi32(l, kBlueToCell), _mm_set1_epi32(kBlueCellBits)));
+}
+#endif
+
 // The cells of n lanes; every cell is below 32768.
 inline void CellsOf(const std::uint8_t* lanes, std::uint16_t* cells, std::int32_t n) {
   std::int32_t i = 0;
 #if defined(__SSE2__)
-  const __m128i red = _mm_set1_epi32(kRedCellBits), green = _mm_set1_epi32(kGreenCellBits);
-  const __m128i blue = _mm_set1_epi32(kBlueCellBits);
   for (; i + 8 <= n; i += 8) {
-    __m128i halves[2];
-    for (int half = 0; half < 2; ++half) {
-      const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * (i + 4 * half)));
-      halves[half] = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(l, kRedToCell), red),
-                                               _mm_and_si128(_mm_srli_epi32(l, kGreenToCell), green)),
-                                  _mm_and_si128(_mm_srli_epi32(l, kBlueToCell), blue));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm_packs_epi32(halves[0], halves[1]));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * (i + 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm_packs_epi32(CellsSse2(low), CellsSse2(high)));
   }
 #endif
   for (; i < n; ++i) cells[i] = static_cast<std::uint16_t>(CellOfLane(LoadLane(lanes + kLaneBytes * i)));
@@ -60,6 +62,53 @@ inline void RecolourBlendIndicesSpan(LaneIsa isa, const Op& op, const AlphaRule&
     d[i] = a[i] > r.transparent ? index : d[i];
   }
 }
+
+// The inverse table's indices of eight cells, byte j holding cell j's.
+inline std::uint64_t IndicesOfCells(const std::uint8_t* inverse, const std::uint16_t* cells) {
+  std::uint64_t indices = 0;
+  for (int j = 0; j < kVectorPixels; ++j) indices |= static_cast<std::uint64_t>(inverse[cells[j]]) << 8 * j;
+  return indices;
+}
+
+#if defined(__SSE2__)
+// The SSE2 body of RecolourBlendIndicesAvx2 below, four lanes at a time.
+template <bool kScaled, class Op>
+inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, const Lane* palette,
+                                             const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
+                                             const std::uint8_t* a, std::int32_t n) {
+  const auto k = op.PrepareSse2();
+  const WeightsSse2 weights(r);
+  const __m128i low = _mm_set1_epi16(0x00ff);
+  const auto lanesOf = [palette](const std::uint8_t* p) {
+    return _mm_setr_epi32(static_cast<int>(palette[p[0]]), static_cast<int>(palette[p[1]]),
+                          static_cast<int>(palette[p[2]]), static_cast<int>(palette[p[3]]));
+  };
+  std::int32_t i = 0;
+  for (; i + kVectorPixels <= n; i += kVectorPixels) {
+    std::uint8_t* dp = d + i;
+    const __m128i a8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i a16 = _mm_srli_epi16(_mm_unpacklo_epi8(a8, a8), 8);
+    const __m128i on = weights.Touched(a16);
+    if (_mm_movemask_epi8(on) == 0) continue;  // all eight untouched: no index changes
+    const __m128i w2 = _mm_slli_epi16(_mm_and_si128(on, weights.WeightOf<kScaled>(a16)), 1);
+    __m128i halves[2];
+    for (int half = 0; half < 2; ++half) {
+      const __m128i cv = op.ApplySse2(k, lanesOf(c + i + 4 * half));
+      const __m128i wEven = half == 0 ? _mm_unpacklo_epi16(w2, w2) : _mm_unpackhi_epi16(w2, w2);
+      halves[half] = CellsSse2(BlendBytes128(lanesOf(dp + 4 * half), cv, wEven, _mm_srli_epi32(wEven, 16), low));
+    }
+    alignas(16) std::uint16_t cells[kVectorPixels];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_packs_epi32(halves[0], halves[1]));
+    const std::uint64_t indices = IndicesOfCells(inverse, cells);
+    const __m128i touched = _mm_packs_epi16(on, on);
+    const __m128i fresh = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&indices));
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dp),
+                     _mm_or_si128(_mm_and_si128(touched, fresh), _mm_andnot_si128(touched, old)));
+  }
+  return i;
+}
+#endif
 
 #if TESSERA_LANES_AVX2
 // The palette lanes of eight indices, read one by one straight into the register.
@@ -102,10 +151,11 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
     const __m256i blended = BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd);
     const __m256i cell8 =
         _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_and_si256(blended, coordinates), bytePairs), wordPairs);
-    alignas(32) std::uint32_t cells[kVectorPixels];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(cells), _mm256_srli_epi32(cell8, InversePalette::kCellShift));
-    std::uint64_t indices = 0;
-    for (int j = 0; j < kVectorPixels; ++j) indices |= static_cast<std::uint64_t>(inverse[cells[j]]) << 8 * j;
+    const __m256i cell = _mm256_srli_epi32(cell8, InversePalette::kCellShift);
+    alignas(16) std::uint16_t cells[kVectorPixels];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells),
+                    _mm_packs_epi32(_mm256_castsi256_si128(cell), _mm256_extracti128_si256(cell, 1)));
+    const std::uint64_t indices = IndicesOfCells(inverse, cells);
     const __m256i onBytes = _mm256_shuffle_epi8(on, firstBytes);
     const __m128i touched =
         _mm_unpacklo_epi32(_mm256_castsi256_si128(onBytes), _mm256_extracti128_si256(onBytes, 1));
@@ -125,6 +175,11 @@ inline void RecolourBlendIndices(LaneIsa isa, const Op& op, const AlphaRule& r, 
   std::int32_t x = 0;
 #if TESSERA_LANES_AVX2
   if (isa == LaneIsa::kAvx2) x = RecolourBlendIndicesAvx2(op, r, palette, inverse, d, c, a, n);
+#endif
+#if defined(__SSE2__)
+  if (isa == LaneIsa::kSse2)
+    x = r.level != 255 ? RecolourBlendIndicesSse2<true>(op, r, palette, inverse, d, c, a, n)
+                       : RecolourBlendIndicesSse2<false>(op, r, palette, inverse, d, c, a, n);
 #endif
   for (; x < n; x += kSpanPixels) {
     const std::int32_t span = n - x < kSpanPixels ? n - x : kSpanPixels;

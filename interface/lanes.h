@@ -542,8 +542,8 @@ inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* 
 // the low half only: the odd set blends the fourth byte with weight 0, so it keeps its
 // value. No byte is unpacked, and each result is 0..255, so no lane spills into the next.
 #if defined(__SSE2__)
-inline __m128i BlendBytes128(__m128i d, __m128i c, __m128i wEven, __m128i wOdd) {
-  const __m128i low = _mm_set1_epi16(0x00ff);
+inline __m128i BlendBytes128(__m128i d, __m128i c, __m128i wEven, __m128i wOdd,
+                             __m128i low = _mm_set1_epi16(0x00ff)) {
   const __m128i even = BlendHalf128(_mm_and_si128(d, low), _mm_and_si128(c, low), wEven);
   const __m128i odd = BlendHalf128(_mm_srli_epi16(d, 8), _mm_srli_epi16(c, 8), wOdd);
   return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
