@@ -167,25 +167,38 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
 }
 #endif
 
-// n indices of one row (one byte per pixel in every part).
+// n indices of one row (one byte per pixel in every part): the vector bodies take a row's
+// last pixels too, through eight on the stack.
 template <class Op>
 inline void RecolourBlendIndices(LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* palette,
                                  const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
                                  const std::uint8_t* a, std::int32_t n) {
-  std::int32_t x = 0;
+  const auto spans = [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av, std::int32_t m) {
+    for (std::int32_t x = 0; x < m; x += kSpanPixels) {
+      const std::int32_t span = m - x < kSpanPixels ? m - x : kSpanPixels;
+      if (AnyTouched(r, av + x, span))
+        RecolourBlendIndicesSpan(isa, op, r, palette, inverse, dv + x, cv + x, av + x, span);
+    }
+  };
+  if (isa == LaneIsa::kScalar) return spans(d, c, a, n);
+  WithVectorTail<1>(d, c, a, n, [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av,
+                                    std::int32_t m) {
 #if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2) x = RecolourBlendIndicesAvx2(op, r, palette, inverse, d, c, a, n);
+    if (isa == LaneIsa::kAvx2) {
+      RecolourBlendIndicesAvx2(op, r, palette, inverse, dv, cv, av, m);
+      return;
+    }
 #endif
 #if defined(__SSE2__)
-  if (isa == LaneIsa::kSse2)
-    x = r.level != 255 ? RecolourBlendIndicesSse2<true>(op, r, palette, inverse, d, c, a, n)
-                       : RecolourBlendIndicesSse2<false>(op, r, palette, inverse, d, c, a, n);
+    if (r.level != 255) {
+      RecolourBlendIndicesSse2<true>(op, r, palette, inverse, dv, cv, av, m);
+    } else {
+      RecolourBlendIndicesSse2<false>(op, r, palette, inverse, dv, cv, av, m);
+    }
+#else
+    spans(dv, cv, av, m);
 #endif
-  for (; x < n; x += kSpanPixels) {
-    const std::int32_t span = n - x < kSpanPixels ? n - x : kSpanPixels;
-    if (AnyTouched(r, a + x, span))
-      RecolourBlendIndicesSpan(isa, op, r, palette, inverse, d + x, c + x, a + x, span);
-  }
+  });
 }
 
 }  // namespace lanes
