@@ -31,6 +31,8 @@ struct Sse2Ops {
   static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }  // ~a & b
   static V Or(V a, V b) { return _mm_or_si128(a, b); }
   static V Select(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+  // Select where b is 0 under the mask.
+  static V Merge(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), b); }
   static V MulLo(V a, V b) { return _mm_mullo_epi16(a, b); }
   static V MulHiU(V a, V b) { return _mm_mulhi_epu16(a, b); }
   template <int N>
@@ -38,7 +40,9 @@ struct Sse2Ops {
   template <int N>
   static V ShrU(V a) { return _mm_srli_epi16(a, N); }
   template <int N>
-  static V ShrU32(V a) { return _mm_srli_epi32(a, N); }
+  static V Shl32(V a) { return _mm_slli_epi32(a, N); }
+  template <int N>
+  static V ShrS32(V a) { return _mm_srai_epi32(a, N); }
 
   static V LoadLanes(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void StoreLanes(std::uint8_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -49,9 +53,11 @@ struct Sse2Ops {
   static V UnpackHi(V a, V b) { return _mm_unpackhi_epi16(a, b); }
 
   static F SplatF(float v) { return _mm_set1_ps(v); }
-  // The signed words of the low (high) unpack, as floats.
-  static F FloatLo(V a) { return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(a, a), 16)); }
-  static F FloatHi(V a) { return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(a, a), 16)); }
+  // The signed words of the low (high) unpack as floats, scaled by 2^16: each word is the
+  // high half of a 32-bit value, which spares a shift and changes no quotient of two.
+  static F FloatLo(V a) { return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_setzero_si128(), a)); }
+  static F FloatHi(V a) { return _mm_cvtepi32_ps(_mm_unpackhi_epi16(_mm_setzero_si128(), a)); }
+  static F MaxF(F a, F b) { return _mm_max_ps(a, b); }
   static F Mul(F a, F b) { return _mm_mul_ps(a, b); }
   static F Div(F a, F b) { return _mm_div_ps(a, b); }
   // Truncated toward zero, back to words in FloatLo and FloatHi's order.
@@ -77,6 +83,7 @@ struct Avx2Ops {
   TESSERA_AVX2_FUNCTION static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
   TESSERA_AVX2_FUNCTION static V Or(V a, V b) { return _mm256_or_si256(a, b); }
   TESSERA_AVX2_FUNCTION static V Select(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
+  TESSERA_AVX2_FUNCTION static V Merge(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
   TESSERA_AVX2_FUNCTION static V MulLo(V a, V b) { return _mm256_mullo_epi16(a, b); }
   TESSERA_AVX2_FUNCTION static V MulHiU(V a, V b) { return _mm256_mulhi_epu16(a, b); }
   template <int N>
@@ -84,7 +91,9 @@ struct Avx2Ops {
   template <int N>
   TESSERA_AVX2_FUNCTION static V ShrU(V a) { return _mm256_srli_epi16(a, N); }
   template <int N>
-  TESSERA_AVX2_FUNCTION static V ShrU32(V a) { return _mm256_srli_epi32(a, N); }
+  TESSERA_AVX2_FUNCTION static V Shl32(V a) { return _mm256_slli_epi32(a, N); }
+  template <int N>
+  TESSERA_AVX2_FUNCTION static V ShrS32(V a) { return _mm256_srai_epi32(a, N); }
 
   TESSERA_AVX2_FUNCTION static V LoadLanes(const std::uint8_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -98,11 +107,12 @@ struct Avx2Ops {
 
   TESSERA_AVX2_FUNCTION static F SplatF(float v) { return _mm256_set1_ps(v); }
   TESSERA_AVX2_FUNCTION static F FloatLo(V a) {
-    return _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_unpacklo_epi16(a, a), 16));
+    return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(_mm256_setzero_si256(), a));
   }
   TESSERA_AVX2_FUNCTION static F FloatHi(V a) {
-    return _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_unpackhi_epi16(a, a), 16));
+    return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(_mm256_setzero_si256(), a));
   }
+  TESSERA_AVX2_FUNCTION static F MaxF(F a, F b) { return _mm256_max_ps(a, b); }
   TESSERA_AVX2_FUNCTION static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
   TESSERA_AVX2_FUNCTION static F Div(F a, F b) { return _mm256_div_ps(a, b); }
   TESSERA_AVX2_FUNCTION static V TruncWords(F lo, F hi) {

@@ -16,6 +16,9 @@ namespace tessera {
 
 namespace hsb_model {
 
+// The widest brightness the model meets: a 5-bit view's byte, widened.
+constexpr std::int32_t kWidestChannel = kScaleMax << (kFullPrecision - kPackedPrecision);
+
 // hue / 60 as the high word of hue * 1093: exact for every hue 0..359 (checked below).
 constexpr std::int32_t kSectorMagic = 1093;
 constexpr int kWordBits = 16;
@@ -28,24 +31,24 @@ constexpr bool SectorMagicExact() {
 static_assert(SectorMagicExact());
 
 // The model's two divisions, a / b with a = |difference| * 60 or d * 255 and b = d or max,
-// are made as float quotients truncated toward zero. With channels of at most 255 << 3,
-// a <= 2040 * 255 and b <= 2040, and both, as every product on the way, are exact floats
-// (below 2^24). For k = floor(a / b): if a / b is k the quotient is exactly k; otherwise
-// k < a / b <= k + 1 - 1 / b, and since b * (k + 1) < a + b < 2^23 the distance 1 / b to
-// k + 1 exceeds a float step there, so the quotient, rounded to nearest or in any other
-// mode, lies in [k, k + 1) and truncates to k. Negation is exact, so a negative difference
-// truncates toward zero as the integer division does.
-constexpr std::int32_t kWidestChannel = kScaleMax << (kFullPrecision - kPackedPrecision);
-constexpr bool kQuotientsExact = kWidestChannel * kScaleMax + kWidestChannel < (1 << 23) &&
-                                 kWidestChannel * kSector + kWidestChannel < (1 << 23);
+// are made as float quotients truncated toward zero, on byte channels (a 5-bit view's
+// widened channels scale a and b alike). So a <= 255 * 255 and b <= 255, and both, as
+// every product on the way, are exact floats. For k = floor(a / b): if a / b is k the
+// quotient is exactly k; otherwise k < a / b <= k + 1 - 1 / b, and since b * (k + 1) <
+// a + b < 2^23 the distance 1 / b to k + 1 exceeds a float step there, so the quotient,
+// rounded to nearest or in any other mode, lies in [k, k + 1) and truncates to k.
+// Negation is exact, so a negative difference truncates toward zero as the integer
+// division does.
+constexpr bool kQuotientsExact = kScaleMax * kScaleMax + kScaleMax < (1 << 23) &&
+                                 kScaleMax * kSector + kScaleMax < (1 << 23);
 static_assert(kQuotientsExact);
 
 }  // namespace hsb_model
 
 // The frame as the lanes apply it: a channel becomes (value & keep) + add, all ones and the
-// shift when shifted, 0 and the forced value when forced. Shifts of saturation and
-// brightness are held to what can still move a value (0..255, or 0..2040 widened), so that
-// sums stay 16-bit and clamp as the unbounded ones do.
+// shift when shifted, 0 and the forced value when forced. A hue shift is its remainder
+// 0..359; shifts of saturation and brightness are held to what can still move a value
+// (0..255, or 0..2040 widened), so that sums stay 16-bit and clamp as the unbounded ones do.
 struct HsbLaneFrame {
   std::int16_t hueKeep, hueAdd, satKeep, satAdd, brightKeep, brightAdd;
 
@@ -65,9 +68,9 @@ struct HsbLaneFrame {
       return static_cast<std::int16_t>(v < kDown ? kDown : v > kUp ? kUp : v);
     };
     const auto keep = [](bool forced) { return static_cast<std::int16_t>(forced ? 0 : -1); };
-    // A covered hue is -359..359 already; the remainder only keeps others within 16 bits.
-    return {keep(f.hueForced), static_cast<std::int16_t>(f.hue % kTurn), keep(f.satForced),
-            held(f.sat),       keep(f.brightForced),                   held(f.bright)};
+    const std::int32_t hue = f.hueForced ? f.hue % kTurn : (f.hue % kTurn + kTurn) % kTurn;
+    return {keep(f.hueForced), static_cast<std::int16_t>(hue), keep(f.satForced),
+            held(f.sat),       keep(f.brightForced),           held(f.bright)};
   }
 };
 
