@@ -51,6 +51,8 @@ static_assert(kQuotientsExact);
 // (0..255, or 0..2040 widened), so that sums stay 16-bit and clamp as the unbounded ones do.
 struct HsbLaneFrame {
   std::int16_t hueKeep, hueAdd, satKeep, satAdd, brightKeep, brightAdd;
+  // The model's factors, read from here so that they stay multiplications (hsb-lane-model.inc).
+  std::int16_t sectorWidth, rampScale, sectorRamp;
 
   // The frames whose values lie in the ranges AdjustHsb expects (every frame HsbFrameOf gives).
   static bool Covers(const HsbFrame& f) {
@@ -70,7 +72,8 @@ struct HsbLaneFrame {
     const auto keep = [](bool forced) { return static_cast<std::int16_t>(forced ? 0 : -1); };
     const std::int32_t hue = f.hueForced ? f.hue % kTurn : (f.hue % kTurn + kTurn) % kTurn;
     return {keep(f.hueForced), static_cast<std::int16_t>(hue), keep(f.satForced),
-            held(f.sat),       keep(f.brightForced),           held(f.bright)};
+            held(f.sat),       keep(f.brightForced),           held(f.bright),
+            kSector,           kRampScale,                     kSector * kRampScale};
   }
 };
 
