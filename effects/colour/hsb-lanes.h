@@ -39,8 +39,9 @@ static_assert(SectorMagicExact());
 // rounded to nearest or in any other mode, lies in [k, k + 1) and truncates to k.
 // Negation is exact, so a negative difference truncates toward zero as the integer
 // division does.
-constexpr bool kQuotientsExact = kScaleMax * kScaleMax + kScaleMax < (1 << 23) &&
-                                 kScaleMax * kSector + kScaleMax < (1 << 23);
+constexpr std::int32_t kFloatSteps = 1 << 23;  // a float's step near x is at most x / 2^23
+constexpr bool kQuotientsExact = kScaleMax * kScaleMax + kScaleMax < kFloatSteps &&
+                                 kScaleMax * kSector + kScaleMax < kFloatSteps;
 static_assert(kQuotientsExact);
 
 }  // namespace hsb_model
