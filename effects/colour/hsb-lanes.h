@@ -81,7 +81,9 @@ struct HsbLaneFrame {
 namespace hsb_lanes {
 
 // The model's steps are forced inline so that the span's loop keeps channels and
-// constants in registers.
+// constants in registers. AVX2 runs it on pairs of registers, whose two chains of work
+// overlap (measured a few percent faster); SSE2 on Win32, with eight registers, does not
+// gain from pairs.
 #if defined(__SSE2__)
 namespace sse2 {
 #define TESSERA_HSB_LANE_FUNCTION
@@ -96,6 +98,7 @@ namespace sse2 {
 namespace avx2 {
 #define TESSERA_HSB_LANE_FUNCTION TESSERA_AVX2_FUNCTION
 #define TESSERA_HSB_LANE_INLINE TESSERA_AVX2_FUNCTION __attribute__((always_inline))
+#include "effects/colour/hsb-lane-pair-ops.inc"
 #include "effects/colour/hsb-lane-model.inc"
 #undef TESSERA_HSB_LANE_INLINE
 #undef TESSERA_HSB_LANE_FUNCTION
@@ -108,7 +111,7 @@ template <int Bits>
 inline bool Span(LaneIsa isa, const HsbLaneFrame& f, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
 #if TESSERA_LANES_AVX2
   if (isa == LaneIsa::kAvx2) {
-    avx2::LaneModel<Avx2Ops>::Span<Bits>(f, in, out, n);
+    avx2::LaneModel<avx2::PairOps<Avx2Ops>>::Span<Bits>(f, in, out, n);
     return true;
   }
 #endif
