@@ -54,10 +54,12 @@ void RegisterKernelCases(host::Host& host) {
   // The span kernels held to SSE2 (the Win32 baseline) and to their scalar bodies.
   for (int depth : {32, 16, 8})
     for (LaneIsa isa : {LaneIsa::kSse2, LaneIsa::kScalar}) {
-      const std::string name = std::string("kernel.rgb_shift.") + (isa == LaneIsa::kSse2 ? "sse2" : "scalar") +
-                               "/per_pixel/" + std::to_string(depth) + "/1024";
-      benchmark::RegisterBenchmark(name.c_str(), KernelCase<RgbShiftRule, RgbShifts>, &host, shifts, 1024, depth,
-                                   Drawn::kPerPixel, isa);
+      const std::string tail =
+          std::string(isa == LaneIsa::kSse2 ? ".sse2" : ".scalar") + "/per_pixel/" + std::to_string(depth) + "/1024";
+      benchmark::RegisterBenchmark(("kernel.rgb_shift" + tail).c_str(), KernelCase<RgbShiftRule, RgbShifts>, &host,
+                                   shifts, 1024, depth, Drawn::kPerPixel, isa);
+      benchmark::RegisterBenchmark(("kernel.hsb" + tail).c_str(), KernelCase<HsbRule, HsbFrame>, &host, hsb, 1024,
+                                   depth, Drawn::kPerPixel, isa);
     }
 }
 

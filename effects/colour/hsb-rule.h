@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "effects/colour/hsb-colour-model.h"
+#include "effects/colour/hsb-lanes.h"
+#include "interface/lanes.h"
 #include "interface/palette-lookup.h"
 #include "interface/pixel-formats.h"
 
@@ -12,7 +14,8 @@ namespace tessera {
 template <int Bits>
 class HsbRule {
  public:
-  explicit HsbRule(const HsbFrame& f) : frame_(f) {}
+  explicit HsbRule(const HsbFrame& f)
+      : frame_(f), lanes_(HsbLaneFrame::Of(f)), vectorised_(HsbLaneFrame::Covers(f)) {}
   void BeginRow(std::int32_t) {}
   Rgb operator()(Rgb c, std::int32_t) const {
     if constexpr (Bits == kPackedPrecision) {
@@ -23,6 +26,12 @@ class HsbRule {
       return Recolour(c);
     }
   }
+  // The same on lanes: the model in vector lanes when the frame and the instruction set
+  // allow, lane by lane through operator() otherwise.
+  void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) const {
+    if (vectorised_ && hsb_lanes::Span<Bits>(isa, lanes_, in, out, n)) return;
+    lanes::MapLanes(in, out, n, [this](Rgb c) { return (*this)(c, 0); });
+  }
 
  private:
   static constexpr int kWiden = kFullPrecision - kPackedPrecision;
@@ -30,6 +39,8 @@ class HsbRule {
   Rgb Recolour(Rgb c) const { return HsbToRgb(AdjustHsb(RgbToHsb(c), frame_)); }
 
   HsbFrame frame_;
+  HsbLaneFrame lanes_;
+  bool vectorised_;
 };
 
 }  // namespace tessera

@@ -215,7 +215,7 @@ TEST_F(RecolourKernelsTest, SeededRandomDrawsMatchTheReferenceByteForByte) {
 TEST_F(RecolourKernelsTest, TheSpanWalkersServeTheRulesWithALaneBody) {
   static_assert(HasSpan<RgbShiftRule<8>>::value && HasSpan<RgbShiftRule<5>>::value);
   static_assert(HasSpan<SwapRule<8>>::value);
-  static_assert(!HasSpan<HsbRule<8>>::value);
+  static_assert(HasSpan<HsbRule<8>>::value && HasSpan<HsbRule<5>>::value);
   static_assert(kSpanKernel<DestBytes<8>, SourceBytes<8>, RgbShiftRule<8>>);
   static_assert(kSpanKernel<Dest555, Source555, RgbShiftRule<5>>);
   static_assert(kSpanKernel<DestPal8, SourcePal8, RgbShiftRule<8>>);
