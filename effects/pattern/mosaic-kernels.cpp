@@ -46,17 +46,23 @@ class MosaicRule : public PassThroughSpan {
 
  private:
   // Entry k shows in the span's columns k * blockWidth - phase up to the next block's first.
-  void FillSampleRow(std::int32_t row) {
+  // The row's address and bounds are copied out first: the row's bytes may alias anything.
+  void FillSampleRow(std::int32_t row) const {
     const std::int32_t sampled = SampleRowOf(f_.grid, row, f_.offsetY, f_.colourHeight);
     const std::uint8_t* line = f_.colourTop - static_cast<std::ptrdiff_t>(sampled) * f_.colourRowBytes;
-    const std::int64_t bw = f_.grid.blockWidth;
-    ForEachSampleColumn(f_.grid, f_.span, f_.offsetX, f_.colourWidth, [&](std::int64_t entry, std::int32_t column) {
-      const SampleEntry e = Sample::Make(line + static_cast<std::ptrdiff_t>(column) * f_.colourPixelBytes, palette_);
-      const SampleEntry pixel = Sample::RowPixel(e, palette_);
-      const std::int64_t first = entry * bw - f_.span.phase;
-      const std::int64_t end = first + bw < f_.span.width ? first + bw : f_.span.width;
-      for (std::int64_t x = first < 0 ? 0 : first; x < end; ++x)
-        std::memcpy(f_.row + x * Sample::kRowBytes, &pixel, Sample::kRowBytes);
+    std::uint8_t* const out = f_.row;
+    const std::int64_t bw = f_.grid.blockWidth, phase = f_.span.phase, width = f_.span.width;
+    const std::int32_t pixelBytes = f_.colourPixelBytes;
+    const InversePalette* const palette = palette_;
+    ForEachSampleColumn(f_.grid, f_.span, f_.offsetX, f_.colourWidth, [=](std::int64_t entry, std::int32_t column) {
+      const SampleEntry e = Sample::Make(line + static_cast<std::ptrdiff_t>(column) * pixelBytes, palette);
+      const SampleEntry pixel = Sample::RowPixel(e, palette);
+      const std::int64_t first = entry * bw - phase;
+      // Both ends lie in 0 .. width, so the pixel loop counts in 32 bits (also on Win32).
+      const auto from = static_cast<std::int32_t>(first < 0 ? 0 : first);
+      const auto end = static_cast<std::int32_t>(first + bw < width ? first + bw : width);
+      std::uint8_t* p = out + static_cast<std::ptrdiff_t>(from) * Sample::kRowBytes;
+      for (std::int32_t x = from; x < end; ++x, p += Sample::kRowBytes) std::memcpy(p, &pixel, Sample::kRowBytes);
     });
   }
 
