@@ -1,5 +1,7 @@
 #include "effects/pattern/lineskip-kernels.h"
 
+#include <cstring>
+
 #include "effects/pattern/pass-through.h"
 #include "interface/kernel-dispatch.h"
 #include "interface/palette-lookup.h"
@@ -79,7 +81,19 @@ void WriteCoverage(PixelView& plane, PixelView* alpha) {
   std::uint8_t* p = plane.TopRow(&planeError);
   const std::uint8_t* a = alpha != nullptr ? alpha->TopRow(&alphaError) : nullptr;
   if (planeError != kOk || p == nullptr || (alpha != nullptr && (alphaError != kOk || a == nullptr))) return;
-  for (std::int32_t y = 0; y < plane.bounds.height; ++y) {
+  const auto width = static_cast<std::size_t>(plane.bounds.width);
+  // Rows of one byte a pixel on both sides are copied or cleared whole.
+  const bool bytes = plane.bytesPerPixel == 1 && (alpha == nullptr || alpha->bytesPerPixel == 1);
+  for (std::int32_t y = 0; y < plane.bounds.height && bytes; ++y) {
+    if (a != nullptr) {
+      std::memcpy(p, a, width);
+      a -= static_cast<std::ptrdiff_t>(alpha->rowBytes);
+    } else {
+      std::memset(p, 0, width);
+    }
+    p -= static_cast<std::ptrdiff_t>(plane.rowBytes);
+  }
+  for (std::int32_t y = 0; y < plane.bounds.height && !bytes; ++y) {
     for (std::int32_t x = 0; x < plane.bounds.width; ++x) {
       p[0] = a != nullptr ? a[0] : 0;
       p += plane.bytesPerPixel;
@@ -116,7 +130,7 @@ void DrawPlaneLines(const PlaneParts& parts, const LinePattern& p, std::int32_t 
     // The copy family reads only the transparent threshold.
     const KernelArgs band{&colourPlane, &colour, &alpha, nullptr, parts.palette, kOpaqueLevel, kOpaqueLevel,
                           parts.transparentThreshold};
-    SpanCopyFamily<Src>(band, rule);
+    PassThroughCopy<Src>(band, rule);
   };
   ForEachBand(p, top, parts.colourPlane->bounds.height, skip, draw);
 }

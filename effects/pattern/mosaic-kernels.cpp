@@ -96,7 +96,7 @@ template <class Sample>
 void Copy(const KernelArgs& k, const MosaicFrame& f) {
   MosaicRule<Sample> rule(f, k.palette);
   const SampledArgs sampled(k, f, Sample::kRowBytes);
-  SpanCopyFamily<typename Sample::Source>(sampled.args, rule);
+  PassThroughCopy<typename Sample::Source>(sampled.args, rule);
 }
 
 constexpr std::int32_t kCopyDestinationBytes = 3;  // the copy family writes three bytes

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "interface/kernel-families.h"
 #include "interface/lanes.h"
+#include "interface/span-kernels.h"
 
 namespace tessera {
 
@@ -28,5 +30,17 @@ struct PassThroughSpan {
   }
   static constexpr LaneOp kOp{};
 };
+
+// The copy family for a pass-through rule: the span walker where destination pixels are
+// lanes, else the plain walk, which stores three bytes per touched pixel where the span
+// walker would turn each into a lane and back.
+template <class Src, class Rule>
+void PassThroughCopy(const KernelArgs& k, Rule& rule) {
+  if (k.destination->bytesPerPixel == kLaneBytes) {
+    SpanCopyFamily<Src>(k, rule);
+  } else {
+    CopyFamily<Src>(k, rule);
+  }
+}
 
 }  // namespace tessera

@@ -1,7 +1,8 @@
-// Line Skip's kernels as the module builds them (the span walkers over the drawn bands)
-// against the plain per-pixel rule on the drawn rows, over seeded random sprites, every
-// format key, patterns and first rows anywhere in the 32-bit range, blend levels and
-// thresholds at and beyond their ends, with every instruction set the processor has.
+// Line Skip's kernels as the module builds them (the span walkers over the drawn bands, the
+// plane render's copies) against the plain per-pixel and copy rules on the drawn rows, over
+// seeded random sprites, every format key and colour kind, patterns and first rows anywhere
+// in the 32-bit range, blend levels and thresholds at and beyond their ends, parts inside
+// larger views, with every instruction set the processor has.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -123,6 +124,87 @@ TEST_F(LineSkipKernelsTest, SeededRandomDrawsMatchThePlainRuleOnTheDrawnRows) {
       CopyWindow(drawn, sw, before, true);  // the part as it was: then all of the stage is
       EXPECT_EQ(drawn.Pixels(), stage.Pixels()) << d.Describe() << ": pixels outside the part changed";
       EXPECT_TRUE(drawn.Untouched()) << d.Describe();
+    }
+  }
+  LaneIsaCeiling() = LaneIsa::kAvx2;
+}
+
+struct PlaneFormat {
+  const char* name;
+  host::ImageFormat colourPlane, colour;
+};
+
+// Every colour kind Line Skip's plane render copies, into planes of 3 and 4 bytes.
+const PlaneFormat kPlaneFormats[] = {
+    {"32 into 32", px::k32, px::k32},       {"24 into 24", px::k24, px::k24},
+    {"wide 16 into 4 bytes", px::k16Wide4, px::k16Wide}, {"wide 8 into 3 bytes", px::k8Wide, px::k8Wide4},
+    {"indices into 3 bytes", px::k8Wide, px::k8}, {"indices into 4 bytes", px::k8Wide4, px::k8},
+    {"words into 3 bytes", px::k16Wide, px::k16}, {"words into 4 bytes", px::k16Wide4, px::k16},
+};
+
+// A drawn row copies the coverage into byte 0 of the alpha plane and the colour of every
+// pixel above the transparent threshold into the colour plane; a skipped row clears byte 0
+// of the alpha plane and leaves the colour plane.
+TEST_F(LineSkipKernelsTest, SeededRandomPlaneRendersMatchThePlainCopyOnTheDrawnRows) {
+  std::mt19937 random(6174);
+  constexpr int kDraws = 1500;
+  const InversePalette& pal = *palette.Get();
+  for (int i = 0; i < kDraws && !HasFailure(); ++i) {
+    LineDraw d = RandomLineDraw(random);
+    const PlaneFormat& f = kPlaneFormats[random() % std::size(kPlaneFormats)];
+    const host::ImageFormat alphaPlaneFormat{8, random() % 3 == 0 ? 4 : 1, static_cast<std::int32_t>(random() % 3)};
+    const int w = d.width, h = d.height;
+    const Window pw = RandomWindow(random, w, h), qw = RandomWindow(random, w, h), cw = RandomWindow(random, w, h),
+                 aw = RandomWindow(random, w, h);
+    host::Image colourPlane(w + 3, h + 3, f.colourPlane), alphaPlane(w + 3, h + 3, alphaPlaneFormat),
+        colour(w + 3, h + 3, f.colour), alpha(w + 3, h + 3, d.alpha);
+    px::Scramble(colourPlane, random);
+    px::Scramble(alphaPlane, random);
+    px::Scramble(colour, random);
+    FillAlpha(alpha, random);
+
+    host::Image colourBefore(w, h, f.colourPlane), alphaBefore(w, h, alphaPlaneFormat),
+        colourExpected(w, h, f.colourPlane), alphaExpected(w, h, alphaPlaneFormat), colourPart(w, h, f.colour),
+        alphaPart(w, h, d.alpha);
+    CopyWindow(colourPlane, pw, colourBefore, false);
+    CopyWindow(colourPlane, pw, colourExpected, false);
+    CopyWindow(alphaPlane, qw, alphaBefore, false);
+    CopyWindow(alphaPlane, qw, alphaExpected, false);
+    CopyWindow(colour, cw, colourPart, false);
+    CopyWindow(alpha, aw, alphaPart, false);
+    ByAlphaReference(colourExpected, colourPart, alphaPart, {px::Family::kCopy, 255, 255, d.transparent}, pal,
+                     [](px::Channels c) { return c; });
+    for (int y = 0; y < h; ++y) {
+      const bool drawn = DrawnRow(d, y);
+      for (int x = 0; x < w; ++x) {
+        alphaExpected.At(x, y)[0] = drawn ? alphaPart.At(x, y)[0] : 0;
+        if (!drawn) std::copy_n(colourBefore.At(x, y), f.colourPlane.bytesPerPixel, colourExpected.At(x, y));
+      }
+    }
+
+    const LinePlaneKernel kernel = SelectLinePlaneKernel(colour.View(), colourPlane.View(), alphaPlane.View(), &pal);
+    ASSERT_NE(kernel, nullptr) << f.name;
+    const LinePattern pattern = PatternOf(d.draw, d.skip, d.offset);
+    for (LaneIsa isa : kEveryLaneIsa) {
+      if (!LowerCeilingTo(isa)) continue;
+      host::Image drawnColour(w + 3, h + 3, f.colourPlane), drawnAlpha(w + 3, h + 3, alphaPlaneFormat);
+      px::CopyPixels(colourPlane, drawnColour);
+      px::CopyPixels(alphaPlane, drawnAlpha);
+      PixelView pPart(drawnColour.View(), pw.Bounds()), qPart(drawnAlpha.View(), qw.Bounds()),
+          cPart(colour.View(), cw.Bounds()), aPart(alpha.View(), aw.Bounds());
+      kernel({&pPart, &qPart, &cPart, &aPart, palette.Get(), d.transparent}, pattern, d.top);
+      host::Image colourDrawn(w, h, f.colourPlane), alphaDrawn(w, h, alphaPlaneFormat);
+      CopyWindow(drawnColour, pw, colourDrawn, false);
+      CopyWindow(drawnAlpha, qw, alphaDrawn, false);
+      const std::string what = std::string(f.name) + " " + d.Describe() + " instruction set " +
+                               std::to_string(static_cast<int>(isa));
+      EXPECT_EQ(FirstDifference(colourDrawn, colourExpected), "") << "colour plane, " << what;
+      EXPECT_EQ(FirstDifference(alphaDrawn, alphaExpected), "") << "alpha plane, " << what;
+      CopyWindow(drawnColour, pw, colourBefore, true);  // the parts as they were: then all of the planes are
+      CopyWindow(drawnAlpha, qw, alphaBefore, true);
+      EXPECT_EQ(drawnColour.Pixels(), colourPlane.Pixels()) << what << ": colour plane outside the part changed";
+      EXPECT_EQ(drawnAlpha.Pixels(), alphaPlane.Pixels()) << what << ": alpha plane outside the part changed";
+      EXPECT_TRUE(drawnColour.Untouched() && drawnAlpha.Untouched()) << what;
     }
   }
   LaneIsaCeiling() = LaneIsa::kAvx2;
