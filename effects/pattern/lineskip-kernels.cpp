@@ -36,7 +36,7 @@ void DrawLines(const KernelArgs& k, const LinePattern& p, std::int32_t top) {
     band.destination = &destination;
     band.colour = &colour;
     band.alpha = &alpha;
-    SpanPerPixelFamily<Dst, Src>(band, rule);
+    PassThroughPerPixel<Dst, Src>(band, rule);
   };
   ForEachBand(p, top, k.destination->bounds.height, skip, draw);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "interface/kernel-dispatch.h"
 #include "interface/kernel-families.h"
 #include "interface/lanes.h"
 #include "interface/span-kernels.h"
@@ -31,16 +32,26 @@ struct PassThroughSpan {
   static constexpr LaneOp kOp{};
 };
 
-// The copy family for a pass-through rule: the span walker where destination pixels are
-// lanes, else the plain walk, which stores three bytes per touched pixel where the span
-// walker would turn each into a lane and back.
+// Pixels of 3 or more bytes that are not lanes: the span walkers turn each into a lane and
+// back one at a time.
+inline bool WideButNotLanes(const PixelView& v) {
+  return v.bytesPerPixel >= kWideBytesPerPixel && v.bytesPerPixel != kLaneBytes;
+}
+
+// The per-pixel family for a pass-through rule: the plain walk where both the colour and the
+// destination would be converted lane by lane, which costs more than blending their bytes.
+template <class Dst, class Src, class Rule>
+void PassThroughPerPixel(const KernelArgs& k, Rule& rule) {
+  if (WideButNotLanes(*k.destination) && WideButNotLanes(*k.colour)) return PerPixelFamily<Dst, Src>(k, rule);
+  SpanPerPixelFamily<Dst, Src>(k, rule);
+}
+
+// The copy family for a pass-through rule: the plain walk, which stores three bytes per
+// touched pixel, where destination pixels are not lanes.
 template <class Src, class Rule>
 void PassThroughCopy(const KernelArgs& k, Rule& rule) {
-  if (k.destination->bytesPerPixel == kLaneBytes) {
-    SpanCopyFamily<Src>(k, rule);
-  } else {
-    CopyFamily<Src>(k, rule);
-  }
+  if (WideButNotLanes(*k.destination)) return CopyFamily<Src>(k, rule);
+  SpanCopyFamily<Src>(k, rule);
 }
 
 }  // namespace tessera
