@@ -1,13 +1,17 @@
 #include "effects/pattern/lineskip-kernels.h"
 
+#include <cstring>
+
+#include "effects/pattern/pass-through.h"
 #include "interface/kernel-dispatch.h"
 #include "interface/palette-lookup.h"
+#include "interface/span-kernels.h"
 
 namespace tessera {
 namespace {
 
 // Drawn rows show the sprite's own colours.
-struct KeepColour {
+struct KeepColour : PassThroughSpan {
   void BeginRow(std::int32_t) {}
   Rgb operator()(Rgb c, std::int32_t) const { return c; }
 };
@@ -19,7 +23,7 @@ Rect RowsOf(const PixelView& part, std::int32_t first, std::int32_t count) {
 }
 
 // Skipped rows are stepped over whole; each drawn band is a sub-view of every part drawn by
-// the per-pixel family.
+// the per-pixel span walker.
 template <class Dst, class Src>
 void DrawLines(const KernelArgs& k, const LinePattern& p, std::int32_t top) {
   KeepColour rule;
@@ -32,7 +36,7 @@ void DrawLines(const KernelArgs& k, const LinePattern& p, std::int32_t top) {
     band.destination = &destination;
     band.colour = &colour;
     band.alpha = &alpha;
-    PerPixelFamily<Dst, Src>(band, rule);
+    PassThroughPerPixel<Dst, Src>(band, rule);
   };
   ForEachBand(p, top, k.destination->bounds.height, skip, draw);
 }
@@ -49,6 +53,7 @@ constexpr std::int32_t kAnyOtherKey = -1;
 
 template <class Dst, class Src>
 constexpr KernelRow Row(std::int32_t key) {
+  static_assert(kSpanKernel<Dst, Src, KeepColour>, "every row is drawn by the span walkers");
   return {key, &DrawLines<Dst, Src>, Src::kPixelBytes, Dst::kPixelBytes, Src::kNeedsPalette || Dst::kNeedsPalette};
 }
 
@@ -76,7 +81,19 @@ void WriteCoverage(PixelView& plane, PixelView* alpha) {
   std::uint8_t* p = plane.TopRow(&planeError);
   const std::uint8_t* a = alpha != nullptr ? alpha->TopRow(&alphaError) : nullptr;
   if (planeError != kOk || p == nullptr || (alpha != nullptr && (alphaError != kOk || a == nullptr))) return;
-  for (std::int32_t y = 0; y < plane.bounds.height; ++y) {
+  const auto width = static_cast<std::size_t>(plane.bounds.width);
+  // Rows of one byte a pixel on both sides are copied or cleared whole.
+  const bool bytes = plane.bytesPerPixel == 1 && (alpha == nullptr || alpha->bytesPerPixel == 1);
+  for (std::int32_t y = 0; y < plane.bounds.height && bytes; ++y) {
+    if (a != nullptr) {
+      std::memcpy(p, a, width);
+      a -= static_cast<std::ptrdiff_t>(alpha->rowBytes);
+    } else {
+      std::memset(p, 0, width);
+    }
+    p -= static_cast<std::ptrdiff_t>(plane.rowBytes);
+  }
+  for (std::int32_t y = 0; y < plane.bounds.height && !bytes; ++y) {
     for (std::int32_t x = 0; x < plane.bounds.width; ++x) {
       p[0] = a != nullptr ? a[0] : 0;
       p += plane.bytesPerPixel;
@@ -113,7 +130,7 @@ void DrawPlaneLines(const PlaneParts& parts, const LinePattern& p, std::int32_t 
     // The copy family reads only the transparent threshold.
     const KernelArgs band{&colourPlane, &colour, &alpha, nullptr, parts.palette, kOpaqueLevel, kOpaqueLevel,
                           parts.transparentThreshold};
-    CopyFamily<Src>(band, rule);
+    PassThroughCopy<Src>(band, rule);
   };
   ForEachBand(p, top, parts.colourPlane->bounds.height, skip, draw);
 }
@@ -129,6 +146,7 @@ struct PlaneRow {
 
 template <class Src>
 constexpr PlaneRow PlaneRowOf(SourceKind source, std::int32_t planeDepth) {
+  static_assert(kSpanKernel<DestBytes<Src::kBits>, Src, KeepColour>, "planes are drawn by the span walkers");
   return {source, planeDepth, &DrawPlaneLines<Src>, Src::kNeedsPalette};
 }
 

@@ -1,70 +1,102 @@
 #include "effects/pattern/mosaic-kernels.h"
 
 #include <cstddef>
+#include <cstring>
 
+#include "effects/pattern/mosaic-index-dest.h"
+#include "effects/pattern/pass-through.h"
 #include "interface/palette-lookup.h"
+#include "interface/span-kernels.h"
 
 namespace tessera {
 namespace {
 
-// The families read no colour pixel: every colour comes from the sample entries.
-template <int Bits>
-struct UnreadSource {
-  static constexpr int kBits = Bits;
-  static Rgb Load(const std::uint8_t*, const InversePalette*) { return {}; }
+// A colour part whose every row is the sample row: rows lie 0 bytes apart, so the walk
+// comes back to the row's first pixel after each row.
+struct SampleRowView : PixelView {
+  SampleRowView(const Rect& part, std::int32_t pixelBytes, std::uint8_t* row)
+      : PixelView(part.left, part.top, part.right, part.bottom) {
+    bytesPerPixel = pixelBytes;
+    rowBytes = 0;
+    negRowBytes = 0;
+    backStep = Neg32(Mul32(bounds.width, pixelBytes));
+    rowPad = backStep;
+    depth = 0;  // read only through the source policy, never by its depth
+    SetBase(row);
+  }
 };
 
-// Replaces each pixel's colour by its block's entry. A block row's entries are made when
-// the walk enters it; within a row the entry is unpacked again only when the block changes.
+// Each pixel's colour is its block's sample, already in the sample row: the rule rebuilds
+// the row when the walk enters a block row and passes its pixels on.
 template <class Sample>
-class MosaicRule {
+class MosaicRule : public PassThroughSpan {
  public:
   MosaicRule(const MosaicFrame& f, const InversePalette* palette) : f_(f), palette_(palette) {}
 
   void BeginRow(std::int32_t y) {
     const std::int32_t row = f_.top + y;
     if (y == 0 || StartsBlockRow(f_.grid, row)) FillSampleRow(row);
-    nextBlock_ = 0;
   }
 
-  typename Sample::Colour operator()(Rgb, std::int32_t x) {
-    if (x >= nextBlock_) {
-      const std::int64_t entry = (static_cast<std::int64_t>(x) + f_.span.phase) / f_.grid.blockWidth;
-      current_ = Sample::Unpack(f_.entries[entry], palette_);
-      nextBlock_ = (entry + 1) * f_.grid.blockWidth - f_.span.phase;  // first x of the next block
-    }
-    return current_;
+  // The plain walkers' colour (blend levels outside 0..255): what the row source read of
+  // pixel x of the sample row.
+  typename Sample::Colour operator()(Rgb c, std::int32_t x) const {
+    return Sample::ColourAt(c, f_.row + static_cast<std::ptrdiff_t>(x) * Sample::kRowBytes);
   }
 
  private:
-  void FillSampleRow(std::int32_t row) {
+  // Entry k shows in the span's columns k * blockWidth - phase up to the next block's first.
+  // The row's address and bounds are copied out first: the row's bytes may alias anything.
+  void FillSampleRow(std::int32_t row) const {
     const std::int32_t sampled = SampleRowOf(f_.grid, row, f_.offsetY, f_.colourHeight);
     const std::uint8_t* line = f_.colourTop - static_cast<std::ptrdiff_t>(sampled) * f_.colourRowBytes;
-    ForEachSampleColumn(f_.grid, f_.span, f_.offsetX, f_.colourWidth, [&](std::int64_t entry, std::int32_t column) {
-      f_.entries[entry] = Sample::Make(line + static_cast<std::ptrdiff_t>(column) * f_.colourPixelBytes, palette_);
+    std::uint8_t* const out = f_.row;
+    const std::int64_t bw = f_.grid.blockWidth, phase = f_.span.phase, width = f_.span.width;
+    const std::int32_t pixelBytes = f_.colourPixelBytes;
+    const InversePalette* const palette = palette_;
+    ForEachSampleColumn(f_.grid, f_.span, f_.offsetX, f_.colourWidth, [=](std::int64_t entry, std::int32_t column) {
+      const SampleEntry e = Sample::Make(line + static_cast<std::ptrdiff_t>(column) * pixelBytes, palette);
+      const SampleEntry pixel = Sample::RowPixel(e, palette);
+      const std::int64_t first = entry * bw - phase;
+      // Both ends lie in 0 .. width, so the pixel loop counts in 32 bits (also on Win32).
+      const auto from = static_cast<std::int32_t>(first < 0 ? 0 : first);
+      const auto end = static_cast<std::int32_t>(first + bw < width ? first + bw : width);
+      std::uint8_t* p = out + static_cast<std::ptrdiff_t>(from) * Sample::kRowBytes;
+      for (std::int32_t x = from; x < end; ++x, p += Sample::kRowBytes) std::memcpy(p, &pixel, Sample::kRowBytes);
     });
   }
 
   const MosaicFrame& f_;
   const InversePalette* palette_;
-  std::int64_t nextBlock_ = 0;
-  typename Sample::Colour current_{};
+};
+
+// The parts with the sample row as the colour part.
+struct SampledArgs {
+  SampledArgs(const KernelArgs& k, const MosaicFrame& f, std::int32_t rowBytes)
+      : row(k.colour->bounds, rowBytes, f.row), args(k) {
+    args.colour = &row;
+  }
+  SampleRowView row;
+  KernelArgs args;
 };
 
 template <class Dst, class Sample>
 void PerPixel(const KernelArgs& k, const MosaicFrame& f) {
   MosaicRule<Sample> rule(f, k.palette);
-  PerPixelFamily<Dst, UnreadSource<Sample::kBits>>(k, rule);
+  const SampledArgs sampled(k, f, Sample::kRowBytes);
+  SpanPerPixelFamily<Dst, typename Sample::Source>(sampled.args, rule);
 }
 template <class Dst, class Sample>
 void WholeSprite(const KernelArgs& k, const MosaicFrame& f) {
   MosaicRule<Sample> rule(f, k.palette);
-  WholeSpriteFamily<Dst, UnreadSource<Sample::kBits>>(k, rule);
+  const SampledArgs sampled(k, f, Sample::kRowBytes);
+  SpanWholeSpriteFamily<Dst, typename Sample::Source>(sampled.args, rule);
 }
 template <class Sample>
 void Copy(const KernelArgs& k, const MosaicFrame& f) {
   MosaicRule<Sample> rule(f, k.palette);
-  CopyFamily<UnreadSource<Sample::kBits>>(k, rule);
+  const SampledArgs sampled(k, f, Sample::kRowBytes);
+  PassThroughCopy<typename Sample::Source>(sampled.args, rule);
 }
 
 constexpr std::int32_t kCopyDestinationBytes = 3;  // the copy family writes three bytes
@@ -83,6 +115,7 @@ struct KernelRow {
 
 template <class Dst, class Sample>
 constexpr KernelRow PerPixelRow(std::int32_t key) {
+  static_assert(kSpanKernel<Dst, typename Sample::Source, MosaicRule<Sample>>, "drawn by the span walkers");
   return {key, Family::kPerPixel, &PerPixel<Dst, Sample>, Sample::kPixelBytes, Dst::kPixelBytes,
           Sample::kNeedsPalette || Dst::kNeedsPalette, "per_pixel", Sample::kName, Dst::kName};
 }
@@ -93,6 +126,8 @@ constexpr KernelRow WholeSpriteRow(std::int32_t key) {
 }
 template <class Sample>
 constexpr KernelRow CopyRow(std::int32_t key) {
+  static_assert(kSpanKernel<DestBytes<Sample::kBits>, typename Sample::Source, MosaicRule<Sample>>,
+                "drawn by the span walkers");
   return {key, Family::kCopy, &Copy<Sample>, Sample::kPixelBytes, kCopyDestinationBytes, Sample::kNeedsPalette,
           "copy", Sample::kName, "dst_wide"};
 }

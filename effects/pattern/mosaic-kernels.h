@@ -1,5 +1,5 @@
-// Mosaic's kernels: the compositing families with the colour part replaced by the sample
-// entries, one per family and format key, chosen from a table once per frame.
+// Mosaic's kernels: the span walkers' compositing families with the colour part replaced by
+// the sample row, one per family and format key, chosen from a table once per frame.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,11 @@ struct MosaicFrame {
   SampleSpan span;     // the colour part's columns
   std::int32_t top;    // the colour part's first row, in colour-view rows
   std::int32_t offsetX, offsetY;
-  SampleEntry* entries;  // EntriesNeeded(grid, span) of them
+  std::uint8_t* row;   // the sample row: kSampleRowBytes for each of the span's columns
 };
+
+// Bytes of the sample row per column, enough for every sample format.
+constexpr std::int32_t kSampleRowBytes = 4;
 
 using MosaicKernel = void (*)(const KernelArgs&, const MosaicFrame&);
 

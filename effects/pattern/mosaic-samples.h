@@ -1,5 +1,6 @@
-// Mosaic's sample entries: one 32-bit value per block column, holding the sampled pixel in
-// the destination's format, made once per block row and looked up by the pixel loop.
+// Mosaic's sample entries: one 32-bit value per block, holding the sampled pixel in the
+// destination's format, made once per block row and repeated across the block's columns in
+// the sample row that the span walkers read as the colour part.
 //
 // Entry bytes 0 .. 3 are its bits 0-7, 8-15, 16-23, 24-31. Colours sit as blue, green, red
 // in bytes 0, 1, 2; an 8-bit destination's palette index in byte 3; a 5-5-5 word in bytes
@@ -7,13 +8,16 @@
 //
 // A sample format (one per row of the entry table, named by the format keys it serves) gives
 // what it reads of a colour pixel (kPixelBytes), Make (the colour pixel to an entry) and,
-// from its entry layout, Unpack (an entry to the colour that the destination composites,
-// in its precision kBits).
+// from its entry layout, how an entry lies in the sample row: RowPixel (the kRowBytes bytes
+// of each of its pixels there), RowSource (the source policy that reads them back) and
+// ColourAt (the colour the destination composites, in its precision kBits, from the row
+// pixel and what the row source read of it).
 #pragma once
 
 #include <cstdint>
 
 #include "interface/inverse-palette.h"
+#include "interface/lanes.h"
 #include "interface/palette-lookup.h"
 #include "interface/pixel-formats.h"
 
@@ -24,6 +28,7 @@ using SampleEntry = std::uint32_t;
 constexpr int kEntryGreenShift = 8;
 constexpr int kEntryRedShift = 16;
 constexpr int kEntryIndexShift = 24;
+constexpr int kEntryIndexByte = 3;  // the byte of bits 24-31
 constexpr std::uint32_t kEntryByteMask = 0xff;
 constexpr std::uint32_t kEntryWordMask = 0xffff;
 
@@ -44,45 +49,54 @@ inline SampleEntry EntryOfColour(Rgb c) {
 inline SampleEntry EntryOfIndex(std::uint8_t index) {
   return static_cast<SampleEntry>(index) << kEntryIndexShift;
 }
-inline Rgb ColourOfEntry(SampleEntry e) {
-  return {static_cast<std::int32_t>((e >> kEntryRedShift) & kEntryByteMask),
-          static_cast<std::int32_t>((e >> kEntryGreenShift) & kEntryByteMask),
-          static_cast<std::int32_t>(e & kEntryByteMask)};
-}
 inline std::uint8_t IndexOfEntry(SampleEntry e) { return static_cast<std::uint8_t>(e >> kEntryIndexShift); }
 inline SampleEntry EntryOfWord(const std::uint8_t* p) {
   return p[0] | (static_cast<SampleEntry>(p[1]) << kEntryGreenShift);
 }
-inline Rgb ChannelsOfWord(SampleEntry e) {
-  const std::uint8_t word[2] = {static_cast<std::uint8_t>(e), static_cast<std::uint8_t>(e >> kEntryGreenShift)};
-  return Unpack555(word);
-}
 
-// How an entry turns back into the colour a destination composites.
-struct IndexEntry {  // the index in byte 3, its colour from the palette
+// How an entry lies in the sample row and turns back into the colour a destination
+// composites. Row pixels of 4 bytes are lanes (lanes.h): blue, green, red and a fourth byte
+// that no channel reads, here the index an unblended 8-bit pixel takes.
+struct IndexEntry {  // the index in byte 3; the row holds its palette colour beside it
   using Colour = IndexedColour;
-  static Colour Unpack(SampleEntry e, const InversePalette* palette) {
-    const std::uint8_t index = IndexOfEntry(e);
-    return {PaletteColour(*palette, index), index};
+  template <int Bits>
+  using RowSource = SourceBytes<Bits>;
+  static constexpr std::int32_t kRowBytes = 4;
+  static SampleEntry RowPixel(SampleEntry e, const InversePalette* palette) {
+    return EntryOfColour(PaletteColour(*palette, IndexOfEntry(e))) | (e & ~kChannelBits);
   }
+  static Colour ColourAt(Rgb c, const std::uint8_t* rowPixel) { return {c, rowPixel[kEntryIndexByte]}; }
 };
 struct IndexedBytesEntry {  // the colour in bytes 0 to 2, the index in byte 3
   using Colour = IndexedColour;
-  static Colour Unpack(SampleEntry e, const InversePalette*) { return {ColourOfEntry(e), IndexOfEntry(e)}; }
+  template <int Bits>
+  using RowSource = SourceBytes<Bits>;
+  static constexpr std::int32_t kRowBytes = 4;
+  static SampleEntry RowPixel(SampleEntry e, const InversePalette*) { return e; }
+  static Colour ColourAt(Rgb c, const std::uint8_t* rowPixel) { return {c, rowPixel[kEntryIndexByte]}; }
 };
 struct WordEntry {  // a 5-5-5 word in bytes 0 and 1
   using Colour = Rgb;
-  static Colour Unpack(SampleEntry e, const InversePalette*) { return ChannelsOfWord(e); }
+  template <int>
+  using RowSource = Source555;
+  static constexpr std::int32_t kRowBytes = 2;
+  static SampleEntry RowPixel(SampleEntry e, const InversePalette*) { return e & kEntryWordMask; }
+  static Colour ColourAt(Rgb c, const std::uint8_t*) { return c; }
 };
 struct BytesEntry {  // the colour in bytes 0 to 2
   using Colour = Rgb;
-  static Colour Unpack(SampleEntry e, const InversePalette*) { return ColourOfEntry(e); }
+  template <int Bits>
+  using RowSource = SourceBytes<Bits>;
+  static constexpr std::int32_t kRowBytes = 4;
+  static SampleEntry RowPixel(SampleEntry e, const InversePalette*) { return e; }
+  static Colour ColourAt(Rgb c, const std::uint8_t*) { return c; }
 };
 
 // A sample format's entry layout, the precision it unpacks to, whether it needs the
 // palette, and how many bytes of a colour pixel it reads.
 template <class Layout, int Bits, bool NeedsPalette, std::int32_t PixelBytes>
 struct SampleTraits : Layout {
+  using Source = typename Layout::template RowSource<Bits>;
   static constexpr int kBits = Bits;
   static constexpr bool kNeedsPalette = NeedsPalette;
   static constexpr std::int32_t kPixelBytes = PixelBytes;
@@ -146,18 +160,6 @@ struct SamplePackedBytes : SampleTraits<WordEntry, kPackedPrecision, false, 3> {
 struct SampleBytes : SampleTraits<BytesEntry, kFullPrecision, false, 3> {
   static constexpr const char* kName = "sample_wide";
   static SampleEntry Make(const std::uint8_t* p, const InversePalette*) { return EntryOfBytes(p[0], p[1], p[2]); }
-};
-
-// An 8-bit destination for sampled colours: an unblended pixel takes the entry's index,
-// a blended one the inverse table's index of the blend.
-struct DestPal8Sampled {
-  static constexpr int kBits = kFullPrecision;
-  static constexpr const char* kName = "dst_pal8_sampled";
-  static constexpr bool kNeedsPalette = true;
-  static constexpr std::int32_t kPixelBytes = 1;
-  static Rgb Load(const std::uint8_t* p, const InversePalette* palette) { return DestPal8::Load(p, palette); }
-  static void Store(std::uint8_t* p, const IndexedColour& c, const InversePalette*) { p[0] = c.index; }
-  static void Store(std::uint8_t* p, Rgb c, const InversePalette* palette) { DestPal8::Store(p, c, palette); }
 };
 
 }  // namespace tessera

@@ -111,7 +111,8 @@ ErrorCode MosaicEffect::Draw(MosaicEffect& e, const RenderRequest& r) {
     const Rect& part = args.colour->bounds;
     const BlockGrid grid = GridOf(colour.bounds.width, colour.bounds.height, blockWidth, blockHeight);
     const SampleSpan span = SpanOf(grid, Sub32(part.left, centred.left), part.width);
-    if (EnsureSampleRow(e, EntriesNeeded(grid, span)) != kOk) return;
+    static_assert(sizeof(SampleEntry) == kSampleRowBytes, "the row holds a sample entry per column");
+    if (EnsureSampleRow(e, span.width) != kOk) return;
 
     std::int32_t error = kOk;
     const std::uint8_t* top = colour.TopRow(&error);
@@ -122,7 +123,8 @@ ErrorCode MosaicEffect::Draw(MosaicEffect& e, const RenderRequest& r) {
     if (choice.kernel == nullptr) return;
     const MosaicFrame frame{top,  colour.rowBytes, colour.bytesPerPixel,        colour.bounds.width,
                             colour.bounds.height, grid, span, Sub32(part.top, centred.top),
-                            e.sampleOffset[kMosaicX], e.sampleOffset[kMosaicY], e.sampleRow};
+                            e.sampleOffset[kMosaicX], e.sampleOffset[kMosaicY],
+                            reinterpret_cast<std::uint8_t*>(e.sampleRow)};
     choice.kernel(args, frame);
   };
   return RunRenderSkeleton(r, [] {}, draw);

@@ -31,8 +31,9 @@ struct MosaicEffect {
   std::int32_t sampleCounter;            // the sample pixel's place in the block, row by row
   std::int32_t sampleOffset[kMosaicAxes];  // column and row of the sample pixel in a block
   std::int32_t base[kMosaicAxes];        // resolutions at frame 0 of the pass
-  SampleEntry* sampleRow;                // from the instance's allocator; grows, never shrinks
-  std::int32_t sampleRowCapacity;        // entries sampleRow holds
+  SampleEntry* sampleRow;                // a block row's samples, one per column: from the
+                                         // instance's allocator; grows, never shrinks
+  std::int32_t sampleRowCapacity;        // columns sampleRow holds
 
   static constexpr EffectTraits kTraits = {
       "mosaic", "Mosaic", 105, 0, kMosaicParams, kMosaicParamCount,
@@ -50,7 +51,7 @@ struct MosaicEffect {
 
   // The frame's block size from the timeline, and the sample pixel's next place.
   static void UpdateBlockSize(MosaicEffect& e);
-  // Room for `entries` sample entries; kErrOutOfMemory leaves none.
+  // Room for the samples of `entries` columns; kErrOutOfMemory leaves none.
   static ErrorCode EnsureSampleRow(MosaicEffect& e, std::int64_t entries);
 };
 

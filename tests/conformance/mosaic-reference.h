@@ -45,7 +45,7 @@ inline std::vector<int> SampledColumns(const Grid& g, int x0, int w) {
     } else if (cutLeft) {
       column = start;  // after a cut first block, every block at its first column
     } else {
-      column = entries.back() + g.blockW;
+      column = Clamp(entries.back() + g.blockW, g.width - 1);  // offsets left from larger blocks leave the view
     }
     entries.push_back(column);
   }

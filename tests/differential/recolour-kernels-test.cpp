@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "host/palette.h"
 #include "interface/kernel-dispatch.h"
+#include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"
 
 namespace tessera::testing::differential {
@@ -58,10 +59,6 @@ struct Draw {
   }
 };
 
-int Pick(std::mt19937& random, std::initializer_list<int> values) {
-  return *(values.begin() + random() % values.size());
-}
-
 Draw RandomDraw(std::mt19937& random, const std::vector<px::FormatCase>& formats) {
   Draw d{};
   d.rule = static_cast<RuleKind>(random() % 3);
@@ -69,13 +66,11 @@ Draw RandomDraw(std::mt19937& random, const std::vector<px::FormatCase>& formats
   // Widths around the span and vector lengths, and odd ones for the tails.
   d.width = random() % 3 == 0 ? Pick(random, {1, 3, 7, 8, 9, 63, 64, 65, 127, 128, 129}) : 1 + random() % 150;
   d.height = 1 + random() % 5;
-  // Levels above 255 blend out of the channel range: only unpacked stages store such values
-  // as the plain arithmetic gives them (words and indices mask them first).
   const bool unpacked = d.format.stage.bytesPerPixel >= 3;
-  d.level = unpacked ? Pick(random, {255, 255, 254, 128, 1, 0, 256, 300, 1000, static_cast<int>(random() % 256)})
-                     : Pick(random, {255, 255, 254, 128, 1, 0, static_cast<int>(random() % 256)});
-  d.opaque = Pick(random, {255, 255, 200, 1, 0, -3, 256, 400, static_cast<int>(random() % 256)});
-  d.transparent = Pick(random, {0, 0, 30, 254, 255, -1, -9, 300, static_cast<int>(random() % 256)});
+  const CompositingValues v = RandomCompositing(random, unpacked);
+  d.level = v.level;
+  d.opaque = v.opaque;
+  d.transparent = v.transparent;
   d.hostileRuns = random() % 4 == 0;
   // Alpha views of every pixel size (the one-pass bodies take one byte per pixel only).
   d.alphaBytes = Pick(random, {1, 1, 1, 2, 3, 4});
@@ -99,35 +94,6 @@ void FillColour(host::Image& colour, bool fullBytes, std::mt19937& random) {
   for (int y = 0; y < colour.Height(); ++y)
     for (int x = 0; x < colour.Width(); ++x)
       for (int i = 0; i < 3; ++i) colour.At(x, y)[i] = static_cast<std::uint8_t>(random());
-}
-
-// Alpha of every kind, sometimes all transparent or all opaque for whole spans; the bytes
-// of a wider alpha pixel past its first hold anything (no kernel may read them as alpha).
-void FillAlpha(host::Image& alpha, std::mt19937& random) {
-  px::ScrambleAlpha(alpha, random);
-  for (int y = 0; y < alpha.Height(); ++y)
-    for (int x = 0; x < alpha.Width(); ++x)
-      for (int i = 1; i < alpha.Format().bytesPerPixel; ++i) alpha.At(x, y)[i] = static_cast<std::uint8_t>(random());
-  const unsigned mode = random() % 6;
-  if (mode > 1) return;
-  for (int y = 0; y < alpha.Height(); ++y)
-    for (int x = 0; x < alpha.Width(); ++x) alpha.At(x, y)[0] = mode == 0 ? 0 : 255;
-}
-
-// Where two images first differ: pixel, drawn bytes and expected bytes; empty when equal.
-std::string FirstDifference(const host::Image& drawn, const host::Image& expected) {
-  const int bytes = drawn.Format().bytesPerPixel;
-  for (int y = 0; y < drawn.Height(); ++y)
-    for (int x = 0; x < drawn.Width(); ++x)
-      if (!std::equal(drawn.At(x, y), drawn.At(x, y) + bytes, expected.At(x, y))) {
-        std::ostringstream out;
-        out << "pixel (" << x << ", " << y << "): drawn";
-        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(drawn.At(x, y)[i]);
-        out << ", expected";
-        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(expected.At(x, y)[i]);
-        return out.str();
-      }
-  return "";
 }
 
 template <template <int> class Rule, class Frame, class Recolour>

@@ -1,0 +1,44 @@
+// The 8-bit destination of Mosaic's sampled colours, for the plain walkers and the span
+// walkers alike: an unblended pixel takes the sample's own index, a blended one the inverse
+// table's index of the blend.
+#pragma once
+
+#include <cstdint>
+
+#include "effects/pattern/mosaic-samples.h"
+#include "interface/span-kernels.h"
+
+namespace tessera {
+
+struct DestPal8Sampled {
+  static constexpr int kBits = kFullPrecision;
+  static constexpr const char* kName = "dst_pal8_sampled";
+  static constexpr bool kNeedsPalette = true;
+  static constexpr std::int32_t kPixelBytes = 1;
+  static Rgb Load(const std::uint8_t* p, const InversePalette* palette) { return DestPal8::Load(p, palette); }
+  static void Store(std::uint8_t* p, const IndexedColour& c, const InversePalette*) { p[0] = c.index; }
+  static void Store(std::uint8_t* p, Rgb c, const InversePalette* palette) { DestPal8::Store(p, c, palette); }
+};
+
+// The span walkers' form: the lanes of the sample row carry the index in their fourth byte,
+// which a pixel written with weight 256 takes in place of the blend's index.
+template <>
+struct SpanDest<DestPal8Sampled> {
+  static constexpr bool kExists = true;
+  static constexpr bool kInPlace = false;
+  static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
+                    const std::uint8_t* touched, std::uint8_t* buffer, std::int32_t n) {
+    lanes::FromIndices(d, s.dStep, s.paletteLanes, buffer, n);
+    lanes::Blend(s.isa, buffer, c, w, n);
+    // A copy the stores below cannot alias, so that the table's address stays in a register.
+    const InversePalette local = *s.palette;
+    for (std::int32_t i = 0; i < n; ++i, d += s.dStep) {
+      if (touched[i] == 0) continue;
+      const Lane l = LoadLane(buffer + kLaneBytes * i);
+      const std::uint8_t blended = NearestIndex(local, l >> 16 & 0xffu, l >> 8 & 0xffu, l & 0xffu);
+      d[0] = w[i] == kWriteWeight ? c[kLaneBytes * i + kEntryIndexByte] : blended;
+    }
+  }
+};
+
+}  // namespace tessera

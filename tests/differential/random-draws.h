@@ -1,0 +1,85 @@
+// What the kernel differential tests share: random compositing values at and beyond their
+// ends, coverage of every kind, the first difference of two images, and a fixture with the
+// host's palette whose ceiling on the instruction set is lifted after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "host/host.h"
+#include "host/image.h"
+#include "host/palette.h"
+#include "interface/lanes.h"
+#include "tests/support/reference-pixels.h"
+
+namespace tessera::testing::differential {
+
+inline int Pick(std::mt19937& random, std::initializer_list<int> values) {
+  return *(values.begin() + random() % values.size());
+}
+
+struct CompositingValues {
+  int level, opaque, transparent;
+};
+
+// Levels above 255 blend out of the channel range: only unpacked stages store such values
+// as the plain arithmetic gives them (words and indices mask them first).
+inline CompositingValues RandomCompositing(std::mt19937& random, bool unpacked) {
+  CompositingValues v{};
+  v.level = unpacked ? Pick(random, {255, 255, 254, 128, 1, 0, 256, 300, 1000, static_cast<int>(random() % 256)})
+                     : Pick(random, {255, 255, 254, 128, 1, 0, static_cast<int>(random() % 256)});
+  v.opaque = Pick(random, {255, 255, 200, 1, 0, -3, 256, 400, static_cast<int>(random() % 256)});
+  v.transparent = Pick(random, {0, 0, 30, 254, 255, -1, -9, 300, static_cast<int>(random() % 256)});
+  return v;
+}
+
+// Alpha of every kind, sometimes all transparent or all opaque for whole spans; the bytes
+// of a wider alpha pixel past its first hold anything (no kernel may read them as alpha).
+inline void FillAlpha(host::Image& alpha, std::mt19937& random) {
+  reference::ScrambleAlpha(alpha, random);
+  for (int y = 0; y < alpha.Height(); ++y)
+    for (int x = 0; x < alpha.Width(); ++x)
+      for (int i = 1; i < alpha.Format().bytesPerPixel; ++i) alpha.At(x, y)[i] = static_cast<std::uint8_t>(random());
+  const unsigned mode = random() % 6;
+  if (mode > 1) return;
+  for (int y = 0; y < alpha.Height(); ++y)
+    for (int x = 0; x < alpha.Width(); ++x) alpha.At(x, y)[0] = mode == 0 ? 0 : 255;
+}
+
+// Where two images first differ: pixel, drawn bytes and expected bytes; empty when equal.
+inline std::string FirstDifference(const host::Image& drawn, const host::Image& expected) {
+  const int bytes = drawn.Format().bytesPerPixel;
+  for (int y = 0; y < drawn.Height(); ++y)
+    for (int x = 0; x < drawn.Width(); ++x)
+      if (!std::equal(drawn.At(x, y), drawn.At(x, y) + bytes, expected.At(x, y))) {
+        std::ostringstream out;
+        out << "pixel (" << x << ", " << y << "): drawn";
+        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(drawn.At(x, y)[i]);
+        out << ", expected";
+        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(expected.At(x, y)[i]);
+        return out.str();
+      }
+  return "";
+}
+
+// The instruction sets a draw is tried with; the others the processor or the build lacks.
+inline constexpr LaneIsa kEveryLaneIsa[] = {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2};
+inline bool LowerCeilingTo(LaneIsa isa) {
+  LaneIsaCeiling() = isa;
+  return BestLaneIsa() == isa;
+}
+
+class KernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(host.Loaded()) << host.LoadError(); }
+  void TearDown() override { LaneIsaCeiling() = LaneIsa::kAvx2; }
+  host::Host host;
+  host::HostPalette palette{host.Services()};  // the inverse table takes a while to build
+};
+
+}  // namespace tessera::testing::differential
