@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "host/palette.h"
 #include "interface/kernel-dispatch.h"
+#include "tests/differential/draw-support.h"
 #include "tests/differential/recolour-reference.h"
 
 namespace tessera::testing::differential {
@@ -56,10 +57,6 @@ struct Draw {
   }
 };
 
-int Pick(std::mt19937& random, std::initializer_list<int> values) {
-  return *(values.begin() + random() % values.size());
-}
-
 Draw RandomDraw(std::mt19937& random, const std::vector<px::FormatCase>& formats) {
   Draw d{};
   d.rule = static_cast<RuleKind>(random() % 3);
@@ -88,54 +85,10 @@ Draw RandomDraw(std::mt19937& random, const std::vector<px::FormatCase>& formats
   return d;
 }
 
-// Colour bytes as the host would hold them, or (for wide stages) any byte at all.
-void FillColour(host::Image& colour, bool fullBytes, std::mt19937& random) {
-  px::Scramble(colour, random);
-  if (!fullBytes || colour.Format().bytesPerPixel < 3) return;
-  for (int y = 0; y < colour.Height(); ++y)
-    for (int x = 0; x < colour.Width(); ++x)
-      for (int i = 0; i < 3; ++i) colour.At(x, y)[i] = static_cast<std::uint8_t>(random());
-}
-
-// Alpha of every kind, sometimes all transparent or all opaque for whole spans.
-void FillAlpha(host::Image& alpha, std::mt19937& random) {
-  px::ScrambleAlpha(alpha, random);
-  const unsigned mode = random() % 6;
-  if (mode > 1) return;
-  for (int y = 0; y < alpha.Height(); ++y)
-    for (int x = 0; x < alpha.Width(); ++x) alpha.At(x, y)[0] = mode == 0 ? 0 : 255;
-}
-
-// Where two images first differ: pixel, drawn bytes and expected bytes; empty when equal.
-std::string FirstDifference(const host::Image& drawn, const host::Image& expected) {
-  const int bytes = drawn.Format().bytesPerPixel;
-  for (int y = 0; y < drawn.Height(); ++y)
-    for (int x = 0; x < drawn.Width(); ++x)
-      if (!std::equal(drawn.At(x, y), drawn.At(x, y) + bytes, expected.At(x, y))) {
-        std::ostringstream out;
-        out << "pixel (" << x << ", " << y << "): drawn";
-        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(drawn.At(x, y)[i]);
-        out << ", expected";
-        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(expected.At(x, y)[i]);
-        return out.str();
-      }
-  return "";
-}
-
 template <template <int> class Rule, class Frame, class Recolour>
 void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const Recolour& recolour, std::mt19937& random) {
-  host::Image colour(d.width, d.height, d.format.colour);
-  host::Image alpha(d.width, d.height, host::ImageFormat{8, 1, static_cast<std::int32_t>(random() % 3)});
-  host::Image stage(d.width, d.height, d.format.stage);
-  host::Image expected(d.width, d.height, d.format.stage);
-  FillColour(colour, d.fullWideBytes, random);
-  FillAlpha(alpha, random);
-  px::Scramble(stage, random);
-  // Bit 15 of a word is ignored when read and kept only where a pixel is left alone.
-  if (d.format.stage.bytesPerPixel == 2)
-    for (int y = 0; y < d.height; ++y)
-      for (int x = 0; x < d.width; ++x) stage.At(x, y)[1] |= static_cast<std::uint8_t>(random() & 0x80u);
-  px::CopyPixels(stage, expected);
+  DrawImages images(d.width, d.height, d.format.stage, d.format.colour, d.fullWideBytes, random);
+  auto& [colour, alpha, stage, expected] = images;
   const std::vector<std::uint16_t> runs = RunsOf(alpha, d.hostileRuns, random);
 
   const InversePalette& pal = *palette.Get();
