@@ -23,6 +23,15 @@ constexpr std::int32_t kCarrierBatch = 16;  // alpha bytes tested at once
 constexpr int kListedAtOnce = 4;            // more than 4 of 16 columns carry a dot but rarely
 constexpr std::uint32_t kBatchEnd = 1u << kCarrierBatch;
 
+// The set bits of a 16-bit mask, by adding neighbouring counts (no library call where the
+// processor has no count instruction).
+inline std::int32_t CountBits16(std::uint32_t v) {
+  v = v - ((v >> 1) & 0x5555u);                 // counts of bit pairs
+  v = (v & 0x3333u) + ((v >> 2) & 0x3333u);     // of nibbles
+  v = (v + (v >> 4)) & 0x0f0fu;                 // of bytes
+  return static_cast<std::int32_t>((v + (v >> 8)) & 0x1fu);
+}
+
 // Calls carrier(x) for every column x of the row, left to right, whose pixel is above the
 // transparent threshold (above = a > transparent) and where a layer shows a set cell (any:
 // the row's entries, plasma-row.h). a holds one alpha byte every aStep bytes.
@@ -50,7 +59,7 @@ void ForDotCarriers(const std::uint8_t* any, const std::uint8_t* a, std::int32_t
         const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
         const __m128i above = _mm_cmpeq_epi8(_mm_max_epu8(av, bound), av);
         auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(set, above)));
-        const std::int32_t found = __builtin_popcount(bits);
+        const std::int32_t found = CountBits16(bits);
         // The first few unconditionally (entries past `found` are written over later).
         std::int32_t* out = listed + count;
         for (int k = 0; k < kListedAtOnce; ++k, bits &= bits - 1) out[k] = i + __builtin_ctz(bits | kBatchEnd);
