@@ -20,7 +20,9 @@ namespace {
 constexpr std::uint8_t kDotCoverage = 255;
 constexpr std::int32_t kAlphaTop = 255;     // no alpha byte lies above it
 constexpr std::int32_t kCarrierBatch = 16;  // alpha bytes tested at once
-constexpr int kListedAtOnce = 4;            // more than 4 of 16 columns carry a dot but rarely
+
+#if defined(__SSE2__)
+constexpr int kListedAtOnce = 4;  // more than 4 of 16 columns carry a dot but rarely
 constexpr std::uint32_t kBatchEnd = 1u << kCarrierBatch;
 
 // The set bits of a 16-bit mask, by adding neighbouring counts (no library call where the
@@ -31,6 +33,7 @@ inline std::int32_t CountBits16(std::uint32_t v) {
   v = (v + (v >> 4)) & 0x0f0fu;                 // of bytes
   return static_cast<std::int32_t>((v + (v >> 8)) & 0x1fu);
 }
+#endif
 
 // Calls carrier(x) for every column x of the row, left to right, whose pixel is above the
 // transparent threshold (above = a > transparent) and where a layer shows a set cell (any:

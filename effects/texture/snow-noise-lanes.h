@@ -106,6 +106,7 @@ inline void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::
 #if defined(__SSE2__)
   if (isa != LaneIsa::kScalar) return NoiseSse2<Bits>(lowered, in, noise, out, n);
 #endif
+  static_cast<void>(isa);  // without vector bodies there is only the scalar one
   NoiseScalar<Bits>(lowered, in, noise, out, 0, n);
 }
 
