@@ -1,5 +1,5 @@
 // Span kernels: the three families for rules whose c' depends on the pixel's colour alone
-// and whose channels fit a byte. Such a rule offers, beside its operator(),
+// (or on its column too: HasColumnSpan) and whose channels fit a byte. Such a rule offers, beside its operator(),
 //     void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) const;
 // which writes to `out` the c' of n lanes of `in` (lanes.h), exactly what operator() gives
 // for each of them; in and out may be the same lanes and out's fourth bytes are free.
@@ -28,6 +28,28 @@ template <class Rule>
 struct HasSpan<Rule, std::void_t<decltype(std::declval<const Rule&>().Span(
                          LaneIsa::kScalar, static_cast<const std::uint8_t*>(nullptr),
                          static_cast<std::uint8_t*>(nullptr), std::int32_t{0}))>> : std::true_type {};
+
+// A rule whose c' also depends on the pixel's column offers instead
+//     void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x, std::int32_t n) const;
+// with x the column of the span's first pixel in the row.
+template <class Rule, class = void>
+struct HasColumnSpan : std::false_type {};
+template <class Rule>
+struct HasColumnSpan<Rule, std::void_t<decltype(std::declval<const Rule&>().Span(
+                               LaneIsa::kScalar, static_cast<const std::uint8_t*>(nullptr),
+                               static_cast<std::uint8_t*>(nullptr), std::int32_t{0}, std::int32_t{0}))>>
+    : std::true_type {};
+
+// The rule's span of n lanes starting at column x, whichever form it offers.
+template <class Rule>
+void RuleSpan(const Rule& rule, LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x,
+              std::int32_t n) {
+  if constexpr (HasColumnSpan<Rule>::value) {
+    rule.Span(isa, in, out, x, n);
+  } else {
+    rule.Span(isa, in, out, n);
+  }
+}
 
 // A span rule may also name an op (lanes.h: MapOp, RecolourBlend) that the walkers run in
 // the blend's own pass when colour and destination pixels are 4 bytes:
@@ -134,7 +156,8 @@ struct SpanDest<DestPal8> : SpanDestThroughLanes<Indices> {};
 
 // A span kernel exists for this rule and these policies.
 template <class Dst, class Src, class Rule>
-constexpr bool kSpanKernel = HasSpan<Rule>::value && SpanSource<Src>::kExists && SpanDest<Dst>::kExists;
+constexpr bool kSpanKernel = (HasSpan<Rule>::value || HasColumnSpan<Rule>::value) && SpanSource<Src>::kExists &&
+                              SpanDest<Dst>::kExists;
 
 // --- one span --------------------------------------------------------------------------------
 
@@ -148,11 +171,11 @@ struct SpanBuffers {
 };
 
 template <class Dst, class Src, class Rule>
-void DrawSpan(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, SpanBuffers& b, std::int32_t n,
-              const Rule& rule) {
+void DrawSpan(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, SpanBuffers& b, std::int32_t x,
+              std::int32_t n, const Rule& rule) {
   std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
   std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
-  rule.Span(s.isa, SpanSource<Src>::Lanes(s, c, buffer, n), out, n);
+  RuleSpan(rule, s.isa, SpanSource<Src>::Lanes(s, c, buffer, n), out, x, n);
   SpanDest<Dst>::Blend(s, d, out, b.w, b.touched, buffer, n);
 }
 
@@ -286,7 +309,8 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
     std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
     return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
-      rule.Span(isa, SpanSource<Src>::Lanes(setup.context, w.c + x * w.cStep, buffer, n), out, n);
+      RuleSpan(rule, isa, SpanSource<Src>::Lanes(setup.context, w.c + x * w.cStep, buffer, n), out,
+               static_cast<std::int32_t>(x), n);
       lanes::RecolourBlend(isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
     });
   }
@@ -296,7 +320,7 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
       const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
       if (lanes::WeightsOf(alphaRule, w.a + static_cast<std::ptrdiff_t>(x) * w.aStep, w.aStep, b.w, b.touched, n))
         DrawSpan<Dst, Src>(setup.context, w.d + static_cast<std::ptrdiff_t>(x) * w.dStep,
-                           w.c + static_cast<std::ptrdiff_t>(x) * w.cStep, b, n, rule);
+                           w.c + static_cast<std::ptrdiff_t>(x) * w.cStep, b, x, n, rule);
     }
     w.Advance(w.width);
     w.NextRow();
@@ -386,7 +410,7 @@ void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
   const auto flush = [&] {
     if (filled == 0) return;
     DrawSpan<Dst, Src>(setup.context, w.d + static_cast<std::ptrdiff_t>(start) * w.dStep,
-                       w.c + static_cast<std::ptrdiff_t>(start) * w.cStep, b, filled, rule);
+                       w.c + static_cast<std::ptrdiff_t>(start) * w.cStep, b, start, filled, rule);
     filled = 0;
   };
   // Appends the pixels x .. x + n - 1 to the span, by alpha or written as they are.

@@ -3,67 +3,148 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "effects/texture/plasma-row.h"
+#include "effects/texture/seurat-dot-pen.h"
 #include "interface/kernel-dispatch.h"
 #include "interface/kernel-families.h"
 #include "interface/palette-lookup.h"
 #include "interface/pixel-formats.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tessera {
 namespace {
 
 constexpr std::uint8_t kDotCoverage = 255;
+constexpr std::int32_t kAlphaTop = 255;     // no alpha byte lies above it
+constexpr std::int32_t kCarrierBatch = 16;  // alpha bytes tested at once
 
-// Byte offsets of a shape's pixels from the pixel that carries it in a view: right by the
-// pixel size, down by the negative row step (rows are stored bottom-up).
-void DotOffsets(const DotShape& shape, const PixelView& view, std::ptrdiff_t (&offsets)[kMaxDotPixels]) {
-  for (int i = 0; i < shape.count; ++i) {
-    offsets[i] = static_cast<std::ptrdiff_t>(shape.pixels[i].h) * view.bytesPerPixel +
-                 static_cast<std::ptrdiff_t>(shape.pixels[i].v) * view.negRowBytes;
+#if defined(__SSE2__)
+constexpr int kListedAtOnce = 4;  // more than 4 of 16 columns carry a dot but rarely
+constexpr std::uint32_t kBatchEnd = 1u << kCarrierBatch;
+
+// The set bits of a 16-bit mask, by adding neighbouring counts (no library call where the
+// processor has no count instruction).
+inline std::int32_t CountBits16(std::uint32_t v) {
+  v = v - ((v >> 1) & 0x5555u);                 // counts of bit pairs
+  v = (v & 0x3333u) + ((v >> 2) & 0x3333u);     // of nibbles
+  v = (v + (v >> 4)) & 0x0f0fu;                 // of bytes
+  return static_cast<std::int32_t>((v + (v >> 8)) & 0x1fu);
+}
+#endif
+
+// Calls carrier(x) for every column x of the row, left to right, whose pixel is above the
+// transparent threshold (above = a > transparent) and where a layer shows a set cell (any:
+// the row's entries, plasma-row.h). a holds one alpha byte every aStep bytes.
+//
+// The columns of a period are listed first and painted after: listing them without a
+// branch per column keeps the processor's guesses right at any density of dots.
+template <class Carrier>
+void ForDotCarriers(const std::uint8_t* any, const std::uint8_t* a, std::int32_t aStep, std::int32_t transparent,
+                    std::int32_t width, Carrier&& carrier) {
+  if (transparent >= kAlphaTop) return;
+  std::int32_t listed[kPlasmaMapWidth + kCarrierBatch];
+  // Every period of the row reads the entries from 0.
+  for (std::int32_t start = 0; start < width; start += kPlasmaMapWidth) {
+    const std::int32_t n = width - start < kPlasmaMapWidth ? width - start : kPlasmaMapWidth;
+    const std::uint8_t* alpha = a + static_cast<std::ptrdiff_t>(start) * aStep;
+    std::int32_t count = 0;
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    if (aStep == 1) {
+      // a > transparent is a >= transparent + 1: max(a, bound) == a, unsigned.
+      const __m128i bound = _mm_set1_epi8(static_cast<char>(transparent < 0 ? 0 : transparent + 1));
+      const __m128i zero = _mm_setzero_si128();
+      for (; i + kCarrierBatch <= n; i += kCarrierBatch) {
+        const __m128i set = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(any + i)), zero);
+        const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
+        const __m128i above = _mm_cmpeq_epi8(_mm_max_epu8(av, bound), av);
+        auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(set, above)));
+        const std::int32_t found = CountBits16(bits);
+        // The first few unconditionally (entries past `found` are written over later).
+        std::int32_t* out = listed + count;
+        for (int k = 0; k < kListedAtOnce; ++k, bits &= bits - 1) out[k] = i + __builtin_ctz(bits | kBatchEnd);
+        for (int k = kListedAtOnce; bits != 0; ++k, bits &= bits - 1) out[k] = i + __builtin_ctz(bits);
+        count += found;
+      }
+    }
+#endif
+    for (; i < n; ++i) {
+      listed[count] = i;
+      count += any[i] != 0 && alpha[static_cast<std::ptrdiff_t>(i) * aStep] > transparent ? 1 : 0;
+    }
+    for (std::int32_t k = 0; k < count; ++k) carrier(start + listed[k]);
   }
 }
 
 // The shape needs no bounds tests: the parts were cut from an update rectangle shrunk by the
-// shape's reach, so every dot pixel lies inside the rectangle the host passed.
+// shape's reach, so every dot pixel lies inside the rectangle the host passed. Dots are
+// painted in the order of their pixels, so that a later dot covers an earlier one.
+template <class Dst, class Src, bool kMarksAlphaPlane, const DotShape& kShape, PenRows kRows>
+void PaintShapes(const DotArgs& k, PartWalk& w, std::uint8_t* marks) {
+  PlasmaTexture& t = *k.texture;
+  const std::int32_t dStep = w.dStep, dRow = k.destination->negRowBytes;
+  std::int32_t marksStep = 0, marksBack = 0, marksRow = 0;
+  if constexpr (kMarksAlphaPlane) {
+    marksStep = k.alphaPlane->bytesPerPixel;
+    marksBack = k.alphaPlane->backStep;
+    marksRow = k.alphaPlane->negRowBytes;
+  }
+  PlacePlasmaLayers(t.layers, t.cos, *k.alpha);
+  PlasmaRowCache rows(t.layers, t.rows, w.width);
+  const auto gather = [&t](std::uint8_t* any, std::int32_t length) { PlasmaRowAny(t.layers, t.cells, length, any); };
+  for (std::int32_t y = 0; y < w.height; ++y) {
+    const std::uint8_t* any = rows.Row(y, gather);
+    std::uint8_t* const dRowStart = w.d;
+    const std::uint8_t* const cRowStart = w.c;
+    std::uint8_t* const marksRowStart = marks;
+    ForDotCarriers(any, w.a, w.aStep, k.transparentThreshold, w.width, [=](std::int32_t x) {
+      const DotPen<Dst::kPixelBytes, kRows> pen(
+          StoredForm<Dst>(Src::Load(cRowStart + static_cast<std::ptrdiff_t>(x) * w.cStep, k.palette), k.palette));
+      std::uint8_t* const d = dRowStart + static_cast<std::ptrdiff_t>(x) * dStep;
+      std::uint8_t* const m = marksRowStart + static_cast<std::ptrdiff_t>(x) * marksStep;
+      ForDotRuns<kShape>([&](auto h, auto v, auto length) {
+        pen.template Run<decltype(length)::value>(d + static_cast<std::ptrdiff_t>(decltype(h)::value) * dStep +
+                                                      static_cast<std::ptrdiff_t>(decltype(v)::value) * dRow,
+                                                  dStep);
+        if constexpr (kMarksAlphaPlane)
+          MarkRun<decltype(length)::value>(m + static_cast<std::ptrdiff_t>(decltype(h)::value) * marksStep +
+                                               static_cast<std::ptrdiff_t>(decltype(v)::value) * marksRow,
+                                           marksStep, kDotCoverage);
+      });
+    });
+    w.Advance(w.width);
+    w.NextRow();
+    if constexpr (kMarksAlphaPlane) marks += static_cast<std::ptrdiff_t>(w.width) * marksStep + marksBack;
+  }
+}
+
+template <class Dst, class Src, bool kMarksAlphaPlane, PenRows kRows>
+void PaintWithRows(const DotArgs& k, PartWalk& w, std::uint8_t* marks) {
+  if (k.shape == &kSingleDot) return PaintShapes<Dst, Src, kMarksAlphaPlane, kSingleDot, kRows>(k, w, marks);
+  if (k.shape == &kSquareDot) return PaintShapes<Dst, Src, kMarksAlphaPlane, kSquareDot, kRows>(k, w, marks);
+  if (k.shape == &kRoundDot) return PaintShapes<Dst, Src, kMarksAlphaPlane, kRoundDot, kRows>(k, w, marks);
+}
+
 template <class Dst, class Src, bool kMarksAlphaPlane>
 void PaintDots(const DotArgs& k) {
   PlasmaTexture& t = *k.texture;
-  if (t.cells == nullptr) return;
-  const KernelArgs parts{k.destination, k.colour, k.alpha, nullptr, k.palette,
-                         kOpaqueLevel,  0,        k.transparentThreshold};
+  if (t.cells == nullptr || t.rows == nullptr) return;
+  const KernelArgs parts{k.destination, k.colour, k.alpha, nullptr, k.palette, kOpaqueLevel, 0, k.transparentThreshold};
   PartWalk w;
   if (!w.Start(parts)) return;
   std::uint8_t* marks = nullptr;
-  std::int32_t marksStep = 0, marksBack = 0;
-  std::ptrdiff_t markOffsets[kMaxDotPixels] = {};
   if constexpr (kMarksAlphaPlane) {
     std::int32_t error = kOk;
     marks = k.alphaPlane->TopRow(&error);
     if (error != kOk || marks == nullptr) return;
-    marksStep = k.alphaPlane->bytesPerPixel;
-    marksBack = k.alphaPlane->backStep;
-    DotOffsets(*k.shape, *k.alphaPlane, markOffsets);
   }
-  std::ptrdiff_t offsets[kMaxDotPixels] = {};
-  DotOffsets(*k.shape, *k.destination, offsets);
-  const int dotPixels = k.shape->count;
-
-  PlacePlasmaLayers(t.layers, t.cos, *k.alpha);
-  for (std::int32_t y = 0; y < w.height; ++y) {
-    if (y != 0) PlasmaNextRow(t.layers);
-    for (std::int32_t x = 0; x < w.width; ++x) {
-      if (w.a[0] > k.transparentThreshold && PlasmaAnySet(t.layers, t.cells)) {
-        const Rgb c = Src::Load(w.c, k.palette);
-        for (int i = 0; i < dotPixels; ++i) {
-          Dst::Store(w.d + offsets[i], c, k.palette);
-          if constexpr (kMarksAlphaPlane) marks[markOffsets[i]] = kDotCoverage;
-        }
-      }
-      PlasmaStep(t.layers);
-      w.Advance(1);
-      if constexpr (kMarksAlphaPlane) marks += marksStep;
-    }
-    w.NextRow();
-    if constexpr (kMarksAlphaPlane) marks += marksBack;
+  switch (PenRowsOf<Dst::kPixelBytes>(w.dStep)) {
+    case PenRows::kPacked: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kPacked>(k, w, marks);
+    case PenRows::kMerged: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kMerged>(k, w, marks);
+    case PenRows::kSpaced: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kSpaced>(k, w, marks);
   }
 }
 

@@ -21,7 +21,7 @@ struct DotArgs {
   PixelView* alphaPlane;   // the alpha-plane part; none for the render onto the destination
   const InversePalette* palette;
   std::int32_t transparentThreshold;
-  const DotShape* shape;
+  const DotShape* shape;  // one of the shapes of seurat-dots.h; any other draws nothing
   PlasmaTexture* texture;  // its layers walk the alpha part
 };
 

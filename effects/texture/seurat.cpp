@@ -45,6 +45,11 @@ std::int32_t ByteAt(PixelView& view, std::int32_t column, std::int32_t row) {
   return base[offset];
 }
 
+// Without memory for its rows a frame is skipped: the dots neither move nor are drawn.
+bool RowsReady(SeuratEffect& e) {
+  return e.texture.cells == nullptr || PlasmaRowTable(e.texture, e.header.allocator) != nullptr;
+}
+
 }  // namespace
 
 ErrorCode SeuratEffect::Init(SeuratEffect& e) {
@@ -78,6 +83,7 @@ ErrorCode SeuratEffect::ApplyParams(SeuratEffect& e, const HostValue* list, Host
 }
 
 ErrorCode SeuratEffect::Draw(SeuratEffect& e, const RenderRequest& request) {
+  if (!RowsReady(e)) return kErrOutOfMemory;
   const DotShape& shape = DotShapeFor(e.radius);
   bool placed = false;  // the dots do not move while the sprite is not drawn
   const auto narrow = [&](Rect& update) {
@@ -97,6 +103,7 @@ ErrorCode SeuratEffect::Draw(SeuratEffect& e, const RenderRequest& request) {
 }
 
 ErrorCode SeuratEffect::DrawPlanes(SeuratEffect& e, const PlaneRequest& request) {
+  if (!RowsReady(e)) return kErrOutOfMemory;
   const DotShape& shape = DotShapeFor(e.radius);
   PixelView& colourPlane = *request.colourPlane;
   PixelView& alphaPlane = *request.alphaPlane;

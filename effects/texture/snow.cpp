@@ -2,6 +2,7 @@
 
 #include "effects/texture/snow-chroma.h"
 #include "effects/texture/snow-noise-rule.h"
+#include "effects/texture/snow-row-rule.h"
 #include "framework/timeline.h"
 #include "interface/kernel-dispatch.h"
 
@@ -70,17 +71,32 @@ ErrorCode SnowEffect::ApplyParams(SnowEffect& e, const HostValue* list, HostServ
 ErrorCode SnowEffect::Draw(SnowEffect& e, const RenderRequest& request) {
   // The snow moves only on frames that draw something.
   const auto advance = [] {};
+  ErrorCode result = kOk;
   const auto draw = [&](Family family, const KernelArgs& args) {
     PlasmaTexture& t = e.texture;
+    // Without memory for its rows the frame is skipped: it neither moves nor draws.
+    if (t.cells != nullptr && PlasmaRowTable(t, e.header.allocator) == nullptr) {
+      result = kErrOutOfMemory;
+      return;
+    }
     if (e.done == 0) AdvancePlasma(t.layers, t.speedFactor);
     if (t.cells == nullptr) return;
     PlacePlasmaLayers(t.layers, t.cos, *args.alpha);
-    const SnowFrame frame{t.cells, &t.layers, e.noiseShift, &e.chromaBits, e.chromaMask};
-    const auto choice =
-        RecolourKernels<SnowNoiseRule, SnowFrame>::Select(family, *args.colour, *args.destination, args.palette);
-    if (choice.kernel != nullptr) choice.kernel(args, frame);
+    const SnowFrame frame{t.cells,      &t.layers,
+                          e.noiseShift, &e.chromaBits,
+                          e.chromaMask, args.alpha->bounds.width,
+                          t.rows};
+    // Random colouring moves the chroma bits at every pixel the rule visits: the plain walk.
+    const auto kernel =
+        SnowRowRuleFits(frame)
+            ? RecolourKernels<SnowRowRule, SnowFrame>::Select(family, *args.colour, *args.destination, args.palette)
+                  .kernel
+            : RecolourKernels<SnowNoiseRule, SnowFrame>::Select(family, *args.colour, *args.destination, args.palette)
+                  .kernel;
+    if (kernel != nullptr) kernel(args, frame);
   };
-  return RunRenderSkeleton(request, advance, draw);
+  const ErrorCode drawn = RunRenderSkeleton(request, advance, draw);
+  return drawn != kOk ? drawn : result;
 }
 
 }  // namespace tessera

@@ -67,6 +67,36 @@ inline std::string FirstDifference(const host::Image& drawn, const host::Image& 
   return "";
 }
 
+// Colour bytes as the host would hold them, or (for wide stages) any byte at all.
+inline void FillColour(host::Image& colour, bool fullBytes, std::mt19937& random) {
+  reference::Scramble(colour, random);
+  if (!fullBytes || colour.Format().bytesPerPixel < 3) return;
+  for (int y = 0; y < colour.Height(); ++y)
+    for (int x = 0; x < colour.Width(); ++x)
+      for (int i = 0; i < 3; ++i) colour.At(x, y)[i] = static_cast<std::uint8_t>(random());
+}
+
+// The images of one kernel-level draw, filled: the colour and alpha views (alpha pixels of
+// `alphaBytes` bytes), the stage and its copy for the expected pixels.
+struct DrawImages {
+  DrawImages(int width, int height, const host::ImageFormat& stageFormat, const host::ImageFormat& colourFormat,
+             bool fullWideBytes, std::mt19937& random, int alphaBytes = 1)
+      : colour(width, height, colourFormat),
+        alpha(width, height, host::ImageFormat{8 * alphaBytes, alphaBytes, static_cast<std::int32_t>(random() % 3)}),
+        stage(width, height, stageFormat),
+        expected(width, height, stageFormat) {
+    FillColour(colour, fullWideBytes, random);
+    FillAlpha(alpha, random);
+    reference::Scramble(stage, random);
+    // Bit 15 of a word is ignored when read and kept only where a pixel is left alone.
+    if (stageFormat.bytesPerPixel == 2)
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) stage.At(x, y)[1] |= static_cast<std::uint8_t>(random() & 0x80u);
+    reference::CopyPixels(stage, expected);
+  }
+  host::Image colour, alpha, stage, expected;
+};
+
 // The instruction sets a draw is tried with; the others the processor or the build lacks.
 inline constexpr LaneIsa kEveryLaneIsa[] = {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2};
 inline bool LowerCeilingTo(LaneIsa isa) {

@@ -87,30 +87,10 @@ Draw RandomDraw(std::mt19937& random, const std::vector<px::FormatCase>& formats
   return d;
 }
 
-// Colour bytes as the host would hold them, or (for wide stages) any byte at all.
-void FillColour(host::Image& colour, bool fullBytes, std::mt19937& random) {
-  px::Scramble(colour, random);
-  if (!fullBytes || colour.Format().bytesPerPixel < 3) return;
-  for (int y = 0; y < colour.Height(); ++y)
-    for (int x = 0; x < colour.Width(); ++x)
-      for (int i = 0; i < 3; ++i) colour.At(x, y)[i] = static_cast<std::uint8_t>(random());
-}
-
 template <template <int> class Rule, class Frame, class Recolour>
 void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const Recolour& recolour, std::mt19937& random) {
-  host::Image colour(d.width, d.height, d.format.colour);
-  host::Image alpha(d.width, d.height,
-                    host::ImageFormat{8 * d.alphaBytes, d.alphaBytes, static_cast<std::int32_t>(random() % 3)});
-  host::Image stage(d.width, d.height, d.format.stage);
-  host::Image expected(d.width, d.height, d.format.stage);
-  FillColour(colour, d.fullWideBytes, random);
-  FillAlpha(alpha, random);
-  px::Scramble(stage, random);
-  // Bit 15 of a word is ignored when read and kept only where a pixel is left alone.
-  if (d.format.stage.bytesPerPixel == 2)
-    for (int y = 0; y < d.height; ++y)
-      for (int x = 0; x < d.width; ++x) stage.At(x, y)[1] |= static_cast<std::uint8_t>(random() & 0x80u);
-  px::CopyPixels(stage, expected);
+  DrawImages images(d.width, d.height, d.format.stage, d.format.colour, d.fullWideBytes, random, d.alphaBytes);
+  auto& [colour, alpha, stage, expected] = images;
   const std::vector<std::uint16_t> runs = RunsOf(alpha, d.hostileRuns, random);
 
   const InversePalette& pal = *palette.Get();
