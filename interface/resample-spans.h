@@ -5,13 +5,15 @@
 //   ResampleSink<Dst>   the per-pixel rule (CompositeThresholded) on a destination of any
 //                       row of resample-dispatch.h, through the lanes' weights and blend;
 //   ResamplePlaneSink   the coverage into an alpha plane and, where it is above the
-//                       transparent threshold, the colour's three bytes into a colour plane.
+//                       transparent threshold, the colour's three bytes into a colour plane;
+//   WithLaneReader      for the sampling end: a reader of one source pixel into a lane.
 // The bytes are those of the plain per-pixel rule. A blend level outside 0..255 would give
 // weights outside 0..256, so such frames composite pixel by pixel with the plain rule.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "interface/inverse-palette.h"
 #include "interface/lanes.h"
@@ -131,5 +133,43 @@ class ResamplePlaneSink {
   std::uint16_t w_[kSpanPixels];
   std::uint8_t touched_[kSpanPixels];
 };
+
+// --- source pixels as lanes --------------------------------------------------------------
+//
+// Readers of one source pixel into a lane in the policy's precision: bytes 0..2 of 3 or
+// more bytes (with 4 or more the fourth byte comes along: lanes never read it back), the
+// fields of a 5-5-5 word, the palette's lane of an index.
+struct LaneOfBytes {
+  Lane operator()(const std::uint8_t* p) const {
+    return p[0] | static_cast<Lane>(p[1]) << 8 | static_cast<Lane>(p[2]) << 16;
+  }
+};
+struct LaneOfFourBytes {
+  Lane operator()(const std::uint8_t* p) const { return LoadLane(p); }
+};
+struct LaneOfWord {
+  Lane operator()(const std::uint8_t* p) const { return lanes::LaneOf555(p[0] | static_cast<std::uint32_t>(p[1]) << 8); }
+};
+struct LaneOfIndex {
+  const Lane* table;  // the palette's 256 entries as lanes
+  Lane operator()(const std::uint8_t* p) const { return table[p[0]]; }
+};
+
+// Calls f(reader) with the reader of Src for views of `bytesPerPixel`; an index source
+// reads through `paletteLanes`.
+template <class Src, class F>
+void WithLaneReader(std::int32_t bytesPerPixel, const Lane* paletteLanes, F&& f) {
+  if constexpr (std::is_same_v<Src, SourcePal8>) {
+    (void)bytesPerPixel;
+    f(LaneOfIndex{paletteLanes});
+  } else if constexpr (std::is_same_v<Src, Source555>) {
+    (void)paletteLanes;
+    f(LaneOfWord{});
+  } else {
+    (void)paletteLanes;
+    if (bytesPerPixel >= kLaneBytes) return f(LaneOfFourBytes{});
+    f(LaneOfBytes{});
+  }
+}
 
 }  // namespace tessera
