@@ -143,25 +143,33 @@ inline void BilinearLanesSse2(const NeighbourLanes& q, Lane* out, std::int32_t n
 #endif
 
 #if TESSERA_LANES_AVX2
-TESSERA_AVX2_FUNCTION inline void BilinearLanesAvx2(const NeighbourLanes& q, Lane* out, std::int32_t n) {
-  const Lane* const p[4] = {q.p00, q.p10, q.p01, q.p11};
+// Eight pixels: their four neighbours' lanes and fractions (0..255) in 32-bit lanes.
+TESSERA_AVX2_FUNCTION inline __m256i BilinearQuads256(const __m256i (&p)[4], __m256i tx, __m256i ty) {
   const __m256i zero = _mm256_setzero_si256();
+  // tx * ty fits the low 16 bits of each 32-bit lane, whose high half stays 0.
+  const __m256i w11 = _mm256_srli_epi32(_mm256_mullo_epi16(tx, ty), kWeightShift);
+  const __m256i w10 = _mm256_sub_epi32(tx, w11);
+  const __m256i w[4] = {_mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(kWeightOne), ty), w10), w10,
+                        _mm256_sub_epi32(ty, w11), w11};
+  __m256i sumLo = zero, sumHi = zero;
+  for (int k = 0; k < 4; ++k) {
+    // Per 128-bit half the byte unpacks take pixels 0, 1 (lo) and 2, 3 (hi) of that half.
+    const __m256i pair = _mm256_or_si256(w[k], _mm256_slli_epi32(w[k], 16));  // (w, w) per pixel
+    sumLo = _mm256_add_epi16(sumLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(p[k], zero), _mm256_unpacklo_epi32(pair, pair)));
+    sumHi = _mm256_add_epi16(sumHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(p[k], zero), _mm256_unpackhi_epi32(pair, pair)));
+  }
+  return _mm256_packus_epi16(_mm256_srli_epi16(sumLo, kWeightShift), _mm256_srli_epi16(sumHi, kWeightShift));
+}
+TESSERA_AVX2_FUNCTION inline void BilinearLanesAvx2(const NeighbourLanes& q, Lane* out, std::int32_t n) {
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const WeightWords128 w = WeightWordsOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q.tx + i)),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(q.ty + i)));
-    const __m128i words[4] = {w.w00, w.w10, w.w01, w.w11};
-    __m256i sumLo = zero, sumHi = zero;
-    for (int k = 0; k < 4; ++k) {
-      // Per 128-bit half the byte unpacks take pixels 0, 1 (lo) and 2, 3 (hi) of that half.
-      __m256i w32 = _mm256_cvtepu16_epi32(words[k]);
-      w32 = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));  // (w, w) per pixel
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p[k] + i));
-      sumLo = _mm256_add_epi16(sumLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi32(w32, w32)));
-      sumHi = _mm256_add_epi16(sumHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi32(w32, w32)));
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                        _mm256_packus_epi16(_mm256_srli_epi16(sumLo, kWeightShift), _mm256_srli_epi16(sumHi, kWeightShift)));
+    const __m256i p[4] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p00 + i)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p10 + i)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p01 + i)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p11 + i))};
+    const __m256i tx = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q.tx + i)));
+    const __m256i ty = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q.ty + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), BilinearQuads256(p, tx, ty));
   }
   BilinearLanesScalar(q, out, i, n);
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effects/geometric/rotate-gather-avx2.h"
 #include "effects/geometric/rotate-inside-runs.h"
 #include "effects/geometric/rotate-turned-area.h"
 #include "interface/bilinear.h"
@@ -103,9 +104,11 @@ void WalkTurnedSpans(const TurnFrame& f, const TurnedArea& area, std::int32_t wi
 template <class Src, bool kInterpolate>
 class TurnedSpanSampler {
  public:
-  TurnedSpanSampler(const TurnedArea& area, const InversePalette* palette) : area_(area) {
-    if constexpr (Src::kNeedsPalette) lanes::PaletteLanes(*palette, paletteLanes_);
-    (void)palette;
+  TurnedSpanSampler(const TurnedArea& area, const TurnFrame& f) : area_(area) {
+    if constexpr (Src::kNeedsPalette) lanes::PaletteLanes(*f.palette, paletteLanes_);
+#if TESSERA_LANES_AVX2
+    gathered_ = BestLaneIsa() == LaneIsa::kAvx2 && gather_.Start(area, f, paletteLanes_);
+#endif
   }
   const Lane* PaletteLanes() const { return paletteLanes_; }
 
@@ -113,6 +116,16 @@ class TurnedSpanSampler {
   template <class Read>
   void Sample(const Read& read, std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv, std::int32_t n,
               LaneIsa isa) {
+    std::int32_t from = 0;
+#if TESSERA_LANES_AVX2
+    if (gathered_) from = gather_.Sample(u, v, du, dv, n, colour, coverage);
+#endif
+    if (from == n) return;
+    // Inside the area a position read unsigned is below 2^31 (rotate-inside-runs.h), so the
+    // unsigned shift gives its column or row; the steps wrap as 32-bit sums do.
+    std::uint32_t pu = static_cast<std::uint32_t>(Add32(u, Mul32(du, from)));
+    std::uint32_t pv = static_cast<std::uint32_t>(Add32(v, Mul32(dv, from)));
+    const std::uint32_t su = static_cast<std::uint32_t>(du), sv = static_cast<std::uint32_t>(dv);
     // Locals, not members: the byte stores below may alias any member, which would be read
     // again after each of them.
     const std::uint8_t* const colourTop = area_.colour;
@@ -121,11 +134,7 @@ class TurnedSpanSampler {
     const std::ptrdiff_t aRight = area_.alphaRight, aDown = area_.alphaDown;
     Lane* const out = colour;
     std::uint8_t* const cover = coverage;
-    // Inside the area a position read unsigned is below 2^31 (rotate-inside-runs.h), so the
-    // unsigned shift gives its column or row; the steps wrap as 32-bit sums do.
-    std::uint32_t pu = static_cast<std::uint32_t>(u), pv = static_cast<std::uint32_t>(v);
-    const std::uint32_t su = static_cast<std::uint32_t>(du), sv = static_cast<std::uint32_t>(dv);
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t i = from; i < n; ++i) {
       const auto x = static_cast<std::ptrdiff_t>(pu >> kTurnPositionShift);
       const auto y = static_cast<std::ptrdiff_t>(pv >> kTurnPositionShift);
       const std::uint8_t* c = colourTop + y * cDown + x * cRight;
@@ -148,8 +157,9 @@ class TurnedSpanSampler {
       pv += sv;
     }
     if constexpr (kInterpolate) {
-      lanes::BilinearLanes(isa, {p00_, p10_, p01_, p11_, tx_, ty_}, out, n);
-      for (std::int32_t i = 0; i < n; ++i) cover[i] = static_cast<std::uint8_t>(out[i] >> 24);
+      lanes::BilinearLanes(isa, {p00_ + from, p10_ + from, p01_ + from, p11_ + from, tx_ + from, ty_ + from},
+                           out + from, n - from);
+      for (std::int32_t i = from; i < n; ++i) cover[i] = static_cast<std::uint8_t>(out[i] >> 24);
     } else {
       (void)isa;
     }
@@ -164,6 +174,10 @@ class TurnedSpanSampler {
   Lane paletteLanes_[Src::kNeedsPalette ? InversePalette::kMaxEntries : 1];
   alignas(32) Lane p00_[kNeighbourLanes], p10_[kNeighbourLanes], p01_[kNeighbourLanes], p11_[kNeighbourLanes];
   std::uint16_t tx_[kNeighbourLanes], ty_[kNeighbourLanes];
+#if TESSERA_LANES_AVX2
+  TurnedGather<Src, kInterpolate> gather_;
+  bool gathered_ = false;
+#endif
 };
 
 template <class Dst, class Src, bool kInterpolate>
@@ -174,7 +188,7 @@ void DrawTurnedSpans(const TurnFrame& f, PixelView& part) {
   std::uint8_t* top = part.TopRow(&error);
   if (error != kOk || top == nullptr || !area.Start(f, kInterpolate)) return;
   ResampleSink<Dst> sink(part.bytesPerPixel, f.palette, f.blendLevel, f.opaqueThreshold, f.transparentThreshold);
-  TurnedSpanSampler<Src, kInterpolate> sampler(area, f.palette);
+  TurnedSpanSampler<Src, kInterpolate> sampler(area, f);
   const LaneIsa isa = BestLaneIsa();
   WithLaneReader<Src>(f.colour->bytesPerPixel, sampler.PaletteLanes(), [&](const auto& read) {
     WalkTurnedSpans(
@@ -193,7 +207,7 @@ void DrawTurnedPlaneSpans(const TurnFrame& f, PixelView& colourPart, PixelView& 
   TurnedPlaneParts planes;
   if (!planes.Start(colourPart, alphaPart) || !area.Start(f, kInterpolate)) return;
   ResamplePlaneSink sink(colourPart.bytesPerPixel, alphaPart.bytesPerPixel, f.transparentThreshold);
-  TurnedSpanSampler<Src, kInterpolate> sampler(area, f.palette);
+  TurnedSpanSampler<Src, kInterpolate> sampler(area, f);
   const LaneIsa isa = BestLaneIsa();
   WithLaneReader<Src>(f.colour->bytesPerPixel, sampler.PaletteLanes(), [&](const auto& read) {
     WalkTurnedSpans(
