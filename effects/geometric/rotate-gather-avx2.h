@@ -77,6 +77,8 @@ class TurnedGather {
     if (kInterpolate && Src::kNeedsPalette) return false;
     paletteLanes_ = paletteLanes;
     alphaPairs_ = f.alpha->bytesPerPixel == 1;
+    colourPairs_ =
+        kInterpolate && std::is_same_v<Src, SourceBytes<Src::kBits>> && f.colour->bytesPerPixel == kLaneBytes;
     return colour_.Start(area.colour, *f.colour) && alpha_.Start(area.alpha, *f.alpha);
   }
 
@@ -112,8 +114,17 @@ class TurnedGather {
           a[2] = _mm256_and_si256(GatherPixels(alpha_, x, y1), byte0);
           a[3] = _mm256_and_si256(GatherPixels(alpha_, x1, y1), byte0);
         }
-        const __m256i p[4] = {Neighbour(x, y, a[0]), Neighbour(x1, y, a[1]), Neighbour(x, y1, a[2]),
-                              Neighbour(x1, y1, a[3])};
+        __m256i p[4];
+        if (colourPairs_) {
+          ColourPairs(x, y, p[0], p[1]);
+          ColourPairs(x, y1, p[2], p[3]);
+          for (int k = 0; k < 4; ++k) p[k] = _mm256_or_si256(p[k], _mm256_slli_epi32(a[k], 24));
+        } else {
+          p[0] = Neighbour(x, y, a[0]);
+          p[1] = Neighbour(x1, y, a[1]);
+          p[2] = Neighbour(x, y1, a[2]);
+          p[3] = Neighbour(x1, y1, a[3]);
+        }
         lanes = lanes::BilinearQuads256(p, _mm256_and_si256(pu, byte0), _mm256_and_si256(pv, byte0));
         a32 = _mm256_srli_epi32(lanes, 24);
       } else {
@@ -136,8 +147,27 @@ class TurnedGather {
     return _mm256_or_si256(c, _mm256_slli_epi32(coverage, 24));
   }
 
+  // Four-byte pixels: a pixel and its right neighbour as one 64-bit gather (x + 1 is
+  // inside), split into the two neighbours' lanes with the fourth byte cleared.
+  TESSERA_AVX2_FUNCTION void ColourPairs(__m256i x, __m256i y, __m256i& left, __m256i& right) const {
+    constexpr int kFourBytesShift = 2;
+    const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(colour_.down)),
+                                            _mm256_slli_epi32(x, kFourBytesShift));
+    const auto* top = reinterpret_cast<const long long*>(colour_.top);
+    // Each gather gives four pixels' pairs; the permute puts the left pixels in the low half.
+    const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i first = _mm256_permutevar8x32_epi32(
+        _mm256_i32gather_epi64(top, _mm256_castsi256_si128(offset), 1), order);
+    const __m256i second = _mm256_permutevar8x32_epi32(
+        _mm256_i32gather_epi64(top, _mm256_extracti128_si256(offset, 1), 1), order);
+    const __m256i channels = _mm256_set1_epi32(static_cast<int>(kChannelBits));
+    left = _mm256_and_si256(_mm256_permute2x128_si256(first, second, 0x20), channels);
+    right = _mm256_and_si256(_mm256_permute2x128_si256(first, second, 0x31), channels);
+  }
+
   GatherRows colour_, alpha_;
-  bool alphaPairs_ = false;  // one byte per coverage pixel
+  bool alphaPairs_ = false;   // one byte per coverage pixel
+  bool colourPairs_ = false;  // four bytes per colour pixel, read as they are
   const Lane* paletteLanes_ = nullptr;
 };
 
