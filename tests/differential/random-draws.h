@@ -15,6 +15,7 @@
 #include "host/image.h"
 #include "host/palette.h"
 #include "interface/lanes.h"
+#include "tests/differential/image-difference.h"
 #include "tests/support/reference-pixels.h"
 
 namespace tessera::testing::differential {
@@ -51,23 +52,8 @@ inline void FillAlpha(host::Image& alpha, std::mt19937& random) {
     for (int x = 0; x < alpha.Width(); ++x) alpha.At(x, y)[0] = mode == 0 ? 0 : 255;
 }
 
-// Where two images first differ: pixel, drawn bytes and expected bytes; empty when equal.
-inline std::string FirstDifference(const host::Image& drawn, const host::Image& expected) {
-  const int bytes = drawn.Format().bytesPerPixel;
-  for (int y = 0; y < drawn.Height(); ++y)
-    for (int x = 0; x < drawn.Width(); ++x)
-      if (!std::equal(drawn.At(x, y), drawn.At(x, y) + bytes, expected.At(x, y))) {
-        std::ostringstream out;
-        out << "pixel (" << x << ", " << y << "): drawn";
-        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(drawn.At(x, y)[i]);
-        out << ", expected";
-        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(expected.At(x, y)[i]);
-        return out.str();
-      }
-  return "";
-}
-
-// Colour bytes as the host would hold them, or (for wide stages) any byte at all.
+// Colour bytes as the host holds them, or (for wide views) any byte at all: 5-bit views
+// are then read above 31 too.
 inline void FillColour(host::Image& colour, bool fullBytes, std::mt19937& random) {
   reference::Scramble(colour, random);
   if (!fullBytes || colour.Format().bytesPerPixel < 3) return;

@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "host/palette.h"
 #include "interface/kernel-dispatch.h"
+#include "tests/differential/each-instruction-set.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"
 
@@ -106,9 +107,7 @@ void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const 
   const auto choice = RecolourKernels<Rule, Frame>::Select(family, colour.View(), stage.View(), palette.Get());
   ASSERT_NE(choice.kernel, nullptr) << d.Describe();
   const std::vector<std::uint8_t> before = stage.Pixels();
-  for (LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2}) {
-    LaneIsaCeiling() = isa;
-    if (BestLaneIsa() != isa) continue;  // the processor or the build lacks it
+  ForEachInstructionSet([&](LaneIsa isa) {
     host::Image drawn(d.width, d.height, d.format.stage);
     px::CopyPixels(stage, drawn);
     const KernelArgs args{&drawn.View(), &colour.View(), &alpha.View(), runs.data(), palette.Get(),
@@ -116,8 +115,7 @@ void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const 
     choice.kernel(args, frame);
     EXPECT_EQ(FirstDifference(drawn, expected), "") << d.Describe() << " with instruction set " << static_cast<int>(isa);
     EXPECT_TRUE(drawn.Untouched()) << d.Describe();
-  }
-  LaneIsaCeiling() = LaneIsa::kAvx2;
+  });
   EXPECT_EQ(stage.Pixels(), before);
 }
 

@@ -1,0 +1,252 @@
+// Resample spans: the compositing end shared by the effects that resample (Rotate, Swirl,
+// Magnify). Their kernels sample up to kSpanPixels neighbouring pixels of a destination row
+// into lanes (lanes.h: the colour in the source policy's precision, the fourth byte free)
+// with one coverage byte each, and hand them here:
+//   ResampleSink<Dst>   the per-pixel rule (CompositeThresholded) on a destination of any
+//                       row of resample-dispatch.h, through the lanes' weights and blend;
+//   ResamplePlaneSink   the coverage into an alpha plane and, where it is above the
+//                       transparent threshold, the colour's three bytes into a colour plane;
+//   WithLaneReader      for the sampling end: a reader of one source pixel into a lane.
+// The bytes are those of the plain per-pixel rule. A blend level outside 0..255 would give
+// weights outside 0..256, so such frames composite pixel by pixel with the plain rule.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "interface/inverse-palette.h"
+#include "interface/lanes.h"
+#include "interface/pixel-formats.h"
+#include "interface/span-kernels.h"
+
+namespace tessera {
+
+namespace lanes {
+
+// Stores the touched lanes as words without masking their channels, as Dest555Unmasked
+// does: a byte above 31 spills into the next field, and bits above 15 are dropped.
+inline void To555Unmasked(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,
+                          std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (touched[i] == 0) continue;
+    const Lane l = LoadLane(lanes + kLaneBytes * i);
+    const std::uint32_t word = (l & 0xffu) | (l >> 8 & 0xffu) << kGreenShift555 | (l >> 16 & 0xffu) << kRedShift555;
+    std::uint8_t* q = p + static_cast<std::ptrdiff_t>(step) * i;
+    q[0] = static_cast<std::uint8_t>(word);
+    q[1] = static_cast<std::uint8_t>(word >> 8);
+  }
+}
+
+}  // namespace lanes
+
+// How the destination policies of the resample rows blend lanes (span-kernels.h's, and the
+// unmasked words of 16-bit destinations fed by wide colour views).
+template <class Dst>
+struct ResampleDest : SpanDest<Dst> {};
+struct Words555Unmasked {
+  static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
+    lanes::From555(d, s.dStep, buffer, n);
+  }
+  static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
+                  std::int32_t n) {
+    lanes::To555Unmasked(buffer, touched, d, s.dStep, n);
+  }
+};
+template <>
+struct ResampleDest<Dest555Unmasked> : SpanDestThroughLanes<Words555Unmasked> {};
+
+#if TESSERA_LANES_AVX2
+namespace lanes {
+
+// Eight indices a step: their palette lanes by a gather. Answers how many of n it read.
+TESSERA_AVX2_FUNCTION inline std::int32_t FromIndicesAvx2(const std::uint8_t* p, const Lane* table, std::uint8_t* out,
+                                                         std::int32_t n) {
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i index = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kLaneBytes * i),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, kLaneBytes));
+  }
+  return i;
+}
+
+// Eight lanes a step into the inverse table's indices (NearestIndex), the untouched pixels'
+// indices kept. The table's cells are gathered 32 bits at a time, the window moved back
+// inside the table at its end. Answers how many of n it wrote.
+TESSERA_AVX2_FUNCTION inline std::int32_t ToIndicesAvx2(const std::uint8_t* lanes, const std::uint8_t* touched,
+                                                       const InversePalette& palette, std::uint8_t* p,
+                                                       std::int32_t n) {
+  constexpr int kWindowBytes = 4;
+  const __m256i cellBits = _mm256_set1_epi32(InversePalette::kCellCount / InversePalette::kRedCellStride - 1);
+  const __m256i lastWindow = _mm256_set1_epi32(InversePalette::kCellCount - kWindowBytes);
+  const __m256i byte0 = _mm256_set1_epi32(0xff);
+  const auto* table = reinterpret_cast<const int*>(palette.inverseTable);
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + kLaneBytes * i));
+    // The cell of channels r, g, b: (r >> 3) * 1024 + (g >> 3) * 32 + (b >> 3).
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(l, 16 + InversePalette::kCellShift), cellBits);
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(l, 8 + InversePalette::kCellShift), cellBits);
+    const __m256i b = _mm256_and_si256(_mm256_srli_epi32(l, InversePalette::kCellShift), cellBits);
+    const __m256i cell = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(InversePalette::kRedCellStride)),
+                         _mm256_mullo_epi32(g, _mm256_set1_epi32(InversePalette::kGreenCellStride))),
+        b);
+    const __m256i window = _mm256_min_epi32(cell, lastWindow);
+    const __m256i bytes = _mm256_i32gather_epi32(table, window, 1);
+    const __m256i index =
+        _mm256_and_si256(_mm256_srlv_epi32(bytes, _mm256_slli_epi32(_mm256_sub_epi32(cell, window), 3)), byte0);
+    const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(index), _mm256_extracti128_si256(index, 1));
+    const __m128i fresh = _mm_packus_epi16(words, words);
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i keep = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i)),
+                                        _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_blendv_epi8(fresh, old, keep));
+  }
+  return i;
+}
+
+}  // namespace lanes
+#endif
+
+// Index destinations of one byte a pixel take the gathers natively with AVX2.
+struct IndicesGathered {
+  static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
+    std::int32_t i = 0;
+#if TESSERA_LANES_AVX2
+    if (s.isa == LaneIsa::kAvx2 && s.dStep == 1) i = lanes::FromIndicesAvx2(d, s.paletteLanes, buffer, n);
+#endif
+    lanes::FromIndices(d + static_cast<std::ptrdiff_t>(i) * s.dStep, s.dStep, s.paletteLanes,
+                       buffer + kLaneBytes * i, n - i);
+  }
+  static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
+                  std::int32_t n) {
+    std::int32_t i = 0;
+#if TESSERA_LANES_AVX2
+    if (s.isa == LaneIsa::kAvx2 && s.dStep == 1) i = lanes::ToIndicesAvx2(buffer, touched, *s.palette, d, n);
+#endif
+    lanes::ToIndices(buffer + kLaneBytes * i, touched + i, *s.palette, d + static_cast<std::ptrdiff_t>(i) * s.dStep,
+                     s.dStep, n - i);
+  }
+};
+template <>
+struct ResampleDest<DestPal8> : SpanDestThroughLanes<IndicesGathered> {};
+
+// The per-pixel rule of a frame on spans of sampled lanes. Made once per frame (it holds the
+// palette's lanes when the destination reads indices), used for every span of it.
+template <class Dst>
+class ResampleSink {
+ public:
+  // dStep: the destination's bytes per pixel; the thresholds and level are the record's.
+  ResampleSink(std::int32_t dStep, const InversePalette* palette, std::int32_t level, std::int32_t opaque,
+               std::int32_t transparent)
+      : palette_(palette), level_(level), opaque_(opaque), transparent_(transparent), spans_(SpanLevel(level)) {
+    if constexpr (Dst::kNeedsPalette) lanes::PaletteLanes(*palette, paletteLanes_);
+    context_ = {BestLaneIsa(), dStep, kLaneBytes, palette, paletteLanes_};
+    // a >= opaque is a > opaque - 1; an opaque threshold of 0 or less makes every pixel opaque.
+    const std::int32_t opaqueBelow = opaque <= 0 ? -1 : opaque - 1;
+    rule_ = {lanes::ClampedBound(transparent), lanes::ClampedBound(opaqueBelow),
+             static_cast<std::uint16_t>(spans_ ? level : 0), level == kOpaqueLevel};
+  }
+
+  // Composites n (at most kSpanPixels) lanes of `colour` by their coverages into the n
+  // destination pixels from d on.
+  void Composite(std::uint8_t* d, const Lane* colour, const std::uint8_t* coverage, std::int32_t n) {
+    const auto* c = reinterpret_cast<const std::uint8_t*>(colour);
+    if (!spans_) {
+      for (std::int32_t i = 0; i < n; ++i)
+        CompositeThresholded<Dst>(d + static_cast<std::ptrdiff_t>(i) * context_.dStep,
+                                  RgbOfLane(LoadLane(c + kLaneBytes * i)), coverage[i], level_, opaque_,
+                                  transparent_, palette_);
+      return;
+    }
+    if (ResampleDest<Dst>::kInPlace && context_.dStep == kLaneBytes)
+      return lanes::RecolourBlend(context_.isa, lanes::IdentityOp{}, rule_, d, c, coverage, n);
+    if (!lanes::WeightsOf(rule_, coverage, 1, w_, touched_, n)) return;
+    ResampleDest<Dst>::Blend(context_, d, c, w_, touched_, reinterpret_cast<std::uint8_t*>(scratch_), n);
+  }
+
+ private:
+  SpanContext context_;
+  lanes::AlphaRule rule_;
+  const InversePalette* palette_;
+  std::int32_t level_, opaque_, transparent_;
+  bool spans_;
+  Lane paletteLanes_[Dst::kNeedsPalette ? InversePalette::kMaxEntries : 1];
+  std::uint16_t w_[kSpanPixels];
+  std::uint8_t touched_[kSpanPixels];
+  alignas(32) Lane scratch_[kSpanPixels];
+};
+
+// The plane render's writes: every coverage byte into the alpha plane (byte 0 of its
+// pixels), and the colour's bytes 0..2 into the colour plane (3 or more bytes a pixel) where
+// the coverage is above the transparent threshold; the colour plane's other bytes are kept.
+class ResamplePlaneSink {
+ public:
+  ResamplePlaneSink(std::int32_t colourStep, std::int32_t alphaStep, std::int32_t transparent)
+      : isa_(BestLaneIsa()),
+        colourStep_(colourStep),
+        alphaStep_(alphaStep),
+        // Written unblended: weight 256 above the threshold, 0 (kept) at or below it.
+        rule_{lanes::ClampedBound(transparent), -1, kOpaqueLevel, true} {}
+
+  void Write(std::uint8_t* colourPlane, std::uint8_t* alphaPlane, const Lane* colour, const std::uint8_t* coverage,
+             std::int32_t n) {
+    if (alphaStep_ == 1) {
+      std::memcpy(alphaPlane, coverage, static_cast<std::size_t>(n));
+    } else {
+      for (std::int32_t i = 0; i < n; ++i) alphaPlane[static_cast<std::ptrdiff_t>(i) * alphaStep_] = coverage[i];
+    }
+    const auto* c = reinterpret_cast<const std::uint8_t*>(colour);
+    if (colourStep_ == kLaneBytes) return lanes::RecolourBlend(isa_, lanes::IdentityOp{}, rule_, colourPlane, c, coverage, n);
+    if (lanes::WeightsOf(rule_, coverage, 1, w_, touched_, n)) lanes::ToBytes(c, touched_, colourPlane, colourStep_, n);
+  }
+
+ private:
+  LaneIsa isa_;
+  std::int32_t colourStep_, alphaStep_;
+  lanes::AlphaRule rule_;
+  std::uint16_t w_[kSpanPixels];
+  std::uint8_t touched_[kSpanPixels];
+};
+
+// --- source pixels as lanes --------------------------------------------------------------
+//
+// Readers of one source pixel into a lane in the policy's precision: bytes 0..2 of 3 or
+// more bytes (with 4 or more the fourth byte comes along: lanes never read it back), the
+// fields of a 5-5-5 word, the palette's lane of an index.
+struct LaneOfBytes {
+  Lane operator()(const std::uint8_t* p) const {
+    return p[0] | static_cast<Lane>(p[1]) << 8 | static_cast<Lane>(p[2]) << 16;
+  }
+};
+struct LaneOfFourBytes {
+  Lane operator()(const std::uint8_t* p) const { return LoadLane(p); }
+};
+struct LaneOfWord {
+  Lane operator()(const std::uint8_t* p) const { return lanes::LaneOf555(p[0] | static_cast<std::uint32_t>(p[1]) << 8); }
+};
+struct LaneOfIndex {
+  const Lane* table;  // the palette's 256 entries as lanes
+  Lane operator()(const std::uint8_t* p) const { return table[p[0]]; }
+};
+
+// Calls f(reader) with the reader of Src for views of `bytesPerPixel`; an index source
+// reads through `paletteLanes`.
+template <class Src, class F>
+void WithLaneReader(std::int32_t bytesPerPixel, const Lane* paletteLanes, F&& f) {
+  if constexpr (std::is_same_v<Src, SourcePal8>) {
+    (void)bytesPerPixel;
+    f(LaneOfIndex{paletteLanes});
+  } else if constexpr (std::is_same_v<Src, Source555>) {
+    (void)paletteLanes;
+    f(LaneOfWord{});
+  } else {
+    (void)paletteLanes;
+    if (bytesPerPixel >= kLaneBytes) return f(LaneOfFourBytes{});
+    f(LaneOfBytes{});
+  }
+}
+
+}  // namespace tessera
