@@ -676,10 +676,26 @@ TESSERA_AVX2_FUNCTION inline void RecolourBlendAvx2(const Op& op, const AlphaRul
 }
 #endif
 
+// Without vector bodies: recolouring, weights and blend as plain loops over spans, which
+// compilers unroll (and vectorise where they can) better than the one-pass loop.
+template <class Op>
+inline void RecolourBlendPlain(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                               const std::uint8_t* a, std::int32_t n) {
+  std::uint8_t recoloured[kSpanPixels * kLaneBytes];
+  std::uint16_t w[kSpanPixels];
+  std::uint8_t touched[kSpanPixels];
+  for (std::int32_t x = 0; x < n; x += kSpanPixels) {
+    const std::int32_t span = n - x < kSpanPixels ? n - x : kSpanPixels;
+    MapOpScalar(op, c + kLaneBytes * x, recoloured, 0, span);
+    WeightsOf(r, a + x, 1, w, touched, span);
+    BlendScalar(d + kLaneBytes * x, recoloured, w, 0, span);
+  }
+}
+
 template <class Op>
 inline void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                           const std::uint8_t* a, std::int32_t n) {
-  if (isa == LaneIsa::kScalar) return RecolourBlendScalar(op, r, d, c, a, 0, n);
+  if (isa == LaneIsa::kScalar) return RecolourBlendPlain(op, r, d, c, a, n);
 #if TESSERA_LANES_AVX2
   if (isa == LaneIsa::kAvx2) return RecolourBlendAvx2(op, r, d, c, a, n);
 #endif
