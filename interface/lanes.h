@@ -373,9 +373,28 @@ inline void FromBytes(const std::uint8_t* p, std::int32_t step, std::uint8_t* ou
   for (std::int32_t i = 0; i + 1 < n; ++i, p += step) StoreLane(out + kLaneBytes * i, LoadLane(p) & kChannelBits);
   StoreLane(out + kLaneBytes * (n - 1), p[0] | static_cast<Lane>(p[1]) << 8 | static_cast<Lane>(p[2]) << 16);
 }
-// Bytes 0..2 of every lane.
+// Bytes 0..2 of every lane. Packed 3-byte pixels go four at a time: lane k's bytes move
+// down k bytes into twelve, stored as 8 and 4.
 inline void ToBytes(const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i, p += step) {
+  std::int32_t i = 0;
+#if defined(__SSE2__)
+  constexpr std::int32_t kPacked = 3;
+  if (step == kPacked) {
+    const __m128i first = _mm_setr_epi32(static_cast<int>(kChannelBits), 0, 0, 0);
+    const __m128i second = _mm_slli_si128(first, 4), third = _mm_slli_si128(first, 8);
+    const __m128i fourth = _mm_slli_si128(first, 12);
+    for (; i + 4 <= n; i += 4, p += 4 * kPacked) {
+      const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * i));
+      const __m128i packed =
+          _mm_or_si128(_mm_or_si128(_mm_and_si128(l, first), _mm_srli_si128(_mm_and_si128(l, second), 1)),
+                       _mm_or_si128(_mm_srli_si128(_mm_and_si128(l, third), 2),
+                                    _mm_srli_si128(_mm_and_si128(l, fourth), 3)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
+      StoreLane(p + 8, static_cast<Lane>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8))));
+    }
+  }
+#endif
+  for (; i < n; ++i, p += step) {
     const Lane l = LoadLane(lanes + kLaneBytes * i);
     p[0] = static_cast<std::uint8_t>(l);
     p[1] = static_cast<std::uint8_t>(l >> 8);
@@ -657,10 +676,26 @@ TESSERA_AVX2_FUNCTION inline void RecolourBlendAvx2(const Op& op, const AlphaRul
 }
 #endif
 
+// Without vector bodies: recolouring, weights and blend as plain loops over spans, which
+// compilers unroll (and vectorise where they can) better than the one-pass loop.
+template <class Op>
+inline void RecolourBlendPlain(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                               const std::uint8_t* a, std::int32_t n) {
+  std::uint8_t recoloured[kSpanPixels * kLaneBytes];
+  std::uint16_t w[kSpanPixels];
+  std::uint8_t touched[kSpanPixels];
+  for (std::int32_t x = 0; x < n; x += kSpanPixels) {
+    const std::int32_t span = n - x < kSpanPixels ? n - x : kSpanPixels;
+    MapOpScalar(op, c + kLaneBytes * x, recoloured, 0, span);
+    WeightsOf(r, a + x, 1, w, touched, span);
+    BlendScalar(d + kLaneBytes * x, recoloured, w, 0, span);
+  }
+}
+
 template <class Op>
 inline void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                           const std::uint8_t* a, std::int32_t n) {
-  if (isa == LaneIsa::kScalar) return RecolourBlendScalar(op, r, d, c, a, 0, n);
+  if (isa == LaneIsa::kScalar) return RecolourBlendPlain(op, r, d, c, a, n);
 #if TESSERA_LANES_AVX2
   if (isa == LaneIsa::kAvx2) return RecolourBlendAvx2(op, r, d, c, a, n);
 #endif

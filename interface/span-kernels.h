@@ -202,7 +202,6 @@ struct OnePass {
 template <std::int32_t kBytes>
 struct OnePassOf {
   static constexpr bool kExists = true;
-  static constexpr std::int32_t kPixelBytes = kBytes;
   static bool Fits(const PartWalk& w) { return w.dStep == kBytes && w.cStep == kBytes && w.aStep == 1; }
   template <class Op>
   static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,

@@ -164,6 +164,15 @@ TEST_F(RecolourKernelsTest, TheSpanWalkersServeTheRulesWithALaneBody) {
   static_assert(kSpanKernel<Dest555, Source555, RgbShiftRule<5>>);
   static_assert(kSpanKernel<DestPal8, SourcePal8, RgbShiftRule<8>>);
   static_assert(!kSpanKernel<Dest555Unmasked, Source555, RgbShiftRule<5>>);
+  // The one-pass walks: RGB's op on lanes, words, indices and every source into unpacked
+  // destinations; rules without an op never.
+  static_assert(kOnePass<DestBytes<8>, SourceBytes<8>, RgbShiftRule<8>>);
+  static_assert(kOnePass<DestBytes<8>, SourcePal8, RgbShiftRule<8>>);
+  static_assert(kOnePass<DestBytes<5>, Source555, RgbShiftRule<5>>);
+  static_assert(kOnePass<Dest555, Source555, RgbShiftRule<5>>);
+  static_assert(kOnePass<DestPal8, SourcePal8, RgbShiftRule<8>>);
+  static_assert(!kOnePass<DestPal8, SourceBytes<8>, RgbShiftRule<8>>);
+  static_assert(!kOnePass<DestPal8, SourcePal8, SwapRule<8>>);
   SUCCEED();
 }
 
