@@ -1,5 +1,8 @@
 #include "effects/geometric/swirl-kernels.h"
 
+#include <type_traits>
+
+#include "effects/geometric/swirl-span-walk.h"
 #include "effects/geometric/swirl-twist.h"
 #include "interface/bilinear.h"
 #include "interface/palette-lookup.h"
@@ -97,24 +100,85 @@ void PlaneQuadrant(const SwirlFrame& f, const SwirlPart& part) {
   });
 }
 
+// Calls use(reader) with the lane reader of the source policy for this colour view.
+template <class Src, class Use>
+void WithLaneReader(const SwirlFrame& f, Use&& use) {
+  if constexpr (std::is_same_v<Src, SourcePal8>) {
+    Lane table[InversePalette::kMaxEntries];
+    lanes::PaletteLanes(*f.palette, table);
+    use(IndexLaneReader{table});
+  } else if constexpr (std::is_same_v<Src, Source555>) {
+    use(WordLaneReader{});
+  } else if (f.colour.right == kLaneBytes) {
+    use(BytesLaneReader<true>{});
+  } else {
+    use(BytesLaneReader<false>{});
+  }
+}
+
+// Slot 11 in spans; the per-pixel kernel where the spans' range does not hold.
+template <class Dst, class Src, bool kInterpolate>
+void BlendQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
+  const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
+  bool drawn = false;
+  WithLaneReader<Src>(f, [&](const auto& read) {
+    drawn = WalkTwistedSpans<kInterpolate>(
+        f, part, read, [&](std::uint8_t* d, std::uint8_t*, std::int32_t n, const SpanSamples& s) {
+          for (std::int32_t i = 0; i < n; ++i, d += dPixel) {
+            if (s.coverage[i] == kNoCoverage) continue;
+            CompositeThresholded<Dst>(d, RgbOfLane(s.colour[i]), s.coverage[i], f.blendLevel, f.opaqueThreshold,
+                                      kNoCoverage, f.palette);
+          }
+        });
+  });
+  if (!drawn) BlendQuadrant<Dst, Src, kInterpolate>(f, part);
+}
+
+// Slot 12 in spans; the per-pixel kernel where the spans' range does not hold.
+template <class Src, bool kInterpolate>
+void PlaneQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
+  const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
+  const std::ptrdiff_t aPixel = part.alphaPlane->bytesPerPixel;
+  bool drawn = false;
+  WithLaneReader<Src>(f, [&](const auto& read) {
+    drawn = WalkTwistedSpans<kInterpolate>(
+        f, part, read, [&](std::uint8_t* d, std::uint8_t* a, std::int32_t n, const SpanSamples& s) {
+          for (std::int32_t i = 0; i < n; ++i, d += dPixel, a += aPixel) {
+            a[0] = s.coverage[i];
+            if (s.coverage[i] != kNoCoverage) StoreBytes(d, RgbOfLane(s.colour[i]));
+          }
+        });
+  });
+  if (!drawn) PlaneQuadrant<Src, kInterpolate>(f, part);
+}
+
+template <class Dst, class Src, bool kInterpolate>
+SwirlKernel BlendKernel(SwirlPath path) {
+  return path == SwirlPath::kSpans ? &BlendQuadrantSpans<Dst, Src, kInterpolate> : &BlendQuadrant<Dst, Src, kInterpolate>;
+}
+template <class Src, bool kInterpolate>
+SwirlKernel PlaneKernel(SwirlPath path) {
+  return path == SwirlPath::kSpans ? &PlaneQuadrantSpans<Src, kInterpolate> : &PlaneQuadrant<Src, kInterpolate>;
+}
+
 }  // namespace
 
 SwirlKernelChoice SelectSwirlKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                    const InversePalette* palette) {
-  return SelectResampleRow<SwirlKernelChoice>(destination, colour, palette, [interpolate](auto dst, auto src) {
+                                    const InversePalette* palette, SwirlPath path) {
+  return SelectResampleRow<SwirlKernelChoice>(destination, colour, palette, [interpolate, path](auto dst, auto src) {
     using Dst = typename decltype(dst)::type;
     using Src = typename decltype(src)::type;
-    return SwirlKernelChoice{interpolate ? &BlendQuadrant<Dst, Src, true> : &BlendQuadrant<Dst, Src, false>,
+    return SwirlKernelChoice{interpolate ? BlendKernel<Dst, Src, true>(path) : BlendKernel<Dst, Src, false>(path),
                              Src::kName, Dst::kName};
   });
 }
 
 SwirlKernelChoice SelectSwirlPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
-                                         const InversePalette* palette) {
-  return SelectPlaneRow<SwirlKernelChoice>(colourPlane, colour, palette, [interpolate](auto dst, auto src) {
+                                         const InversePalette* palette, SwirlPath path) {
+  return SelectPlaneRow<SwirlKernelChoice>(colourPlane, colour, palette, [interpolate, path](auto dst, auto src) {
     using Dst = typename decltype(dst)::type;
     using Src = typename decltype(src)::type;
-    return SwirlKernelChoice{interpolate ? &PlaneQuadrant<Src, true> : &PlaneQuadrant<Src, false>, Src::kName,
+    return SwirlKernelChoice{interpolate ? PlaneKernel<Src, true>(path) : PlaneKernel<Src, false>(path), Src::kName,
                              Dst::kName};
   });
 }

@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "host/palette.h"
 #include "interface/kernel-dispatch.h"
+#include "tests/differential/first-difference.h"
 #include "tests/differential/recolour-reference.h"
 
 namespace tessera::testing::differential {
@@ -104,22 +105,6 @@ void FillAlpha(host::Image& alpha, std::mt19937& random) {
   if (mode > 1) return;
   for (int y = 0; y < alpha.Height(); ++y)
     for (int x = 0; x < alpha.Width(); ++x) alpha.At(x, y)[0] = mode == 0 ? 0 : 255;
-}
-
-// Where two images first differ: pixel, drawn bytes and expected bytes; empty when equal.
-std::string FirstDifference(const host::Image& drawn, const host::Image& expected) {
-  const int bytes = drawn.Format().bytesPerPixel;
-  for (int y = 0; y < drawn.Height(); ++y)
-    for (int x = 0; x < drawn.Width(); ++x)
-      if (!std::equal(drawn.At(x, y), drawn.At(x, y) + bytes, expected.At(x, y))) {
-        std::ostringstream out;
-        out << "pixel (" << x << ", " << y << "): drawn";
-        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(drawn.At(x, y)[i]);
-        out << ", expected";
-        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(expected.At(x, y)[i]);
-        return out.str();
-      }
-  return "";
 }
 
 template <template <int> class Rule, class Frame, class Recolour>

@@ -1,0 +1,28 @@
+// Where two images of the same size and format first differ, for the differential tests'
+// messages: the pixel, its drawn bytes and its expected bytes; empty when they are equal.
+#pragma once
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "host/image.h"
+
+namespace tessera::testing::differential {
+
+inline std::string FirstDifference(const host::Image& drawn, const host::Image& expected) {
+  const int bytes = drawn.Format().bytesPerPixel;
+  for (int y = 0; y < drawn.Height(); ++y)
+    for (int x = 0; x < drawn.Width(); ++x)
+      if (!std::equal(drawn.At(x, y), drawn.At(x, y) + bytes, expected.At(x, y))) {
+        std::ostringstream out;
+        out << "pixel (" << x << ", " << y << "): drawn";
+        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(drawn.At(x, y)[i]);
+        out << ", expected";
+        for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(expected.At(x, y)[i]);
+        return out.str();
+      }
+  return "";
+}
+
+}  // namespace tessera::testing::differential
