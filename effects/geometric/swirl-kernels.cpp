@@ -1,13 +1,12 @@
 #include "effects/geometric/swirl-kernels.h"
 
-#include <type_traits>
-
 #include "effects/geometric/swirl-span-walk.h"
 #include "effects/geometric/swirl-twist.h"
 #include "interface/bilinear.h"
 #include "interface/palette-lookup.h"
 #include "interface/pixel-formats.h"
 #include "interface/resample-dispatch.h"
+#include "interface/resample-spans.h"
 #include "interface/wrapping.h"
 
 namespace tessera {
@@ -100,35 +99,15 @@ void PlaneQuadrant(const SwirlFrame& f, const SwirlPart& part) {
   });
 }
 
-// Calls use(reader) with the lane reader of the source policy for this colour view.
-template <class Src, class Use>
-void WithLaneReader(const SwirlFrame& f, Use&& use) {
-  if constexpr (std::is_same_v<Src, SourcePal8>) {
-    Lane table[InversePalette::kMaxEntries];
-    lanes::PaletteLanes(*f.palette, table);
-    use(IndexLaneReader{table});
-  } else if constexpr (std::is_same_v<Src, Source555>) {
-    use(WordLaneReader{});
-  } else if (f.colour.right == kLaneBytes) {
-    use(BytesLaneReader<true>{});
-  } else {
-    use(BytesLaneReader<false>{});
-  }
-}
-
 // Slot 11 in spans; the per-pixel kernel where the spans' range does not hold.
 template <class Dst, class Src, bool kInterpolate>
 void BlendQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
-  const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
+  ResampleSink<Dst> sink(part.destination->bytesPerPixel, f.palette, f.blendLevel, f.opaqueThreshold, kNoCoverage);
   bool drawn = false;
-  WithLaneReader<Src>(f, [&](const auto& read) {
+  WithLaneReader<Src>(f.colour.right, f.palette, [&](const auto& read) {
     drawn = WalkTwistedSpans<kInterpolate>(
         f, part, read, [&](std::uint8_t* d, std::uint8_t*, std::int32_t n, const SpanSamples& s) {
-          for (std::int32_t i = 0; i < n; ++i, d += dPixel) {
-            if (s.coverage[i] == kNoCoverage) continue;
-            CompositeThresholded<Dst>(d, RgbOfLane(s.colour[i]), s.coverage[i], f.blendLevel, f.opaqueThreshold,
-                                      kNoCoverage, f.palette);
-          }
+          sink.Composite(d, s.colour, s.coverage, n);
         });
   });
   if (!drawn) BlendQuadrant<Dst, Src, kInterpolate>(f, part);
@@ -137,16 +116,12 @@ void BlendQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
 // Slot 12 in spans; the per-pixel kernel where the spans' range does not hold.
 template <class Src, bool kInterpolate>
 void PlaneQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
-  const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
-  const std::ptrdiff_t aPixel = part.alphaPlane->bytesPerPixel;
+  ResamplePlaneSink sink(part.destination->bytesPerPixel, part.alphaPlane->bytesPerPixel, kNoCoverage);
   bool drawn = false;
-  WithLaneReader<Src>(f, [&](const auto& read) {
+  WithLaneReader<Src>(f.colour.right, f.palette, [&](const auto& read) {
     drawn = WalkTwistedSpans<kInterpolate>(
         f, part, read, [&](std::uint8_t* d, std::uint8_t* a, std::int32_t n, const SpanSamples& s) {
-          for (std::int32_t i = 0; i < n; ++i, d += dPixel, a += aPixel) {
-            a[0] = s.coverage[i];
-            if (s.coverage[i] != kNoCoverage) StoreBytes(d, RgbOfLane(s.colour[i]));
-          }
+          sink.Write(d, a, s.colour, s.coverage, n);
         });
   });
   if (!drawn) PlaneQuadrant<Src, kInterpolate>(f, part);

@@ -7,38 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effects/geometric/sample-lanes.h"
 #include "effects/geometric/swirl-span-positions.h"
 #include "interface/bilinear.h"
 #include "interface/lanes.h"
 #include "interface/pixel-formats.h"
 
 namespace tessera {
-
-// How a source policy's pixel becomes a lane, per pixel size.
-template <bool kFourBytes>
-struct BytesLaneReader {
-  Lane operator()(const std::uint8_t* p) const {
-    if constexpr (kFourBytes) return LoadLane(p) & kChannelBits;
-    return p[0] | static_cast<Lane>(p[1]) << 8 | static_cast<Lane>(p[2]) << 16;
-  }
-};
-struct WordLaneReader {
-  Lane operator()(const std::uint8_t* p) const { return lanes::LaneOf555(p[0] | static_cast<std::uint32_t>(p[1]) << 8); }
-};
-struct IndexLaneReader {
-  const Lane* table;  // the palette's 256 entries as lanes
-  Lane operator()(const std::uint8_t* p) const { return table[p[0]]; }
-};
-
-// The bilinear blend of four lanes, channel by channel.
-inline Lane BilinearLane(const BilinearWeights& w, Lane p00, Lane p10, Lane p01, Lane p11) {
-  Lane out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const auto at = [shift](Lane l) { return static_cast<std::int32_t>(l >> shift & 0xffu); };
-    out |= static_cast<Lane>(Bilinear(w, at(p00), at(p10), at(p01), at(p11))) << shift;
-  }
-  return out;
-}
 
 // The two views a span samples, addressed from their centre pixels.
 struct TwistSources {
@@ -59,19 +34,15 @@ void GatherTwisted(const Reader& read, const TwistSources& s, const SpanPosition
                    SpanSamples& out) {
   for (std::int32_t i = 0; i < n; ++i) {
     out.coverage[i] = 0;
+    out.colour[i] = 0;  // blended with weight 0, but never read unset
     if ((p.inside >> i & 1u) == 0) continue;
     const std::uint8_t* a = s.alpha + p.alpha[i];
     if (a[0] <= s.transparentThreshold) continue;
     const std::uint8_t* c = s.colour + p.colour[i];
-    if constexpr (kInterpolate) {
-      const BilinearWeights w = BilinearWeightsOf(p.tx[i], p.ty[i]);
-      out.coverage[i] = static_cast<std::uint8_t>(SampleBilinearByte(a, s.alphaRight, s.alphaDown, w));
-      out.colour[i] = BilinearLane(w, read(c), read(c + s.colourRight), read(c + s.colourDown),
-                                   read(c + s.colourDown + s.colourRight));
-    } else {
-      out.coverage[i] = a[0];
-      out.colour[i] = read(c);
-    }
+    out.coverage[i] = kInterpolate ? static_cast<std::uint8_t>(SampleBilinearByte(
+                                          a, s.alphaRight, s.alphaDown, BilinearWeightsOf(p.tx[i], p.ty[i])))
+                                    : a[0];
+    out.colour[i] = SampleLane<kInterpolate>(read, c, s.colourRight, s.colourDown, p.tx[i], p.ty[i]);
   }
 }
 
