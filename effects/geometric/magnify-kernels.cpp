@@ -1,5 +1,6 @@
 #include "effects/geometric/magnify-kernels.h"
 
+#include "effects/geometric/bilinear-lanes.h"
 #include "effects/geometric/sample-lanes.h"
 #include "interface/bilinear.h"
 #include "interface/kernel-dispatch.h"
@@ -14,22 +15,35 @@ namespace {
 
 constexpr int kPositionShift = 8;  // sample positions in 1/256 pixel
 
+// The top rows and steps both lens walks read; false when a part has no memory.
+struct LensRows {
+  std::uint8_t* destinationTop = nullptr;
+  const std::uint8_t* alphaTop = nullptr;
+  std::ptrdiff_t right = 0, down = 0;  // the colour view's pixel and row steps
+  std::ptrdiff_t dPixel = 0, aPixel = 0;
+
+  bool Start(const LensFrame& f, const LensPart& part) {
+    ErrorCode error = kOk;
+    destinationTop = part.destination->TopRow(&error);
+    if (error != kOk || destinationTop == nullptr) return false;
+    alphaTop = part.alpha->TopRow(&error);
+    if (error != kOk || alphaTop == nullptr) return false;
+    right = f.colour->bytesPerPixel;
+    down = f.colour->negRowBytes;
+    dPixel = part.destination->bytesPerPixel;
+    aPixel = part.alpha->bytesPerPixel;
+    return true;
+  }
+};
+
 // u = (x - cx) * stepX and v = (y - cy) * stepY; the sample is the anchor moved by u >> 8
 // columns and v >> 8 rows, its fractions u & 255 and v & 255. The caller keeps every
 // sample (and with kInterpolate its right and lower neighbours) inside the colour view.
 template <class Dst, class Src, bool kInterpolate, bool kCopy>
 void DrawLensPart(const LensFrame& f, const LensPart& part) {
-  ErrorCode error = kOk;
-  std::uint8_t* destinationTop = part.destination->TopRow(&error);
-  if (error != kOk || destinationTop == nullptr) return;
-  const std::uint8_t* alphaTop = part.alpha->TopRow(&error);
-  if (error != kOk || alphaTop == nullptr) return;
-
+  LensRows rows;
+  if (!rows.Start(f, part)) return;
   const Rect& b = part.destination->bounds;
-  const std::ptrdiff_t right = f.colour->bytesPerPixel;
-  const std::ptrdiff_t down = f.colour->negRowBytes;
-  const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
-  const std::ptrdiff_t aPixel = part.alpha->bytesPerPixel;
   const std::int32_t firstColumn = part.rightToLeft ? b.width - 1 : 0;
   const std::int32_t columnStep = part.rightToLeft ? -1 : 1;
 
@@ -37,17 +51,18 @@ void DrawLensPart(const LensFrame& f, const LensPart& part) {
     const std::int32_t row = part.bottomToTop ? b.height - 1 - j : j;
     const std::int32_t v = Mul32(Sub32(Add32(b.top, row), f.cy), f.stepY);
     const std::uint8_t* colourRow =
-        f.colourTop + static_cast<std::ptrdiff_t>(Add32(f.anchor.v, v >> kPositionShift)) * down;
-    std::uint8_t* dRow = destinationTop + static_cast<std::ptrdiff_t>(row) * part.destination->negRowBytes;
-    const std::uint8_t* aRow = alphaTop + static_cast<std::ptrdiff_t>(row) * part.alpha->negRowBytes;
+        f.colourTop + static_cast<std::ptrdiff_t>(Add32(f.anchor.v, v >> kPositionShift)) * rows.down;
+    std::uint8_t* dRow = rows.destinationTop + static_cast<std::ptrdiff_t>(row) * part.destination->negRowBytes;
+    const std::uint8_t* aRow = rows.alphaTop + static_cast<std::ptrdiff_t>(row) * part.alpha->negRowBytes;
     for (std::int32_t i = 0, column = firstColumn; i < b.width; ++i, column += columnStep) {
-      const std::int32_t a = aRow[column * aPixel];
+      const std::int32_t a = aRow[column * rows.aPixel];
       if (a <= f.transparentThreshold) continue;
       const std::int32_t u = Mul32(Sub32(Add32(b.left, column), f.cx), f.stepX);
       const std::uint8_t* p =
-          colourRow + static_cast<std::ptrdiff_t>(Add32(f.anchor.h, u >> kPositionShift)) * right;
-      const Rgb c = SampleColour<Src, kInterpolate>(p, right, down, u & kFractionMask, v & kFractionMask, f.palette);
-      std::uint8_t* d = dRow + column * dPixel;
+          colourRow + static_cast<std::ptrdiff_t>(Add32(f.anchor.h, u >> kPositionShift)) * rows.right;
+      const Rgb c =
+          SampleColour<Src, kInterpolate>(p, rows.right, rows.down, u & kFractionMask, v & kFractionMask, f.palette);
+      std::uint8_t* d = dRow + column * rows.dPixel;
       if constexpr (kCopy) {
         StoreBytes(d, c);
       } else {
@@ -69,17 +84,9 @@ constexpr std::int32_t kLensStripColumns = 16 * kSpanPixels;
 // the quadrant's order, and a span is wholly read before any of it is written.
 template <class Dst, class Src, bool kInterpolate, bool kCopy>
 void DrawLensSpans(const LensFrame& f, const LensPart& part) {
-  ErrorCode error = kOk;
-  std::uint8_t* destinationTop = part.destination->TopRow(&error);
-  if (error != kOk || destinationTop == nullptr) return;
-  const std::uint8_t* alphaTop = part.alpha->TopRow(&error);
-  if (error != kOk || alphaTop == nullptr) return;
-
+  LensRows rows;
+  if (!rows.Start(f, part)) return;
   const Rect& b = part.destination->bounds;
-  const std::ptrdiff_t right = f.colour->bytesPerPixel;
-  const std::ptrdiff_t down = f.colour->negRowBytes;
-  const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
-  const std::ptrdiff_t aPixel = part.alpha->bytesPerPixel;
   // Copies write every pixel above the transparent threshold unblended: opaque at any alpha.
   ResampleSink<Dst> sink(part.destination->bytesPerPixel, f.palette, kCopy ? kOpaqueLevel : f.blendLevel,
                          kCopy ? 0 : f.opaqueThreshold, f.transparentThreshold);
@@ -87,17 +94,19 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   std::int32_t tx[kInterpolate ? kLensStripColumns : 1];
   alignas(32) Lane colour[kSpanPixels];
   std::uint8_t coverage[kSpanPixels];
+  BilinearQuads quads;
+  const LaneIsa isa = BestLaneIsa();
   const auto walk = [&](std::int32_t count, std::int32_t step, std::int32_t i) {
     return step > 0 ? i : count - 1 - i;
   };
   const std::int32_t strips = b.width / kLensStripColumns + (b.width % kLensStripColumns != 0 ? 1 : 0);
-  WithLaneReader<Src>(right, f.palette, [&](const auto& read) {
+  WithLaneReader<Src>(rows.right, f.palette, [&](const auto& read) {
     for (std::int32_t s = 0; s < strips; ++s) {
       const std::int32_t x0 = walk(strips, part.rightToLeft ? -1 : 1, s) * kLensStripColumns;
       const std::int32_t width = b.width - x0 < kLensStripColumns ? b.width - x0 : kLensStripColumns;
       for (std::int32_t i = 0; i < width; ++i) {
         const std::int32_t u = Mul32(Sub32(Add32(b.left, x0 + i), f.cx), f.stepX);
-        column[i] = static_cast<std::ptrdiff_t>(Add32(f.anchor.h, u >> kPositionShift)) * right;
+        column[i] = static_cast<std::ptrdiff_t>(Add32(f.anchor.h, u >> kPositionShift)) * rows.right;
         if constexpr (kInterpolate) tx[i] = u & kFractionMask;
       }
       const std::int32_t spans = width / kSpanPixels + (width % kSpanPixels != 0 ? 1 : 0);
@@ -105,23 +114,30 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
         const std::int32_t row = walk(b.height, part.bottomToTop ? -1 : 1, j);
         const std::int32_t v = Mul32(Sub32(Add32(b.top, row), f.cy), f.stepY);
         const std::uint8_t* colourRow =
-            f.colourTop + static_cast<std::ptrdiff_t>(Add32(f.anchor.v, v >> kPositionShift)) * down;
+            f.colourTop + static_cast<std::ptrdiff_t>(Add32(f.anchor.v, v >> kPositionShift)) * rows.down;
         const std::int32_t ty = v & kFractionMask;
-        std::uint8_t* dRow = destinationTop + static_cast<std::ptrdiff_t>(row) * part.destination->negRowBytes;
-        const std::uint8_t* aRow = alphaTop + static_cast<std::ptrdiff_t>(row) * part.alpha->negRowBytes;
+        std::uint8_t* dRow = rows.destinationTop + static_cast<std::ptrdiff_t>(row) * part.destination->negRowBytes;
+        const std::uint8_t* aRow = rows.alphaTop + static_cast<std::ptrdiff_t>(row) * part.alpha->negRowBytes;
         for (std::int32_t k = 0; k < spans; ++k) {
           const std::int32_t first = walk(spans, part.rightToLeft ? -1 : 1, k) * kSpanPixels;
           const std::int32_t n = width - first < kSpanPixels ? width - first : kSpanPixels;
-          for (std::int32_t i = 0; i < n; ++i)
-            colour[i] = SampleLane<kInterpolate>(read, colourRow + column[first + i], right, down,
-                                                 kInterpolate ? tx[first + i] : 0, ty);
+          if constexpr (kInterpolate) {
+            for (std::int32_t i = 0; i < n; ++i) {
+              quads.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
+              quads.tx[i] = tx[first + i];
+              quads.ty[i] = ty;
+            }
+            BlendBilinear(isa, quads, colour, n);
+          } else {
+            for (std::int32_t i = 0; i < n; ++i) colour[i] = read(colourRow + column[first + i]);
+          }
           const std::int32_t x = x0 + first;
-          const std::uint8_t* a = aRow + x * aPixel;
-          if (aPixel != 1) {
-            for (std::int32_t i = 0; i < n; ++i) coverage[i] = a[i * aPixel];
+          const std::uint8_t* a = aRow + x * rows.aPixel;
+          if (rows.aPixel != 1) {
+            for (std::int32_t i = 0; i < n; ++i) coverage[i] = a[i * rows.aPixel];
             a = coverage;
           }
-          sink.Composite(dRow + x * dPixel, colour, a, n);
+          sink.Composite(dRow + x * rows.dPixel, colour, a, n);
         }
       }
     }

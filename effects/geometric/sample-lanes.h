@@ -1,12 +1,13 @@
 // Source pixels as lanes (lanes.h) for the resampling effects' span kernels: how each source
-// policy's pixel reads as a lane, and the bilinear blend of four lanes channel by channel,
-// exactly the channels Src::Load and SampleBilinear give.
+// policy's pixel reads as a lane, exactly the channels Src::Load gives, and one pixel's
+// sample read plainly or bilinear (bilinear-lanes.h) as SampleColour reads it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
+#include "effects/geometric/bilinear-lanes.h"
 #include "interface/bilinear.h"
 #include "interface/inverse-palette.h"
 #include "interface/lanes.h"
@@ -43,16 +44,6 @@ void WithLaneReader(std::ptrdiff_t pixelBytes, const InversePalette* palette, Us
   } else {
     use(BytesLaneReader<false>{});
   }
-}
-
-// The bilinear blend of four lanes, channel by channel.
-inline Lane BilinearLane(const BilinearWeights& w, Lane p00, Lane p10, Lane p01, Lane p11) {
-  Lane out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const auto at = [shift](Lane l) { return static_cast<std::int32_t>(l >> shift & 0xffu); };
-    out |= static_cast<Lane>(Bilinear(w, at(p00), at(p10), at(p01), at(p11))) << shift;
-  }
-  return out;
 }
 
 // The colour at p as a lane: the pixel itself, or bilinear over its right and lower

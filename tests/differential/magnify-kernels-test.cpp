@@ -16,6 +16,7 @@
 #include "host/palette.h"
 #include "interface/lanes.h"
 #include "tests/differential/first-difference.h"
+#include "tests/differential/pick.h"
 #include "tests/support/reference-pixels.h"
 
 namespace tessera::testing::differential {
@@ -39,10 +40,6 @@ const Pairing kPairings[] = {
     {"copy 8", px::k8Wide, px::k8, true},           {"copy 16", px::k16Wide, px::k16, true},
     {"copy wide 8", px::k8Wide4, px::k8Wide, true},
 };
-
-int Pick(std::mt19937& random, std::initializer_list<int> values) {
-  return *(values.begin() + random() % values.size());
-}
 
 struct Case {
   Pairing pairing;

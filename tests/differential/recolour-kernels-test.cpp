@@ -15,6 +15,7 @@
 #include "host/palette.h"
 #include "interface/kernel-dispatch.h"
 #include "tests/differential/first-difference.h"
+#include "tests/differential/pick.h"
 #include "tests/differential/recolour-reference.h"
 
 namespace tessera::testing::differential {
@@ -56,10 +57,6 @@ struct Draw {
     return out.str();
   }
 };
-
-int Pick(std::mt19937& random, std::initializer_list<int> values) {
-  return *(values.begin() + random() % values.size());
-}
 
 Draw RandomDraw(std::mt19937& random, const std::vector<px::FormatCase>& formats) {
   Draw d{};

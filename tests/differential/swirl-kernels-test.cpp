@@ -17,6 +17,7 @@
 #include "host/palette.h"
 #include "interface/lanes.h"
 #include "tests/differential/first-difference.h"
+#include "tests/differential/pick.h"
 #include "tests/support/reference-pixels.h"
 
 namespace tessera::testing::differential {
@@ -40,10 +41,6 @@ const Pairing kPairings[] = {
     {"planes 16", px::k16Wide, px::k16, true},      {"planes 8", px::k8Wide4, px::k8, true},
     {"planes wide 8", px::k8Wide, px::k8Wide, true},
 };
-
-int Pick(std::mt19937& random, std::initializer_list<int> values) {
-  return *(values.begin() + random() % values.size());
-}
 
 struct Case {
   Pairing pairing;
