@@ -1,6 +1,6 @@
 // The bilinear blend of a span's samples in lanes: each pixel's four neighbours (pixel,
-// right, down, down-right) as lanes, its fractions tx and ty, blended channel by channel as
-// Bilinear does. The vector bodies work in 16-bit lanes: every product of a weight (0..256)
+// right, down, down-right) as lanes, its fractions tx and ty, blended byte by byte as
+// Bilinear does (the fourth byte too, so that it may carry a coverage to blend alongside). The vector bodies work in 16-bit lanes: every product of a weight (0..256)
 // and a channel (0..255) and their sum stay below 65536 (the weights sum to 256), so the
 // wrapping 16-bit arithmetic is the exact arithmetic.
 #pragma once
@@ -29,17 +29,12 @@ struct BilinearQuads {
     p01[i] = read(p + down);
     p11[i] = read(p + down + right);
   }
-  // Pixel i blends to 0.
-  void Clear(std::int32_t i) {
-    p00[i] = p10[i] = p01[i] = p11[i] = 0;
-    tx[i] = ty[i] = 0;
-  }
 };
 
-// The bilinear blend of four lanes, channel by channel.
+// The bilinear blend of four lanes, byte by byte (the fourth byte too).
 inline Lane BilinearLane(const BilinearWeights& w, Lane p00, Lane p10, Lane p01, Lane p11) {
   Lane out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
+  for (int shift = 0; shift < 32; shift += 8) {
     const auto at = [shift](Lane l) { return static_cast<std::int32_t>(l >> shift & 0xffu); };
     out |= static_cast<Lane>(Bilinear(w, at(p00), at(p10), at(p01), at(p11))) << shift;
   }

@@ -2,7 +2,8 @@
 // the centre turned by its table index k,
 //     SX = dx cos k - dy sin k,  SY = dx sin k + dy cos k,
 // its sample column SX >> 8 and row SY >> 8, whether that lies in the source box, and the
-// byte offsets of the sample from the alpha and colour centres.
+// byte offsets of the sample from the alpha and colour centres. A sample outside the box is
+// moved to the box's top-left pixel, so that every offset may be read without a test.
 //
 // The vector bodies multiply 16-bit pairs (pmaddwd): (dx, -dy) and (dy, dx) against
 // (cos k, sin k), (column, row) against (bytes per pixel, row step). They hold only where
@@ -40,11 +41,12 @@ struct TwistGeometry {
 // Lies in the range where every 16-bit pair is exact: |v| <= 32767.
 inline bool FitsPairs(std::int64_t v) { return v >= -INT16_MAX && v <= INT16_MAX; }
 
-// The quadrant's offsets from the centre, the source box and the steps all fit 16 bits.
+// The source box has a pixel, and the quadrant's offsets from the centre, the source box
+// and the steps all fit 16 bits.
 inline bool TwistRange(const TwistGeometry& g, std::int64_t dxFirst, std::int64_t dxLast, std::int64_t dyFirst,
                        std::int64_t dyLast) {
   const Rect& s = g.source;
-  return FitsPairs(dxFirst) && FitsPairs(dxLast) && FitsPairs(dyFirst) && FitsPairs(dyLast) &&
+  return s.left < s.right && s.top < s.bottom && FitsPairs(dxFirst) && FitsPairs(dxLast) && FitsPairs(dyFirst) && FitsPairs(dyLast) &&
          FitsPairs(s.left) && FitsPairs(static_cast<std::int64_t>(s.right) - 1) && FitsPairs(s.top) &&
          FitsPairs(static_cast<std::int64_t>(s.bottom) - 1) && FitsPairs(g.alphaRight) && FitsPairs(g.alphaDown) &&
          FitsPairs(g.colourRight) && FitsPairs(g.colourDown);
@@ -55,9 +57,8 @@ struct SpanPositions {
   alignas(32) std::int32_t colour[kSpanPixels];  // and from the colour centre
   alignas(32) std::int32_t tx[kSpanPixels];      // SX & 255, SY & 255: the bilinear fractions
   alignas(32) std::int32_t ty[kSpanPixels];
-  std::uint64_t inside;                          // bit i: pixel i samples inside the source box
+  alignas(32) std::uint8_t inside[kSpanPixels];  // 1: the sample lies inside the source box
 };
-static_assert(kSpanPixels <= 64, "one bit per pixel of a span");
 
 // Pixels from .. n - 1, dx = dxFirst + i.
 inline void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
@@ -71,9 +72,10 @@ inline void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, s
     const std::int32_t sy = Add32(Mul32(dx, sinK), Mul32(dy, cosK));
     const std::int32_t column = sx >> kTableShift, row = sy >> kTableShift;
     const bool in = column >= s.left && column < s.right && row >= s.top && row < s.bottom;
-    p.inside = in ? p.inside | std::uint64_t{1} << i : p.inside & ~(std::uint64_t{1} << i);
-    p.alpha[i] = Add32(Mul32(row, g.alphaDown), Mul32(column, g.alphaRight));
-    p.colour[i] = Add32(Mul32(row, g.colourDown), Mul32(column, g.colourRight));
+    p.inside[i] = in ? 1 : 0;
+    const std::int32_t readColumn = in ? column : s.left, readRow = in ? row : s.top;
+    p.alpha[i] = readRow * g.alphaDown + readColumn * g.alphaRight;
+    p.colour[i] = readRow * g.colourDown + readColumn * g.colourRight;
     p.tx[i] = sx & 0xff;
     p.ty[i] = sy & 0xff;
   }
@@ -92,11 +94,11 @@ inline void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std
   const __m128i negDyHigh = _mm_set1_epi32(PairOf(0, Neg32(dy))), dyLow = _mm_set1_epi32(PairOf(dy, 0));
   const __m128i left = _mm_set1_epi32(s.left - 1), right = _mm_set1_epi32(s.right);
   const __m128i top = _mm_set1_epi32(s.top - 1), bottom = _mm_set1_epi32(s.bottom);
+  const __m128i corner = _mm_set1_epi32(PairOf(s.left, s.top)), one = _mm_set1_epi8(1);
   const __m128i alphaSteps = _mm_set1_epi32(PairOf(g.alphaRight, g.alphaDown));
   const __m128i colourSteps = _mm_set1_epi32(PairOf(g.colourRight, g.colourDown));
   const std::int32_t* pairs = g.pairs->pair;
   __m128i dx = _mm_add_epi32(_mm_set1_epi32(dxFirst), _mm_setr_epi32(0, 1, 2, 3));
-  std::uint64_t inside = 0;
   std::int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i cs = _mm_setr_epi32(pairs[index[i]], pairs[index[i + 1]], pairs[index[i + 2]], pairs[index[i + 3]]);
@@ -105,15 +107,16 @@ inline void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std
     const __m128i column = _mm_srai_epi32(sx, kTableShift), row = _mm_srai_epi32(sy, kTableShift);
     const __m128i in = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(column, left), _mm_cmplt_epi32(column, right)),
                                      _mm_and_si128(_mm_cmpgt_epi32(row, top), _mm_cmplt_epi32(row, bottom)));
-    const __m128i place = _mm_or_si128(_mm_and_si128(column, low16), _mm_slli_epi32(row, 16));
+    const __m128i pair = _mm_or_si128(_mm_and_si128(column, low16), _mm_slli_epi32(row, 16));
+    const __m128i place = _mm_or_si128(_mm_and_si128(in, pair), _mm_andnot_si128(in, corner));
     _mm_store_si128(reinterpret_cast<__m128i*>(p.alpha + i), _mm_madd_epi16(place, alphaSteps));
     _mm_store_si128(reinterpret_cast<__m128i*>(p.colour + i), _mm_madd_epi16(place, colourSteps));
     _mm_store_si128(reinterpret_cast<__m128i*>(p.tx + i), _mm_and_si128(sx, low8));
     _mm_store_si128(reinterpret_cast<__m128i*>(p.ty + i), _mm_and_si128(sy, low8));
-    inside |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(in))) << i;
+    const __m128i words = _mm_packs_epi32(in, in);
+    StoreLane(p.inside + i, static_cast<Lane>(_mm_cvtsi128_si32(_mm_and_si128(_mm_packs_epi16(words, words), one))));
     dx = _mm_add_epi32(dx, _mm_set1_epi32(4));
   }
-  p.inside = inside;
   TwistPositionsScalar(g, dxFirst, dy, index, i, n, p);
 }
 #endif
@@ -126,10 +129,11 @@ TESSERA_AVX2_FUNCTION inline void TwistPositionsAvx2(const TwistGeometry& g, std
   const __m256i negDyHigh = _mm256_set1_epi32(PairOf(0, Neg32(dy))), dyLow = _mm256_set1_epi32(PairOf(dy, 0));
   const __m256i left = _mm256_set1_epi32(s.left - 1), right = _mm256_set1_epi32(s.right);
   const __m256i top = _mm256_set1_epi32(s.top - 1), bottom = _mm256_set1_epi32(s.bottom);
+  const __m256i corner = _mm256_set1_epi32(PairOf(s.left, s.top));
+  const __m128i one = _mm_set1_epi8(1);
   const __m256i alphaSteps = _mm256_set1_epi32(PairOf(g.alphaRight, g.alphaDown));
   const __m256i colourSteps = _mm256_set1_epi32(PairOf(g.colourRight, g.colourDown));
   __m256i dx = _mm256_add_epi32(_mm256_set1_epi32(dxFirst), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  std::uint64_t inside = 0;
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i k = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + i)));
@@ -140,15 +144,16 @@ TESSERA_AVX2_FUNCTION inline void TwistPositionsAvx2(const TwistGeometry& g, std
     const __m256i in =
         _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(column, left), _mm256_cmpgt_epi32(right, column)),
                          _mm256_and_si256(_mm256_cmpgt_epi32(row, top), _mm256_cmpgt_epi32(bottom, row)));
-    const __m256i place = _mm256_or_si256(_mm256_and_si256(column, low16), _mm256_slli_epi32(row, 16));
+    const __m256i place =
+        _mm256_blendv_epi8(corner, _mm256_or_si256(_mm256_and_si256(column, low16), _mm256_slli_epi32(row, 16)), in);
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.alpha + i), _mm256_madd_epi16(place, alphaSteps));
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.colour + i), _mm256_madd_epi16(place, colourSteps));
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.tx + i), _mm256_and_si256(sx, low8));
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.ty + i), _mm256_and_si256(sy, low8));
-    inside |= static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_castsi256_ps(in))) << i;
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(in), _mm256_extracti128_si256(in, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p.inside + i), _mm_and_si128(_mm_packs_epi16(words, words), one));
     dx = _mm256_add_epi32(dx, _mm256_set1_epi32(8));
   }
-  p.inside = inside;
   TwistPositionsScalar(g, dxFirst, dy, index, i, n, p);
 }
 #endif
@@ -162,7 +167,6 @@ inline void TwistPositions(LaneIsa isa, const TwistGeometry& g, std::int32_t dxF
 #if defined(__SSE2__)
   if (isa != LaneIsa::kScalar) return TwistPositionsSse2(g, dxFirst, dy, index, n, p);
 #endif
-  p.inside = 0;
   TwistPositionsScalar(g, dxFirst, dy, index, 0, n, p);
 }
 
