@@ -18,8 +18,6 @@ struct BilinearQuads {
   alignas(32) Lane p10[kSpanPixels];
   alignas(32) Lane p01[kSpanPixels];
   alignas(32) Lane p11[kSpanPixels];
-  alignas(32) std::int32_t tx[kSpanPixels];
-  alignas(32) std::int32_t ty[kSpanPixels];
 
   // Pixel i's neighbours from p, through a lane reader (sample-lanes.h).
   template <class Reader>
@@ -41,9 +39,11 @@ inline Lane BilinearLane(const BilinearWeights& w, Lane p00, Lane p10, Lane p01,
   return out;
 }
 
-inline void BlendBilinearScalar(const BilinearQuads& q, Lane* out, std::int32_t from, std::int32_t n) {
+// tx[i], ty[i]: pixel i's fractions.
+inline void BlendBilinearScalar(const BilinearQuads& q, const std::int32_t* tx, const std::int32_t* ty, Lane* out,
+                                std::int32_t from, std::int32_t n) {
   for (std::int32_t i = from; i < n; ++i)
-    out[i] = BilinearLane(BilinearWeightsOf(q.tx[i], q.ty[i]), q.p00[i], q.p10[i], q.p01[i], q.p11[i]);
+    out[i] = BilinearLane(BilinearWeightsOf(tx[i], ty[i]), q.p00[i], q.p10[i], q.p01[i], q.p11[i]);
 }
 
 #if defined(__SSE2__)
@@ -63,7 +63,8 @@ inline WeightLanes128 WeightsOf2(const std::int32_t* tx, const std::int32_t* ty)
   const __m128i w10 = _mm_sub_epi16(x, w11);
   return {_mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(kWeightOne), y), w10), w10, _mm_sub_epi16(y, w11), w11};
 }
-inline void BlendBilinearSse2(const BilinearQuads& q, Lane* out, std::int32_t n) {
+inline void BlendBilinearSse2(const BilinearQuads& q, const std::int32_t* tx, const std::int32_t* ty, Lane* out,
+                              std::int32_t n) {
   const __m128i zero = _mm_setzero_si128();
   const auto at = [&](const Lane* p, std::int32_t i) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)), zero);
@@ -73,7 +74,7 @@ inline void BlendBilinearSse2(const BilinearQuads& q, Lane* out, std::int32_t n)
     __m128i halves[2];
     for (int h = 0; h < 2; ++h) {
       const std::int32_t k = i + 2 * h;
-      const WeightLanes128 w = WeightsOf2(q.tx + k, q.ty + k);
+      const WeightLanes128 w = WeightsOf2(tx + k, ty + k);
       const __m128i sum = _mm_add_epi16(
           _mm_add_epi16(_mm_mullo_epi16(at(q.p00, k), w.w00), _mm_mullo_epi16(at(q.p10, k), w.w10)),
           _mm_add_epi16(_mm_mullo_epi16(at(q.p01, k), w.w01), _mm_mullo_epi16(at(q.p11, k), w.w11)));
@@ -81,7 +82,7 @@ inline void BlendBilinearSse2(const BilinearQuads& q, Lane* out, std::int32_t n)
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(halves[0], halves[1]));
   }
-  BlendBilinearScalar(q, out, i, n);
+  BlendBilinearScalar(q, tx, ty, out, i, n);
 }
 #endif
 
@@ -96,11 +97,12 @@ TESSERA_AVX2_FUNCTION inline __m256i Spread4(const std::int32_t* v) {
   t = _mm256_or_si256(t, _mm256_slli_epi64(t, 16));
   return _mm256_or_si256(t, _mm256_slli_epi64(t, 32));
 }
-TESSERA_AVX2_FUNCTION inline void BlendBilinearAvx2(const BilinearQuads& q, Lane* out, std::int32_t n) {
+TESSERA_AVX2_FUNCTION inline void BlendBilinearAvx2(const BilinearQuads& q, const std::int32_t* tx,
+                                                    const std::int32_t* ty, Lane* out, std::int32_t n) {
   const __m256i one = _mm256_set1_epi16(kWeightOne);
   std::int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m256i x = Spread4(q.tx + i), y = Spread4(q.ty + i);
+    const __m256i x = Spread4(tx + i), y = Spread4(ty + i);
     const __m256i w11 = _mm256_srli_epi16(_mm256_mullo_epi16(x, y), kWeightShift);
     const __m256i w10 = _mm256_sub_epi16(x, w11);
     const __m256i w01 = _mm256_sub_epi16(y, w11);
@@ -113,18 +115,19 @@ TESSERA_AVX2_FUNCTION inline void BlendBilinearAvx2(const BilinearQuads& q, Lane
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
                      _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08)));
   }
-  BlendBilinearScalar(q, out, i, n);
+  BlendBilinearScalar(q, tx, ty, out, i, n);
 }
 #endif
 
-inline void BlendBilinear(LaneIsa isa, const BilinearQuads& q, Lane* out, std::int32_t n) {
+inline void BlendBilinear(LaneIsa isa, const BilinearQuads& q, const std::int32_t* tx, const std::int32_t* ty,
+                          Lane* out, std::int32_t n) {
 #if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2) return BlendBilinearAvx2(q, out, n);
+  if (isa == LaneIsa::kAvx2) return BlendBilinearAvx2(q, tx, ty, out, n);
 #endif
 #if defined(__SSE2__)
-  if (isa != LaneIsa::kScalar) return BlendBilinearSse2(q, out, n);
+  if (isa != LaneIsa::kScalar) return BlendBilinearSse2(q, tx, ty, out, n);
 #endif
-  BlendBilinearScalar(q, out, 0, n);
+  BlendBilinearScalar(q, tx, ty, out, 0, n);
 }
 
 }  // namespace tessera

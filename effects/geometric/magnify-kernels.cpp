@@ -95,6 +95,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   alignas(32) Lane colour[kSpanPixels];
   std::uint8_t coverage[kSpanPixels];
   BilinearQuads quads;
+  std::int32_t rowFractions[kInterpolate ? kSpanPixels : 1];  // the row's fraction, once per pixel
   const LaneIsa isa = BestLaneIsa();
   const auto walk = [&](std::int32_t count, std::int32_t step, std::int32_t i) {
     return step > 0 ? i : count - 1 - i;
@@ -116,18 +117,17 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
         const std::uint8_t* colourRow =
             f.colourTop + static_cast<std::ptrdiff_t>(Add32(f.anchor.v, v >> kPositionShift)) * rows.down;
         const std::int32_t ty = v & kFractionMask;
+        if constexpr (kInterpolate)
+          for (std::int32_t i = 0; i < kSpanPixels; ++i) rowFractions[i] = ty;
         std::uint8_t* dRow = rows.destinationTop + static_cast<std::ptrdiff_t>(row) * part.destination->negRowBytes;
         const std::uint8_t* aRow = rows.alphaTop + static_cast<std::ptrdiff_t>(row) * part.alpha->negRowBytes;
         for (std::int32_t k = 0; k < spans; ++k) {
           const std::int32_t first = walk(spans, part.rightToLeft ? -1 : 1, k) * kSpanPixels;
           const std::int32_t n = width - first < kSpanPixels ? width - first : kSpanPixels;
           if constexpr (kInterpolate) {
-            for (std::int32_t i = 0; i < n; ++i) {
+            for (std::int32_t i = 0; i < n; ++i)
               quads.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
-              quads.tx[i] = tx[first + i];
-              quads.ty[i] = ty;
-            }
-            BlendBilinear(isa, quads, colour, n);
+            BlendBilinear(isa, quads, tx + first, rowFractions, colour, n);
           } else {
             for (std::int32_t i = 0; i < n; ++i) colour[i] = read(colourRow + column[first + i]);
           }

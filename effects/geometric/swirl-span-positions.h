@@ -60,8 +60,9 @@ struct SpanPositions {
   alignas(32) std::uint8_t inside[kSpanPixels];  // 1: the sample lies inside the source box
 };
 
-// Pixels from .. n - 1, dx = dxFirst + i.
-inline void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
+// Pixels from .. n - 1, dx = dxFirst + i; the fractions only with kFractions.
+template <bool kFractions>
+void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
                                  const std::uint8_t* index, std::int32_t from, std::int32_t n, SpanPositions& p) {
   const Rect& s = g.source;
   for (std::int32_t i = from; i < n; ++i) {
@@ -76,8 +77,10 @@ inline void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, s
     const std::int32_t readColumn = in ? column : s.left, readRow = in ? row : s.top;
     p.alpha[i] = readRow * g.alphaDown + readColumn * g.alphaRight;
     p.colour[i] = readRow * g.colourDown + readColumn * g.colourRight;
-    p.tx[i] = sx & 0xff;
-    p.ty[i] = sy & 0xff;
+    if constexpr (kFractions) {
+      p.tx[i] = sx & 0xff;
+      p.ty[i] = sy & 0xff;
+    }
   }
 }
 
@@ -87,7 +90,8 @@ inline std::int32_t PairOf(std::int32_t low, std::int32_t high) {
   return Wrap32((static_cast<std::uint32_t>(low) & 0xffffu) | static_cast<std::uint32_t>(high) << 16);
 }
 
-inline void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
+template <bool kFractions>
+void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
                                const std::uint8_t* index, std::int32_t n, SpanPositions& p) {
   const Rect& s = g.source;
   const __m128i low16 = _mm_set1_epi32(0xffff), low8 = _mm_set1_epi32(0xff);
@@ -111,18 +115,21 @@ inline void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std
     const __m128i place = _mm_or_si128(_mm_and_si128(in, pair), _mm_andnot_si128(in, corner));
     _mm_store_si128(reinterpret_cast<__m128i*>(p.alpha + i), _mm_madd_epi16(place, alphaSteps));
     _mm_store_si128(reinterpret_cast<__m128i*>(p.colour + i), _mm_madd_epi16(place, colourSteps));
-    _mm_store_si128(reinterpret_cast<__m128i*>(p.tx + i), _mm_and_si128(sx, low8));
-    _mm_store_si128(reinterpret_cast<__m128i*>(p.ty + i), _mm_and_si128(sy, low8));
+    if constexpr (kFractions) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(p.tx + i), _mm_and_si128(sx, low8));
+      _mm_store_si128(reinterpret_cast<__m128i*>(p.ty + i), _mm_and_si128(sy, low8));
+    }
     const __m128i words = _mm_packs_epi32(in, in);
     StoreLane(p.inside + i, static_cast<Lane>(_mm_cvtsi128_si32(_mm_and_si128(_mm_packs_epi16(words, words), one))));
     dx = _mm_add_epi32(dx, _mm_set1_epi32(4));
   }
-  TwistPositionsScalar(g, dxFirst, dy, index, i, n, p);
+  TwistPositionsScalar<kFractions>(g, dxFirst, dy, index, i, n, p);
 }
 #endif
 
 #if TESSERA_LANES_AVX2
-TESSERA_AVX2_FUNCTION inline void TwistPositionsAvx2(const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
+template <bool kFractions>
+TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
                                                      const std::uint8_t* index, std::int32_t n, SpanPositions& p) {
   const Rect& s = g.source;
   const __m256i low16 = _mm256_set1_epi32(0xffff), low8 = _mm256_set1_epi32(0xff);
@@ -148,26 +155,30 @@ TESSERA_AVX2_FUNCTION inline void TwistPositionsAvx2(const TwistGeometry& g, std
         _mm256_blendv_epi8(corner, _mm256_or_si256(_mm256_and_si256(column, low16), _mm256_slli_epi32(row, 16)), in);
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.alpha + i), _mm256_madd_epi16(place, alphaSteps));
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.colour + i), _mm256_madd_epi16(place, colourSteps));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p.tx + i), _mm256_and_si256(sx, low8));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p.ty + i), _mm256_and_si256(sy, low8));
+    if constexpr (kFractions) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(p.tx + i), _mm256_and_si256(sx, low8));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(p.ty + i), _mm256_and_si256(sy, low8));
+    }
     const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(in), _mm256_extracti128_si256(in, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p.inside + i), _mm_and_si128(_mm_packs_epi16(words, words), one));
     dx = _mm256_add_epi32(dx, _mm256_set1_epi32(8));
   }
-  TwistPositionsScalar(g, dxFirst, dy, index, i, n, p);
+  TwistPositionsScalar<kFractions>(g, dxFirst, dy, index, i, n, p);
 }
 #endif
 
-// Fills p for pixels 0 .. n - 1 of a row whose offsets lie in the range TwistRange proved.
-inline void TwistPositions(LaneIsa isa, const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
+// Fills p for pixels 0 .. n - 1 of a row whose offsets lie in the range TwistRange proved;
+// the bilinear fractions only with kFractions.
+template <bool kFractions>
+void TwistPositions(LaneIsa isa, const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
                            const std::uint8_t* index, std::int32_t n, SpanPositions& p) {
 #if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2) return TwistPositionsAvx2(g, dxFirst, dy, index, n, p);
+  if (isa == LaneIsa::kAvx2) return TwistPositionsAvx2<kFractions>(g, dxFirst, dy, index, n, p);
 #endif
 #if defined(__SSE2__)
-  if (isa != LaneIsa::kScalar) return TwistPositionsSse2(g, dxFirst, dy, index, n, p);
+  if (isa != LaneIsa::kScalar) return TwistPositionsSse2<kFractions>(g, dxFirst, dy, index, n, p);
 #endif
-  TwistPositionsScalar(g, dxFirst, dy, index, 0, n, p);
+  TwistPositionsScalar<kFractions>(g, dxFirst, dy, index, 0, n, p);
 }
 
 }  // namespace tessera

@@ -95,13 +95,11 @@ void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const
       q.p10[i] = WithCoverage(read(c + s.colourRight), a + s.alphaRight);
       q.p01[i] = WithCoverage(read(c + s.colourDown), a + s.alphaDown);
       q.p11[i] = WithCoverage(read(c + s.colourDown + s.colourRight), a + s.alphaDown + s.alphaRight);
-      q.tx[i] = p.tx[i];
-      q.ty[i] = p.ty[i];
     } else {
       out.colour[i] = WithCoverage(read(c), a);
     }
   }
-  if constexpr (kInterpolate) BlendBilinear(isa, out.quads, out.colour, n);
+  if constexpr (kInterpolate) BlendBilinear(isa, out.quads, p.tx, p.ty, out.colour, n);
   // Above the threshold: own > t, with t clamped to -1..255 (own > 255 never holds).
   const std::int32_t t = s.transparentThreshold;
   const std::int32_t above = t < 0 ? 0 : t > kChannelMax8 ? kChannelMax8 + 1 : t + 1;
