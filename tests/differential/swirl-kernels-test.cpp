@@ -124,7 +124,8 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
   constexpr int kCases = 3000;
   for (int i = 0; i < kCases && !HasFailure(); ++i) {
     const Case c = RandomCase(random);
-    const host::ImageFormat alphaFormat{8, 1, static_cast<std::int32_t>(random() % 3)};
+    // Alpha views and planes of one byte a pixel, or of four with the coverage in byte 0.
+    const host::ImageFormat alphaFormat{8, Pick(random, {1, 1, 1, 4}), static_cast<std::int32_t>(random() % 3)};
     host::Image colour(c.spriteW, c.spriteH, c.pairing.colour);
     host::Image alpha(c.spriteW, c.spriteH, alphaFormat);
     px::Scramble(colour, random);
@@ -139,7 +140,7 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
     const SwirlFrame frame{&tables,
                            c.angle,
                            {Centre(colour), colour.Format().bytesPerPixel, colour.View().negRowBytes},
-                           {Centre(alpha), 1, alpha.View().negRowBytes},
+                           {Centre(alpha), alpha.Format().bytesPerPixel, alpha.View().negRowBytes},
                            c.source,
                            0,
                            0,
