@@ -127,6 +127,7 @@ inline void BlendBilinear(LaneIsa isa, const BilinearQuads& q, const std::int32_
 #if defined(__SSE2__)
   if (isa != LaneIsa::kScalar) return BlendBilinearSse2(q, tx, ty, out, n);
 #endif
+  (void)isa;  // no vector body in this build
   BlendBilinearScalar(q, tx, ty, out, 0, n);
 }
 

@@ -14,18 +14,22 @@
 #include <cstdint>
 
 #include "effects/geometric/angle-tables.h"
+#include "interface/bilinear.h"
 #include "interface/lanes.h"
 #include "interface/rect.h"
 #include "interface/wrapping.h"
 
 namespace tessera {
 
+constexpr int kPairShift = 16;                // the high value of a 16-bit pair
+constexpr std::uint32_t kPairLow = 0xffffu;  // the low value's bits
+
 // Per table index: cos in the low 16 bits, sin in the high 16 (entries are -256..256).
 struct TwistPairs {
   std::int32_t pair[kAngleSteps];
   explicit TwistPairs(const AngleTables& t) {
     for (std::int32_t k = 0; k < kAngleSteps; ++k)
-      pair[k] = Wrap32((static_cast<std::uint32_t>(t.cos[k]) & 0xffffu) | static_cast<std::uint32_t>(t.sin[k]) << 16);
+      pair[k] = Wrap32((static_cast<std::uint32_t>(t.cos[k]) & kPairLow) | static_cast<std::uint32_t>(t.sin[k]) << kPairShift);
   }
 };
 
@@ -78,8 +82,8 @@ void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, std::int
     p.alpha[i] = readRow * g.alphaDown + readColumn * g.alphaRight;
     p.colour[i] = readRow * g.colourDown + readColumn * g.colourRight;
     if constexpr (kFractions) {
-      p.tx[i] = sx & 0xff;
-      p.ty[i] = sy & 0xff;
+      p.tx[i] = sx & kFractionMask;
+      p.ty[i] = sy & kFractionMask;
     }
   }
 }
@@ -87,14 +91,14 @@ void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, std::int
 #if defined(__SSE2__)
 // The low 16 bits of a and the low 16 bits of b as one pair per lane.
 inline std::int32_t PairOf(std::int32_t low, std::int32_t high) {
-  return Wrap32((static_cast<std::uint32_t>(low) & 0xffffu) | static_cast<std::uint32_t>(high) << 16);
+  return Wrap32((static_cast<std::uint32_t>(low) & kPairLow) | static_cast<std::uint32_t>(high) << kPairShift);
 }
 
 template <bool kFractions>
 void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
                                const std::uint8_t* index, std::int32_t n, SpanPositions& p) {
   const Rect& s = g.source;
-  const __m128i low16 = _mm_set1_epi32(0xffff), low8 = _mm_set1_epi32(0xff);
+  const __m128i low16 = _mm_set1_epi32(kPairLow), low8 = _mm_set1_epi32(kFractionMask);
   const __m128i negDyHigh = _mm_set1_epi32(PairOf(0, Neg32(dy))), dyLow = _mm_set1_epi32(PairOf(dy, 0));
   const __m128i left = _mm_set1_epi32(s.left - 1), right = _mm_set1_epi32(s.right);
   const __m128i top = _mm_set1_epi32(s.top - 1), bottom = _mm_set1_epi32(s.bottom);
@@ -107,11 +111,11 @@ void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std::int32
   for (; i + 4 <= n; i += 4) {
     const __m128i cs = _mm_setr_epi32(pairs[index[i]], pairs[index[i + 1]], pairs[index[i + 2]], pairs[index[i + 3]]);
     const __m128i sx = _mm_madd_epi16(_mm_or_si128(_mm_and_si128(dx, low16), negDyHigh), cs);
-    const __m128i sy = _mm_madd_epi16(_mm_or_si128(dyLow, _mm_slli_epi32(dx, 16)), cs);
+    const __m128i sy = _mm_madd_epi16(_mm_or_si128(dyLow, _mm_slli_epi32(dx, kPairShift)), cs);
     const __m128i column = _mm_srai_epi32(sx, kTableShift), row = _mm_srai_epi32(sy, kTableShift);
     const __m128i in = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(column, left), _mm_cmplt_epi32(column, right)),
                                      _mm_and_si128(_mm_cmpgt_epi32(row, top), _mm_cmplt_epi32(row, bottom)));
-    const __m128i pair = _mm_or_si128(_mm_and_si128(column, low16), _mm_slli_epi32(row, 16));
+    const __m128i pair = _mm_or_si128(_mm_and_si128(column, low16), _mm_slli_epi32(row, kPairShift));
     const __m128i place = _mm_or_si128(_mm_and_si128(in, pair), _mm_andnot_si128(in, corner));
     _mm_store_si128(reinterpret_cast<__m128i*>(p.alpha + i), _mm_madd_epi16(place, alphaSteps));
     _mm_store_si128(reinterpret_cast<__m128i*>(p.colour + i), _mm_madd_epi16(place, colourSteps));
@@ -132,7 +136,7 @@ template <bool kFractions>
 TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
                                                      const std::uint8_t* index, std::int32_t n, SpanPositions& p) {
   const Rect& s = g.source;
-  const __m256i low16 = _mm256_set1_epi32(0xffff), low8 = _mm256_set1_epi32(0xff);
+  const __m256i low16 = _mm256_set1_epi32(kPairLow), low8 = _mm256_set1_epi32(kFractionMask);
   const __m256i negDyHigh = _mm256_set1_epi32(PairOf(0, Neg32(dy))), dyLow = _mm256_set1_epi32(PairOf(dy, 0));
   const __m256i left = _mm256_set1_epi32(s.left - 1), right = _mm256_set1_epi32(s.right);
   const __m256i top = _mm256_set1_epi32(s.top - 1), bottom = _mm256_set1_epi32(s.bottom);
@@ -146,13 +150,13 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
     const __m256i k = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + i)));
     const __m256i cs = _mm256_i32gather_epi32(g.pairs->pair, k, 4);
     const __m256i sx = _mm256_madd_epi16(_mm256_or_si256(_mm256_and_si256(dx, low16), negDyHigh), cs);
-    const __m256i sy = _mm256_madd_epi16(_mm256_or_si256(dyLow, _mm256_slli_epi32(dx, 16)), cs);
+    const __m256i sy = _mm256_madd_epi16(_mm256_or_si256(dyLow, _mm256_slli_epi32(dx, kPairShift)), cs);
     const __m256i column = _mm256_srai_epi32(sx, kTableShift), row = _mm256_srai_epi32(sy, kTableShift);
     const __m256i in =
         _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(column, left), _mm256_cmpgt_epi32(right, column)),
                          _mm256_and_si256(_mm256_cmpgt_epi32(row, top), _mm256_cmpgt_epi32(bottom, row)));
     const __m256i place =
-        _mm256_blendv_epi8(corner, _mm256_or_si256(_mm256_and_si256(column, low16), _mm256_slli_epi32(row, 16)), in);
+        _mm256_blendv_epi8(corner, _mm256_or_si256(_mm256_and_si256(column, low16), _mm256_slli_epi32(row, kPairShift)), in);
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.alpha + i), _mm256_madd_epi16(place, alphaSteps));
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.colour + i), _mm256_madd_epi16(place, colourSteps));
     if constexpr (kFractions) {
@@ -178,6 +182,7 @@ void TwistPositions(LaneIsa isa, const TwistGeometry& g, std::int32_t dxFirst, s
 #if defined(__SSE2__)
   if (isa != LaneIsa::kScalar) return TwistPositionsSse2<kFractions>(g, dxFirst, dy, index, n, p);
 #endif
+  (void)isa;  // no vector body in this build
   TwistPositionsScalar<kFractions>(g, dxFirst, dy, index, 0, n, p);
 }
 

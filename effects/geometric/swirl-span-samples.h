@@ -33,9 +33,13 @@ struct SpanSamples {
   BilinearQuads quads;                        // the bilinear samples' neighbours
 };
 
+constexpr int kCoverageShift = 24;  // a lane's fourth byte
+
 // A lane with the coverage byte at p in its fourth byte, which the blend of a lane never
 // reads back into a channel: the bilinear blend of the lanes then blends the coverages too.
-inline Lane WithCoverage(Lane colour, const std::uint8_t* p) { return colour | static_cast<Lane>(p[0]) << 24; }
+inline Lane WithCoverage(Lane colour, const std::uint8_t* p) {
+  return colour | static_cast<Lane>(p[0]) << kCoverageShift;
+}
 
 // Pixels from .. n - 1: coverage = the blended coverage (the colour's fourth byte) where the
 // sample lies inside the box and its own pixel's coverage is at least `above`, else 0.
@@ -43,15 +47,16 @@ inline void ChooseCoverageScalar(const SpanPositions& p, const std::uint8_t* own
                                  SpanSamples& out, std::int32_t from, std::int32_t n) {
   for (std::int32_t i = from; i < n; ++i) {
     const bool covered = p.inside[i] != 0 && own[i] >= above;
-    out.coverage[i] = covered ? static_cast<std::uint8_t>(out.colour[i] >> 24) : std::uint8_t{0};
+    out.coverage[i] = covered ? static_cast<std::uint8_t>(out.colour[i] >> kCoverageShift) : std::uint8_t{0};
   }
 }
 
 #if defined(__SSE2__)
 // The fourth bytes of 16 lanes.
 inline __m128i FourthBytes(const Lane* l) {
+  constexpr int kLanesPerRegister = 4;
   const auto at = [l](int k) {
-    return _mm_srli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(l + 4 * k)), 24);
+    return _mm_srli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(l + kLanesPerRegister * k)), kCoverageShift);
   };
   return _mm_packus_epi16(_mm_packs_epi32(at(0), at(1)), _mm_packs_epi32(at(2), at(3)));
 }
@@ -73,7 +78,7 @@ inline void ChooseCoverageSse2(const SpanPositions& p, const std::uint8_t* own, 
   }
   // Plain samples' own coverages are their lanes' fourth bytes.
   if (own == nullptr) {
-    for (std::int32_t k = i; k < n; ++k) out.own[k] = static_cast<std::uint8_t>(out.colour[k] >> 24);
+    for (std::int32_t k = i; k < n; ++k) out.own[k] = static_cast<std::uint8_t>(out.colour[k] >> kCoverageShift);
     own = out.own;
   }
   ChooseCoverageScalar(p, own, above, out, i, n);
@@ -107,7 +112,7 @@ void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const
   if (isa != LaneIsa::kScalar) return ChooseCoverageSse2(p, kInterpolate ? out.own : nullptr, above, out, n);
 #endif
   if constexpr (!kInterpolate)
-    for (std::int32_t i = 0; i < n; ++i) out.own[i] = static_cast<std::uint8_t>(out.colour[i] >> 24);
+    for (std::int32_t i = 0; i < n; ++i) out.own[i] = static_cast<std::uint8_t>(out.colour[i] >> kCoverageShift);
   ChooseCoverageScalar(p, out.own, above, out, 0, n);
 }
 

@@ -114,6 +114,7 @@ inline void TwistIndices(LaneIsa isa, TwistRows& t, std::int32_t n, TwistIndexTi
 #if defined(__SSE2__)
   if (isa != LaneIsa::kScalar) return TwistIndicesSse2(t, n, index);
 #endif
+  (void)isa;  // no vector body in this build
   TwistIndicesScalar(t, 0, n, index);
 }
 

@@ -16,6 +16,7 @@
 #include "host/palette.h"
 #include "interface/lanes.h"
 #include "tests/differential/first-difference.h"
+#include "tests/differential/hostile-alpha.h"
 #include "tests/differential/pick.h"
 #include "tests/support/reference-pixels.h"
 
@@ -106,7 +107,7 @@ TEST_F(MagnifyKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
     host::Image start(c.width, c.height, c.pairing.destination, c.left, c.top);
     host::Image alpha(c.width, c.height, alphaFormat, c.left, c.top);
     px::Scramble(start, random);
-    px::ScrambleAlpha(alpha, random);
+    ScrambleWideAlpha(alpha, random);
 
     const auto select = [&](LensPath path) {
       return SelectLensKernel(c.interpolate, c.pairing.copy, start.View(), colour.View(), palette.Get(), path);

@@ -17,6 +17,7 @@
 #include "host/palette.h"
 #include "interface/lanes.h"
 #include "tests/differential/first-difference.h"
+#include "tests/differential/hostile-alpha.h"
 #include "tests/differential/pick.h"
 #include "tests/support/reference-pixels.h"
 
@@ -129,7 +130,7 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
     host::Image colour(c.spriteW, c.spriteH, c.pairing.colour);
     host::Image alpha(c.spriteW, c.spriteH, alphaFormat);
     px::Scramble(colour, random);
-    px::ScrambleAlpha(alpha, random);
+    ScrambleWideAlpha(alpha, random);
     // The quadrant lies at its offsets from a centre at the origin.
     const int left = c.dxFirst, top = c.dyFirst;
     host::Image start(c.width, c.height, c.pairing.target, left, top);
