@@ -1,5 +1,8 @@
 #include "effects/geometric/magnify-kernels.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "effects/geometric/bilinear-lanes.h"
 #include "effects/geometric/sample-lanes.h"
 #include "interface/bilinear.h"
@@ -95,6 +98,8 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   alignas(32) Lane colour[kSpanPixels];
   std::uint8_t coverage[kSpanPixels];
   BilinearQuads quads;
+  constexpr std::int32_t kWordBytes = 2;
+  std::uint16_t words[kSpanPixels];  // 5-5-5 samples before they become lanes
   std::int32_t rowFractions[kInterpolate ? kSpanPixels : 1];  // the row's fraction, once per pixel
   const LaneIsa isa = BestLaneIsa();
   const auto walk = [&](std::int32_t count, std::int32_t step, std::int32_t i) {
@@ -128,6 +133,12 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
             for (std::int32_t i = 0; i < n; ++i)
               quads.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
             BlendBilinear(isa, quads, tx + first, rowFractions, colour, n);
+          } else if constexpr (std::is_same_v<Src, Source555>) {
+            // Words gathered as they are and widened in vector code: widening each one as it
+            // is read holds more values than the 32-bit build has registers for.
+            for (std::int32_t i = 0; i < n; ++i) std::memcpy(words + i, colourRow + column[first + i], kWordBytes);
+            lanes::From555(reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
+                           reinterpret_cast<std::uint8_t*>(colour), n);
           } else {
             for (std::int32_t i = 0; i < n; ++i) colour[i] = read(colourRow + column[first + i]);
           }
