@@ -5,13 +5,15 @@
 //   ResampleSink<Dst>   the per-pixel rule (CompositeThresholded) on a destination of any
 //                       row of resample-dispatch.h, through the lanes' weights and blend;
 //   ResamplePlaneSink   the coverage into an alpha plane and, where it is above the
-//                       transparent threshold, the colour's three bytes into a colour plane.
+//                       transparent threshold, the colour's three bytes into a colour plane;
+//   WithLaneReader      for the sampling end: a reader of one source pixel into a lane.
 // The bytes are those of the plain per-pixel rule. A blend level outside 0..255 would give
 // weights outside 0..256, so such frames composite pixel by pixel with the plain rule.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "interface/inverse-palette.h"
 #include "interface/lanes.h"
@@ -53,6 +55,83 @@ struct Words555Unmasked {
 };
 template <>
 struct ResampleDest<Dest555Unmasked> : SpanDestThroughLanes<Words555Unmasked> {};
+
+#if TESSERA_LANES_AVX2
+namespace lanes {
+
+// Eight indices a step: their palette lanes by a gather. Answers how many of n it read.
+TESSERA_AVX2_FUNCTION inline std::int32_t FromIndicesAvx2(const std::uint8_t* p, const Lane* table, std::uint8_t* out,
+                                                         std::int32_t n) {
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i index = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kLaneBytes * i),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, kLaneBytes));
+  }
+  return i;
+}
+
+// Eight lanes a step into the inverse table's indices (NearestIndex), the untouched pixels'
+// indices kept. The table's cells are gathered 32 bits at a time, the window moved back
+// inside the table at its end. Answers how many of n it wrote.
+TESSERA_AVX2_FUNCTION inline std::int32_t ToIndicesAvx2(const std::uint8_t* lanes, const std::uint8_t* touched,
+                                                       const InversePalette& palette, std::uint8_t* p,
+                                                       std::int32_t n) {
+  constexpr int kWindowBytes = 4;
+  const __m256i cellBits = _mm256_set1_epi32(InversePalette::kCellCount / InversePalette::kRedCellStride - 1);
+  const __m256i lastWindow = _mm256_set1_epi32(InversePalette::kCellCount - kWindowBytes);
+  const __m256i byte0 = _mm256_set1_epi32(0xff);
+  const auto* table = reinterpret_cast<const int*>(palette.inverseTable);
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + kLaneBytes * i));
+    // The cell of channels r, g, b: (r >> 3) * 1024 + (g >> 3) * 32 + (b >> 3).
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(l, 16 + InversePalette::kCellShift), cellBits);
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(l, 8 + InversePalette::kCellShift), cellBits);
+    const __m256i b = _mm256_and_si256(_mm256_srli_epi32(l, InversePalette::kCellShift), cellBits);
+    const __m256i cell = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(InversePalette::kRedCellStride)),
+                         _mm256_mullo_epi32(g, _mm256_set1_epi32(InversePalette::kGreenCellStride))),
+        b);
+    const __m256i window = _mm256_min_epi32(cell, lastWindow);
+    const __m256i bytes = _mm256_i32gather_epi32(table, window, 1);
+    const __m256i index =
+        _mm256_and_si256(_mm256_srlv_epi32(bytes, _mm256_slli_epi32(_mm256_sub_epi32(cell, window), 3)), byte0);
+    const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(index), _mm256_extracti128_si256(index, 1));
+    const __m128i fresh = _mm_packus_epi16(words, words);
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i keep = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i)),
+                                        _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_blendv_epi8(fresh, old, keep));
+  }
+  return i;
+}
+
+}  // namespace lanes
+#endif
+
+// Index destinations of one byte a pixel take the gathers natively with AVX2.
+struct IndicesGathered {
+  static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
+    std::int32_t i = 0;
+#if TESSERA_LANES_AVX2
+    if (s.isa == LaneIsa::kAvx2 && s.dStep == 1) i = lanes::FromIndicesAvx2(d, s.paletteLanes, buffer, n);
+#endif
+    lanes::FromIndices(d + static_cast<std::ptrdiff_t>(i) * s.dStep, s.dStep, s.paletteLanes,
+                       buffer + kLaneBytes * i, n - i);
+  }
+  static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
+                  std::int32_t n) {
+    std::int32_t i = 0;
+#if TESSERA_LANES_AVX2
+    if (s.isa == LaneIsa::kAvx2 && s.dStep == 1) i = lanes::ToIndicesAvx2(buffer, touched, *s.palette, d, n);
+#endif
+    lanes::ToIndices(buffer + kLaneBytes * i, touched + i, *s.palette, d + static_cast<std::ptrdiff_t>(i) * s.dStep,
+                     s.dStep, n - i);
+  }
+};
+template <>
+struct ResampleDest<DestPal8> : SpanDestThroughLanes<IndicesGathered> {};
 
 // The per-pixel rule of a frame on spans of sampled lanes. Made once per frame (it holds the
 // palette's lanes when the destination reads indices), used for every span of it.
@@ -131,5 +210,43 @@ class ResamplePlaneSink {
   std::uint16_t w_[kSpanPixels];
   std::uint8_t touched_[kSpanPixels];
 };
+
+// --- source pixels as lanes --------------------------------------------------------------
+//
+// Readers of one source pixel into a lane in the policy's precision: bytes 0..2 of 3 or
+// more bytes (with 4 or more the fourth byte comes along: lanes never read it back), the
+// fields of a 5-5-5 word, the palette's lane of an index.
+struct LaneOfBytes {
+  Lane operator()(const std::uint8_t* p) const {
+    return p[0] | static_cast<Lane>(p[1]) << 8 | static_cast<Lane>(p[2]) << 16;
+  }
+};
+struct LaneOfFourBytes {
+  Lane operator()(const std::uint8_t* p) const { return LoadLane(p); }
+};
+struct LaneOfWord {
+  Lane operator()(const std::uint8_t* p) const { return lanes::LaneOf555(p[0] | static_cast<std::uint32_t>(p[1]) << 8); }
+};
+struct LaneOfIndex {
+  const Lane* table;  // the palette's 256 entries as lanes
+  Lane operator()(const std::uint8_t* p) const { return table[p[0]]; }
+};
+
+// Calls f(reader) with the reader of Src for views of `bytesPerPixel`; an index source
+// reads through `paletteLanes`.
+template <class Src, class F>
+void WithLaneReader(std::int32_t bytesPerPixel, const Lane* paletteLanes, F&& f) {
+  if constexpr (std::is_same_v<Src, SourcePal8>) {
+    (void)bytesPerPixel;
+    f(LaneOfIndex{paletteLanes});
+  } else if constexpr (std::is_same_v<Src, Source555>) {
+    (void)paletteLanes;
+    f(LaneOfWord{});
+  } else {
+    (void)paletteLanes;
+    if (bytesPerPixel >= kLaneBytes) return f(LaneOfFourBytes{});
+    f(LaneOfBytes{});
+  }
+}
 
 }  // namespace tessera

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "effects/geometric/bilinear-lanes.h"
-#include "effects/geometric/sample-lanes.h"
+#include "effects/geometric/source-palette-lanes.h"
 #include "interface/bilinear.h"
 #include "interface/kernel-dispatch.h"
 #include "interface/palette-lookup.h"
@@ -94,26 +94,27 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   ResampleSink<Dst> sink(part.destination->bytesPerPixel, f.palette, kCopy ? kOpaqueLevel : f.blendLevel,
                          kCopy ? 0 : f.opaqueThreshold, f.transparentThreshold);
   std::ptrdiff_t column[kLensStripColumns];
-  std::int32_t tx[kInterpolate ? kLensStripColumns : 1];
+  std::uint16_t tx[kInterpolate ? kLensStripColumns : 1];
   alignas(32) Lane colour[kSpanPixels];
   std::uint8_t coverage[kSpanPixels];
   BilinearQuads quads;
   constexpr std::int32_t kWordBytes = 2;
   std::uint16_t words[kSpanPixels];  // 5-5-5 samples before they become lanes
-  std::int32_t rowFractions[kInterpolate ? kSpanPixels : 1];  // the row's fraction, once per pixel
+  std::uint16_t rowFractions[kInterpolate ? kSpanPixels : 1];  // the row's fraction, once per pixel
   const LaneIsa isa = BestLaneIsa();
   const auto walk = [&](std::int32_t count, std::int32_t step, std::int32_t i) {
     return step > 0 ? i : count - 1 - i;
   };
   const std::int32_t strips = b.width / kLensStripColumns + (b.width % kLensStripColumns != 0 ? 1 : 0);
-  WithLaneReader<Src>(rows.right, f.palette, [&](const auto& read) {
+  const SourcePaletteLanes<Src> palette(f.palette);
+  WithLaneReader<Src>(static_cast<std::int32_t>(rows.right), palette.table, [&](const auto& read) {
     for (std::int32_t s = 0; s < strips; ++s) {
       const std::int32_t x0 = walk(strips, part.rightToLeft ? -1 : 1, s) * kLensStripColumns;
       const std::int32_t width = b.width - x0 < kLensStripColumns ? b.width - x0 : kLensStripColumns;
       for (std::int32_t i = 0; i < width; ++i) {
         const std::int32_t u = Mul32(Sub32(Add32(b.left, x0 + i), f.cx), f.stepX);
         column[i] = static_cast<std::ptrdiff_t>(Add32(f.anchor.h, u >> kPositionShift)) * rows.right;
-        if constexpr (kInterpolate) tx[i] = u & kFractionMask;
+        if constexpr (kInterpolate) tx[i] = static_cast<std::uint16_t>(u & kFractionMask);
       }
       const std::int32_t spans = width / kSpanPixels + (width % kSpanPixels != 0 ? 1 : 0);
       for (std::int32_t j = 0; j < b.height; ++j) {
@@ -123,7 +124,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
             f.colourTop + static_cast<std::ptrdiff_t>(Add32(f.anchor.v, v >> kPositionShift)) * rows.down;
         const std::int32_t ty = v & kFractionMask;
         if constexpr (kInterpolate)
-          for (std::int32_t i = 0; i < kSpanPixels; ++i) rowFractions[i] = ty;
+          for (std::int32_t i = 0; i < kSpanPixels; ++i) rowFractions[i] = static_cast<std::uint16_t>(ty);
         std::uint8_t* dRow = rows.destinationTop + static_cast<std::ptrdiff_t>(row) * part.destination->negRowBytes;
         const std::uint8_t* aRow = rows.alphaTop + static_cast<std::ptrdiff_t>(row) * part.alpha->negRowBytes;
         for (std::int32_t k = 0; k < spans; ++k) {
@@ -132,7 +133,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
           if constexpr (kInterpolate) {
             for (std::int32_t i = 0; i < n; ++i)
               quads.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
-            BlendBilinear(isa, quads, tx + first, rowFractions, colour, n);
+            quads.Blend(isa, tx + first, rowFractions, colour, n);
           } else if constexpr (std::is_same_v<Src, Source555>) {
             // Words gathered as they are and widened in vector code: widening each one as it
             // is read holds more values than the 32-bit build has registers for.

@@ -1,7 +1,9 @@
 // Rotate's pixel kernels: every destination pixel of a part mapped back to a source
 // position (1/256 pixel, advanced by two constant step vectors) and sampled there, plainly
 // or bilinearly, then composited (Render) or written to the two planes (RenderPlanes).
-// The kernel is chosen once per frame by the views' formats and the interpolation decision.
+// The kernel is chosen once per frame by the views' formats and the interpolation decision:
+// the span kernels (rotate-span-kernels.h), or the plain ones (rotate-plain-kernels.h) that
+// they are held to byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -43,11 +45,14 @@ struct TurnPlaneKernelChoice {
   bool interpolated = false;
 };
 
+enum class TurnKernels { kSpans, kPlain };
+
 // The rows of SelectResampleRow and SelectPlaneRow (interface/resample-dispatch.h);
 // anything else draws nothing.
 TurnKernelChoice SelectTurnKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                  const InversePalette* palette);
+                                  const InversePalette* palette, TurnKernels kernels = TurnKernels::kSpans);
 TurnPlaneKernelChoice SelectTurnPlaneKernel(bool interpolate, const PixelView& colourPlane,
-                                            const PixelView& colour, const InversePalette* palette);
+                                            const PixelView& colour, const InversePalette* palette,
+                                            TurnKernels kernels = TurnKernels::kSpans);
 
 }  // namespace tessera

@@ -5,7 +5,9 @@
 // Files: rotate.cpp (creation, properties), rotate-timeline.cpp (the angle's timeline and
 // facing), rotate-box.cpp (the turned box and point test), rotate-functions.cpp (the nine
 // Lingo functions), rotate-resample.cpp (the two renders and the hit test),
-// rotate-kernels.* (the pixel kernels).
+// rotate-kernels.* (the pixel kernels' choice), rotate-span-kernels.h and
+// rotate-gather-avx2.h (the span kernels), rotate-inside-runs.* (a row's runs inside the
+// sprite), rotate-plain-kernels.h (the per-pixel reference), rotate-turned-area.h.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "effects/geometric/swirl-kernels.h"
 
+#include "effects/geometric/source-palette-lanes.h"
 #include "effects/geometric/swirl-span-walk.h"
 #include "effects/geometric/swirl-twist.h"
 #include "interface/bilinear.h"
@@ -103,8 +104,9 @@ void PlaneQuadrant(const SwirlFrame& f, const SwirlPart& part) {
 template <class Dst, class Src, bool kInterpolate>
 void BlendQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
   ResampleSink<Dst> sink(part.destination->bytesPerPixel, f.palette, f.blendLevel, f.opaqueThreshold, kNoCoverage);
+  const SourcePaletteLanes<Src> palette(f.palette);
   bool drawn = false;
-  WithLaneReader<Src>(f.colour.right, f.palette, [&](const auto& read) {
+  WithLaneReader<Src>(static_cast<std::int32_t>(f.colour.right), palette.table, [&](const auto& read) {
     drawn = WalkTwistedSpans<kInterpolate>(
         f, part, read, [&](std::uint8_t* d, std::uint8_t*, std::int32_t n, const SpanSamples& s) {
           sink.Composite(d, s.colour, s.coverage, n);
@@ -117,8 +119,9 @@ void BlendQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
 template <class Src, bool kInterpolate>
 void PlaneQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
   ResamplePlaneSink sink(part.destination->bytesPerPixel, part.alphaPlane->bytesPerPixel, kNoCoverage);
+  const SourcePaletteLanes<Src> palette(f.palette);
   bool drawn = false;
-  WithLaneReader<Src>(f.colour.right, f.palette, [&](const auto& read) {
+  WithLaneReader<Src>(static_cast<std::int32_t>(f.colour.right), palette.table, [&](const auto& read) {
     drawn = WalkTwistedSpans<kInterpolate>(
         f, part, read, [&](std::uint8_t* d, std::uint8_t* a, std::int32_t n, const SpanSamples& s) {
           sink.Write(d, a, s.colour, s.coverage, n);

@@ -59,8 +59,8 @@ inline bool TwistRange(const TwistGeometry& g, std::int64_t dxFirst, std::int64_
 struct SpanPositions {
   alignas(32) std::int32_t alpha[kSpanPixels];   // byte offsets from the alpha centre
   alignas(32) std::int32_t colour[kSpanPixels];  // and from the colour centre
-  alignas(32) std::int32_t tx[kSpanPixels];      // SX & 255, SY & 255: the bilinear fractions
-  alignas(32) std::int32_t ty[kSpanPixels];
+  alignas(32) std::uint16_t tx[kSpanPixels];     // SX & 255, SY & 255: the bilinear fractions
+  alignas(32) std::uint16_t ty[kSpanPixels];
   alignas(32) std::uint8_t inside[kSpanPixels];  // 1: the sample lies inside the source box
 };
 
@@ -82,8 +82,8 @@ void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, std::int
     p.alpha[i] = readRow * g.alphaDown + readColumn * g.alphaRight;
     p.colour[i] = readRow * g.colourDown + readColumn * g.colourRight;
     if constexpr (kFractions) {
-      p.tx[i] = sx & kFractionMask;
-      p.ty[i] = sy & kFractionMask;
+      p.tx[i] = static_cast<std::uint16_t>(sx & kFractionMask);
+      p.ty[i] = static_cast<std::uint16_t>(sy & kFractionMask);
     }
   }
 }
@@ -120,8 +120,9 @@ void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std::int32
     _mm_store_si128(reinterpret_cast<__m128i*>(p.alpha + i), _mm_madd_epi16(place, alphaSteps));
     _mm_store_si128(reinterpret_cast<__m128i*>(p.colour + i), _mm_madd_epi16(place, colourSteps));
     if constexpr (kFractions) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(p.tx + i), _mm_and_si128(sx, low8));
-      _mm_store_si128(reinterpret_cast<__m128i*>(p.ty + i), _mm_and_si128(sy, low8));
+      const __m128i tx = _mm_and_si128(sx, low8), ty = _mm_and_si128(sy, low8);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p.tx + i), _mm_packs_epi32(tx, tx));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p.ty + i), _mm_packs_epi32(ty, ty));
     }
     const __m128i words = _mm_packs_epi32(in, in);
     StoreLane(p.inside + i, static_cast<Lane>(_mm_cvtsi128_si32(_mm_and_si128(_mm_packs_epi16(words, words), one))));
@@ -160,8 +161,11 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.alpha + i), _mm256_madd_epi16(place, alphaSteps));
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.colour + i), _mm256_madd_epi16(place, colourSteps));
     if constexpr (kFractions) {
-      _mm256_store_si256(reinterpret_cast<__m256i*>(p.tx + i), _mm256_and_si256(sx, low8));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(p.ty + i), _mm256_and_si256(sy, low8));
+      const __m256i tx = _mm256_and_si256(sx, low8), ty = _mm256_and_si256(sy, low8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p.tx + i),
+                       _mm_packs_epi32(_mm256_castsi256_si128(tx), _mm256_extracti128_si256(tx, 1)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p.ty + i),
+                       _mm_packs_epi32(_mm256_castsi256_si128(ty), _mm256_extracti128_si256(ty, 1)));
     }
     const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(in), _mm256_extracti128_si256(in, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p.inside + i), _mm_and_si128(_mm_packs_epi16(words, words), one));

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "effects/geometric/bilinear-lanes.h"
-#include "effects/geometric/sample-lanes.h"
 #include "effects/geometric/swirl-span-positions.h"
 #include "interface/bilinear.h"
 #include "interface/lanes.h"
@@ -35,10 +34,11 @@ struct SpanSamples {
 
 constexpr int kCoverageShift = 24;  // a lane's fourth byte
 
-// A lane with the coverage byte at p in its fourth byte, which the blend of a lane never
-// reads back into a channel: the bilinear blend of the lanes then blends the coverages too.
+// A lane's channels with the coverage byte at p in its fourth byte, which the blend of a
+// lane never reads back into a channel: the bilinear blend of the lanes then blends the
+// coverages too.
 inline Lane WithCoverage(Lane colour, const std::uint8_t* p) {
-  return colour | static_cast<Lane>(p[0]) << kCoverageShift;
+  return (colour & kChannelBits) | static_cast<Lane>(p[0]) << kCoverageShift;
 }
 
 // Pixels from .. n - 1: coverage = the blended coverage (the colour's fourth byte) where the
@@ -104,7 +104,7 @@ void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const
       out.colour[i] = WithCoverage(read(c), a);
     }
   }
-  if constexpr (kInterpolate) BlendBilinear(isa, out.quads, p.tx, p.ty, out.colour, n);
+  if constexpr (kInterpolate) out.quads.Blend(isa, p.tx, p.ty, out.colour, n);
   // Above the threshold: own > t, with t clamped to -1..255 (own > 255 never holds).
   const std::int32_t t = s.transparentThreshold;
   const std::int32_t above = t < 0 ? 0 : t > kChannelMax8 ? kChannelMax8 + 1 : t + 1;

@@ -15,7 +15,8 @@
 #include "host/image.h"
 #include "host/palette.h"
 #include "interface/lanes.h"
-#include "tests/differential/first-difference.h"
+#include "tests/differential/each-instruction-set.h"
+#include "tests/differential/image-difference.h"
 #include "tests/differential/hostile-alpha.h"
 #include "tests/differential/pick.h"
 #include "tests/support/reference-pixels.h"
@@ -135,15 +136,12 @@ TEST_F(MagnifyKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
     };
     host::Image expected(c.width, c.height, c.pairing.destination, c.left, c.top);
     draw(plain.kernel, expected);
-    for (LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2}) {
-      LaneIsaCeiling() = isa;
-      if (BestLaneIsa() != isa) continue;  // the processor or the build lacks it
+    ForEachInstructionSet([&](LaneIsa isa) {
       host::Image drawn(c.width, c.height, c.pairing.destination, c.left, c.top);
       draw(spans.kernel, drawn);
       EXPECT_EQ(FirstDifference(drawn, expected), "") << c.Describe() << " instruction set " << static_cast<int>(isa);
       EXPECT_TRUE(drawn.Untouched()) << c.Describe();
-    }
-    LaneIsaCeiling() = LaneIsa::kAvx2;
+    });
   }
   EXPECT_GT(drawnCases, kCases / 4) << "most cases draw something";
 }

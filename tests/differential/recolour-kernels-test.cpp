@@ -14,7 +14,8 @@
 #include "host/host.h"
 #include "host/palette.h"
 #include "interface/kernel-dispatch.h"
-#include "tests/differential/first-difference.h"
+#include "tests/differential/each-instruction-set.h"
+#include "tests/differential/image-difference.h"
 #include "tests/differential/pick.h"
 #include "tests/differential/recolour-reference.h"
 
@@ -86,15 +87,6 @@ Draw RandomDraw(std::mt19937& random, const std::vector<px::FormatCase>& formats
   return d;
 }
 
-// Colour bytes as the host would hold them, or (for wide stages) any byte at all.
-void FillColour(host::Image& colour, bool fullBytes, std::mt19937& random) {
-  px::Scramble(colour, random);
-  if (!fullBytes || colour.Format().bytesPerPixel < 3) return;
-  for (int y = 0; y < colour.Height(); ++y)
-    for (int x = 0; x < colour.Width(); ++x)
-      for (int i = 0; i < 3; ++i) colour.At(x, y)[i] = static_cast<std::uint8_t>(random());
-}
-
 // Alpha of every kind, sometimes all transparent or all opaque for whole spans.
 void FillAlpha(host::Image& alpha, std::mt19937& random) {
   px::ScrambleAlpha(alpha, random);
@@ -133,9 +125,7 @@ void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const 
   const auto choice = RecolourKernels<Rule, Frame>::Select(family, colour.View(), stage.View(), palette.Get());
   ASSERT_NE(choice.kernel, nullptr) << d.Describe();
   const std::vector<std::uint8_t> before = stage.Pixels();
-  for (LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2}) {
-    LaneIsaCeiling() = isa;
-    if (BestLaneIsa() != isa) continue;  // the processor or the build lacks it
+  ForEachInstructionSet([&](LaneIsa isa) {
     host::Image drawn(d.width, d.height, d.format.stage);
     px::CopyPixels(stage, drawn);
     const KernelArgs args{&drawn.View(), &colour.View(), &alpha.View(), runs.data(), palette.Get(),
@@ -143,8 +133,7 @@ void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const 
     choice.kernel(args, frame);
     EXPECT_EQ(FirstDifference(drawn, expected), "") << d.Describe() << " with instruction set " << static_cast<int>(isa);
     EXPECT_TRUE(drawn.Untouched()) << d.Describe();
-  }
-  LaneIsaCeiling() = LaneIsa::kAvx2;
+  });
   EXPECT_EQ(stage.Pixels(), before);
 }
 

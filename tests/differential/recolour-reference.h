@@ -39,6 +39,16 @@ inline px::Channels HsbReference(px::Channels c, const hsb_reference::Adjust& a,
 // Red from blue, green from red, blue from green.
 inline px::Channels SwapReference(px::Channels c) { return {c.b, c.r, c.g}; }
 
+// Colour bytes as the host holds them, or (for wide views) any byte at all: 5-bit views
+// are then read above 31 too.
+inline void FillColour(host::Image& colour, bool fullBytes, std::mt19937& random) {
+  px::Scramble(colour, random);
+  if (!fullBytes || colour.Format().bytesPerPixel < 3) return;
+  for (int y = 0; y < colour.Height(); ++y)
+    for (int x = 0; x < colour.Width(); ++x)
+      for (int i = 0; i < 3; ++i) colour.At(x, y)[i] = static_cast<std::uint8_t>(random());
+}
+
 // The whole-sprite family over the run list: transparent runs skipped, translucent runs
 // blended by alpha (scaled by a level below 255), opaque runs written at level 255.
 template <class Recolour>

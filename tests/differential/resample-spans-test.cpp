@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "host/palette.h"
 #include "interface/resample-spans.h"
+#include "tests/differential/each-instruction-set.h"
 
 namespace tessera::testing::differential {
 namespace {
@@ -57,16 +58,6 @@ std::vector<std::uint8_t> RandomCoverage(std::mt19937& random, std::int32_t n) {
   return a;
 }
 
-template <class F>
-void ForEachIsa(F&& f) {
-  for (LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2}) {
-    LaneIsaCeiling() = isa;
-    if (BestLaneIsa() != isa) continue;  // the processor or the build lacks it
-    f(isa);
-  }
-  LaneIsaCeiling() = LaneIsa::kAvx2;
-}
-
 class ResampleSpansTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(host.Loaded()) << host.LoadError(); }
@@ -96,7 +87,7 @@ void CheckSink(const SinkCase& k, const InversePalette* palette, std::mt19937& r
   for (std::int32_t i = 0; i < n; ++i)
     CompositeThresholded<Dst>(expected.data() + kGuardBytes + i * k.step, RgbOfLane(colour[i]), coverage[i], level,
                               opaque, transparent, palette);
-  ForEachIsa([&](LaneIsa isa) {
+  ForEachInstructionSet([&](LaneIsa isa) {
     std::vector<std::uint8_t> drawn = start;
     ResampleSink<Dst> sink(k.step, palette, level, opaque, transparent);
     sink.Composite(drawn.data() + kGuardBytes, colour.data(), coverage.data(), n);
@@ -140,7 +131,7 @@ TEST_F(ResampleSpansTest, ThePlaneSinkWritesCoverageAndColourAsThePlainRender) {
       alphaExpected[static_cast<std::size_t>(kGuardBytes + j * alphaStep)] = coverage[j];
       if (coverage[j] > transparent) StoreBytes(colourExpected.data() + kGuardBytes + j * colourStep, RgbOfLane(colour[j]));
     }
-    ForEachIsa([&](LaneIsa isa) {
+    ForEachInstructionSet([&](LaneIsa isa) {
       std::vector<std::uint8_t> colourDrawn = colourStart, alphaDrawn = alphaStart;
       ResamplePlaneSink sink(colourStep, alphaStep, transparent);
       sink.Write(colourDrawn.data() + kGuardBytes, alphaDrawn.data() + kGuardBytes, colour.data(), coverage.data(), n);

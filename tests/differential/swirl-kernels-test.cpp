@@ -16,7 +16,8 @@
 #include "host/image.h"
 #include "host/palette.h"
 #include "interface/lanes.h"
-#include "tests/differential/first-difference.h"
+#include "tests/differential/each-instruction-set.h"
+#include "tests/differential/image-difference.h"
 #include "tests/differential/hostile-alpha.h"
 #include "tests/differential/pick.h"
 #include "tests/support/reference-pixels.h"
@@ -167,9 +168,7 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
     host::Image expected(c.width, c.height, c.pairing.target, left, top);
     host::Image expectedPlane(c.width, c.height, alphaFormat, left, top);
     draw(plain.kernel, expected, expectedPlane);
-    for (LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2}) {
-      LaneIsaCeiling() = isa;
-      if (BestLaneIsa() != isa) continue;  // the processor or the build lacks it
+    ForEachInstructionSet([&](LaneIsa isa) {
       host::Image drawn(c.width, c.height, c.pairing.target, left, top);
       host::Image drawnPlane(c.width, c.height, alphaFormat, left, top);
       draw(spans.kernel, drawn, drawnPlane);
@@ -177,8 +176,7 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
       EXPECT_EQ(FirstDifference(drawnPlane, expectedPlane), "")
           << c.Describe() << " alpha plane, instruction set " << static_cast<int>(isa);
       EXPECT_TRUE(drawn.Untouched() && drawnPlane.Untouched()) << c.Describe();
-    }
-    LaneIsaCeiling() = LaneIsa::kAvx2;
+    });
   }
 }
 

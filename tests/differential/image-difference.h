@@ -1,5 +1,4 @@
-// Where two images of the same size and format first differ, for the differential tests'
-// messages: the pixel, its drawn bytes and its expected bytes; empty when they are equal.
+// Where two images of one format first differ, for the differential tests' messages.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 namespace tessera::testing::differential {
 
+// The pixel, its drawn bytes and its expected bytes; empty when the images are equal.
 inline std::string FirstDifference(const host::Image& drawn, const host::Image& expected) {
   const int bytes = drawn.Format().bytesPerPixel;
   for (int y = 0; y < drawn.Height(); ++y)
