@@ -1,10 +1,16 @@
 #include "effects/geometric/magnify-kernels.h"
 
+#include <cstring>
+#include <type_traits>
+
+#include "effects/geometric/bilinear-lanes.h"
+#include "effects/geometric/source-palette-lanes.h"
 #include "interface/bilinear.h"
 #include "interface/kernel-dispatch.h"
 #include "interface/palette-lookup.h"
 #include "interface/pixel-formats.h"
 #include "interface/resample-dispatch.h"
+#include "interface/resample-spans.h"
 #include "interface/wrapping.h"
 
 namespace tessera {
@@ -12,22 +18,35 @@ namespace {
 
 constexpr int kPositionShift = 8;  // sample positions in 1/256 pixel
 
+// The top rows and steps both lens walks read; false when a part has no memory.
+struct LensRows {
+  std::uint8_t* destinationTop = nullptr;
+  const std::uint8_t* alphaTop = nullptr;
+  std::ptrdiff_t right = 0, down = 0;  // the colour view's pixel and row steps
+  std::ptrdiff_t dPixel = 0, aPixel = 0;
+
+  bool Start(const LensFrame& f, const LensPart& part) {
+    ErrorCode error = kOk;
+    destinationTop = part.destination->TopRow(&error);
+    if (error != kOk || destinationTop == nullptr) return false;
+    alphaTop = part.alpha->TopRow(&error);
+    if (error != kOk || alphaTop == nullptr) return false;
+    right = f.colour->bytesPerPixel;
+    down = f.colour->negRowBytes;
+    dPixel = part.destination->bytesPerPixel;
+    aPixel = part.alpha->bytesPerPixel;
+    return true;
+  }
+};
+
 // u = (x - cx) * stepX and v = (y - cy) * stepY; the sample is the anchor moved by u >> 8
 // columns and v >> 8 rows, its fractions u & 255 and v & 255. The caller keeps every
 // sample (and with kInterpolate its right and lower neighbours) inside the colour view.
 template <class Dst, class Src, bool kInterpolate, bool kCopy>
 void DrawLensPart(const LensFrame& f, const LensPart& part) {
-  ErrorCode error = kOk;
-  std::uint8_t* destinationTop = part.destination->TopRow(&error);
-  if (error != kOk || destinationTop == nullptr) return;
-  const std::uint8_t* alphaTop = part.alpha->TopRow(&error);
-  if (error != kOk || alphaTop == nullptr) return;
-
+  LensRows rows;
+  if (!rows.Start(f, part)) return;
   const Rect& b = part.destination->bounds;
-  const std::ptrdiff_t right = f.colour->bytesPerPixel;
-  const std::ptrdiff_t down = f.colour->negRowBytes;
-  const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
-  const std::ptrdiff_t aPixel = part.alpha->bytesPerPixel;
   const std::int32_t firstColumn = part.rightToLeft ? b.width - 1 : 0;
   const std::int32_t columnStep = part.rightToLeft ? -1 : 1;
 
@@ -35,17 +54,18 @@ void DrawLensPart(const LensFrame& f, const LensPart& part) {
     const std::int32_t row = part.bottomToTop ? b.height - 1 - j : j;
     const std::int32_t v = Mul32(Sub32(Add32(b.top, row), f.cy), f.stepY);
     const std::uint8_t* colourRow =
-        f.colourTop + static_cast<std::ptrdiff_t>(Add32(f.anchor.v, v >> kPositionShift)) * down;
-    std::uint8_t* dRow = destinationTop + static_cast<std::ptrdiff_t>(row) * part.destination->negRowBytes;
-    const std::uint8_t* aRow = alphaTop + static_cast<std::ptrdiff_t>(row) * part.alpha->negRowBytes;
+        f.colourTop + static_cast<std::ptrdiff_t>(Add32(f.anchor.v, v >> kPositionShift)) * rows.down;
+    std::uint8_t* dRow = rows.destinationTop + static_cast<std::ptrdiff_t>(row) * part.destination->negRowBytes;
+    const std::uint8_t* aRow = rows.alphaTop + static_cast<std::ptrdiff_t>(row) * part.alpha->negRowBytes;
     for (std::int32_t i = 0, column = firstColumn; i < b.width; ++i, column += columnStep) {
-      const std::int32_t a = aRow[column * aPixel];
+      const std::int32_t a = aRow[column * rows.aPixel];
       if (a <= f.transparentThreshold) continue;
       const std::int32_t u = Mul32(Sub32(Add32(b.left, column), f.cx), f.stepX);
       const std::uint8_t* p =
-          colourRow + static_cast<std::ptrdiff_t>(Add32(f.anchor.h, u >> kPositionShift)) * right;
-      const Rgb c = SampleColour<Src, kInterpolate>(p, right, down, u & kFractionMask, v & kFractionMask, f.palette);
-      std::uint8_t* d = dRow + column * dPixel;
+          colourRow + static_cast<std::ptrdiff_t>(Add32(f.anchor.h, u >> kPositionShift)) * rows.right;
+      const Rgb c =
+          SampleColour<Src, kInterpolate>(p, rows.right, rows.down, u & kFractionMask, v & kFractionMask, f.palette);
+      std::uint8_t* d = dRow + column * rows.dPixel;
       if constexpr (kCopy) {
         StoreBytes(d, c);
       } else {
@@ -55,18 +75,105 @@ void DrawLensPart(const LensFrame& f, const LensPart& part) {
   }
 }
 
-template <class Dst, class Src, bool kCopy>
-LensKernelChoice Choose(bool interpolate) {
-  const char* family = kCopy ? "copy" : "blend";
-  if (interpolate) return {&DrawLensPart<Dst, Src, true, kCopy>, true, family, Src::kName, Dst::kName};
-  return {&DrawLensPart<Dst, Src, false, kCopy>, false, family, Src::kName, Dst::kName};
+// Columns whose source offsets and fractions one table holds (on the stack): strips of
+// this many columns are walked row by row, so rows stream through memory.
+constexpr std::int32_t kLensStripColumns = 16 * kSpanPixels;
+
+// The lens in spans: each strip of columns, in the quadrant's walking order, has its
+// columns' source offsets and fractions computed once and shared by all its rows; per row
+// only the source row and its fraction change. Each span of a row is sampled into lanes,
+// then composited by its own alpha through the resample sink. A colour view that shares the
+// destination's pixels is still read before it is overwritten: strips, rows and spans keep
+// the quadrant's order, and a span is wholly read before any of it is written.
+template <class Dst, class Src, bool kInterpolate, bool kCopy>
+void DrawLensSpans(const LensFrame& f, const LensPart& part) {
+  LensRows rows;
+  if (!rows.Start(f, part)) return;
+  const Rect& b = part.destination->bounds;
+  // Copies write every pixel above the transparent threshold unblended: opaque at any alpha.
+  ResampleSink<Dst> sink(part.destination->bytesPerPixel, f.palette, kCopy ? kOpaqueLevel : f.blendLevel,
+                         kCopy ? 0 : f.opaqueThreshold, f.transparentThreshold);
+  std::ptrdiff_t column[kLensStripColumns];
+  std::uint16_t tx[kInterpolate ? kLensStripColumns : 1];
+  alignas(32) Lane colour[kSpanPixels];
+  std::uint8_t coverage[kSpanPixels];
+  BilinearQuads quads;
+  constexpr std::int32_t kWordBytes = 2;
+  std::uint16_t words[kSpanPixels];  // 5-5-5 samples before they become lanes
+  std::uint16_t rowFractions[kInterpolate ? kSpanPixels : 1];  // the row's fraction, once per pixel
+  const LaneIsa isa = BestLaneIsa();
+  const auto walk = [&](std::int32_t count, std::int32_t step, std::int32_t i) {
+    return step > 0 ? i : count - 1 - i;
+  };
+  const std::int32_t strips = b.width / kLensStripColumns + (b.width % kLensStripColumns != 0 ? 1 : 0);
+  const SourcePaletteLanes<Src> palette(f.palette);
+  WithLaneReader<Src>(static_cast<std::int32_t>(rows.right), palette.table, [&](const auto& read) {
+    for (std::int32_t s = 0; s < strips; ++s) {
+      const std::int32_t x0 = walk(strips, part.rightToLeft ? -1 : 1, s) * kLensStripColumns;
+      const std::int32_t width = b.width - x0 < kLensStripColumns ? b.width - x0 : kLensStripColumns;
+      for (std::int32_t i = 0; i < width; ++i) {
+        const std::int32_t u = Mul32(Sub32(Add32(b.left, x0 + i), f.cx), f.stepX);
+        column[i] = static_cast<std::ptrdiff_t>(Add32(f.anchor.h, u >> kPositionShift)) * rows.right;
+        if constexpr (kInterpolate) tx[i] = static_cast<std::uint16_t>(u & kFractionMask);
+      }
+      const std::int32_t spans = width / kSpanPixels + (width % kSpanPixels != 0 ? 1 : 0);
+      for (std::int32_t j = 0; j < b.height; ++j) {
+        const std::int32_t row = walk(b.height, part.bottomToTop ? -1 : 1, j);
+        const std::int32_t v = Mul32(Sub32(Add32(b.top, row), f.cy), f.stepY);
+        const std::uint8_t* colourRow =
+            f.colourTop + static_cast<std::ptrdiff_t>(Add32(f.anchor.v, v >> kPositionShift)) * rows.down;
+        const std::int32_t ty = v & kFractionMask;
+        if constexpr (kInterpolate)
+          for (std::int32_t i = 0; i < kSpanPixels; ++i) rowFractions[i] = static_cast<std::uint16_t>(ty);
+        std::uint8_t* dRow = rows.destinationTop + static_cast<std::ptrdiff_t>(row) * part.destination->negRowBytes;
+        const std::uint8_t* aRow = rows.alphaTop + static_cast<std::ptrdiff_t>(row) * part.alpha->negRowBytes;
+        for (std::int32_t k = 0; k < spans; ++k) {
+          const std::int32_t first = walk(spans, part.rightToLeft ? -1 : 1, k) * kSpanPixels;
+          const std::int32_t n = width - first < kSpanPixels ? width - first : kSpanPixels;
+          if constexpr (kInterpolate) {
+            for (std::int32_t i = 0; i < n; ++i)
+              quads.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
+            quads.Blend(isa, tx + first, rowFractions, colour, n);
+          } else if constexpr (std::is_same_v<Src, Source555>) {
+            // Words gathered as they are and widened in vector code: widening each one as it
+            // is read holds more values than the 32-bit build has registers for.
+            for (std::int32_t i = 0; i < n; ++i) std::memcpy(words + i, colourRow + column[first + i], kWordBytes);
+            lanes::From555(reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
+                           reinterpret_cast<std::uint8_t*>(colour), n);
+          } else {
+            for (std::int32_t i = 0; i < n; ++i) colour[i] = read(colourRow + column[first + i]);
+          }
+          const std::int32_t x = x0 + first;
+          const std::uint8_t* a = aRow + x * rows.aPixel;
+          if (rows.aPixel != 1) {
+            for (std::int32_t i = 0; i < n; ++i) coverage[i] = a[i * rows.aPixel];
+            a = coverage;
+          }
+          sink.Composite(dRow + x * rows.dPixel, colour, a, n);
+        }
+      }
+    }
+  });
+}
+
+template <class Dst, class Src, bool kInterpolate, bool kCopy>
+LensKernel KernelOf(LensPath path) {
+  return path == LensPath::kSpans ? &DrawLensSpans<Dst, Src, kInterpolate, kCopy>
+                                  : &DrawLensPart<Dst, Src, kInterpolate, kCopy>;
 }
 
 template <class Dst, class Src, bool kCopy>
-LensKernelChoice ChooseIfFits(bool interpolate, const PixelView& destination, const PixelView& colour,
+LensKernelChoice Choose(bool interpolate, LensPath path) {
+  const char* family = kCopy ? "copy" : "blend";
+  if (interpolate) return {KernelOf<Dst, Src, true, kCopy>(path), true, family, Src::kName, Dst::kName};
+  return {KernelOf<Dst, Src, false, kCopy>(path), false, family, Src::kName, Dst::kName};
+}
+
+template <class Dst, class Src, bool kCopy>
+LensKernelChoice ChooseIfFits(bool interpolate, LensPath path, const PixelView& destination, const PixelView& colour,
                               const InversePalette* palette) {
   if (!PolicyPairFits<Dst, Src>(destination, colour, palette)) return {};
-  return Choose<Dst, Src, kCopy>(interpolate);
+  return Choose<Dst, Src, kCopy>(interpolate, path);
 }
 
 }  // namespace
@@ -81,7 +188,7 @@ LensKernelChoice ChooseIfFits(bool interpolate, const PixelView& destination, co
 // nothing: a 24/32-bit destination with a narrow colour view (its pixels cannot be read as
 // 3 bytes), and 8/16-bit wide destinations outside copy mode.
 LensKernelChoice SelectLensKernel(bool interpolate, bool copy, const PixelView& destination,
-                                  const PixelView& colour, const InversePalette* palette) {
+                                  const PixelView& colour, const InversePalette* palette, LensPath path) {
   using Bytes8 = DestBytes<kFullPrecision>;
   using Wide8 = SourceBytes<kFullPrecision>;
   const SourceKind source = SourceKindOf(colour);
@@ -90,20 +197,21 @@ LensKernelChoice SelectLensKernel(bool interpolate, bool copy, const PixelView& 
   const bool trueColour = depth == kDepthTrue || depth == kDepthTrueWide;
   if (wideDestination && copy) {
     if (trueColour && IsWideSource(source))
-      return ChooseIfFits<Bytes8, Wide8, true>(interpolate, destination, colour, palette);
+      return ChooseIfFits<Bytes8, Wide8, true>(interpolate, path, destination, colour, palette);
     if (depth == kDepthIndexed && source == SourceKind::kPal8)
-      return ChooseIfFits<Bytes8, SourcePal8, true>(interpolate, destination, colour, palette);
+      return ChooseIfFits<Bytes8, SourcePal8, true>(interpolate, path, destination, colour, palette);
     if (depth == kDepthPacked && source == SourceKind::k555)
-      return ChooseIfFits<DestBytes<kPackedPrecision>, Source555, true>(interpolate, destination, colour, palette);
+      return ChooseIfFits<DestBytes<kPackedPrecision>, Source555, true>(interpolate, path, destination, colour,
+                                                                       palette);
   }
   const LensKernelChoice row = SelectResampleRow<LensKernelChoice>(
-      destination, colour, palette, [interpolate](auto dst, auto src) {
-        return Choose<typename decltype(dst)::type, typename decltype(src)::type, false>(interpolate);
+      destination, colour, palette, [interpolate, path](auto dst, auto src) {
+        return Choose<typename decltype(dst)::type, typename decltype(src)::type, false>(interpolate, path);
       });
   if (row.kernel != nullptr) return row;
   const bool narrowDepth = depth == kDepthIndexed || depth == kDepthPacked;
   if (wideDestination && IsWideSource(source) && !trueColour && (copy || !narrowDepth))
-    return ChooseIfFits<Bytes8, Wide8, false>(true, destination, colour, palette);
+    return ChooseIfFits<Bytes8, Wide8, false>(true, path, destination, colour, palette);
   return {};
 }
 

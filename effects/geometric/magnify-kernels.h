@@ -44,8 +44,12 @@ struct LensKernelChoice {
   const char* destination = "none";
 };
 
+// The span kernels (the render's choice) or the per-pixel ones they must equal byte for byte.
+enum class LensPath { kSpans, kPerPixel };
+
 // The kernel for these views; `interpolate` is the frame's decision.
 LensKernelChoice SelectLensKernel(bool interpolate, bool copy, const PixelView& destination,
-                                  const PixelView& colour, const InversePalette* palette);
+                                  const PixelView& colour, const InversePalette* palette,
+                                  LensPath path = LensPath::kSpans);
 
 }  // namespace tessera

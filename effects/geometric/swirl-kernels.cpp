@@ -1,10 +1,13 @@
 #include "effects/geometric/swirl-kernels.h"
 
+#include "effects/geometric/source-palette-lanes.h"
+#include "effects/geometric/swirl-span-walk.h"
 #include "effects/geometric/swirl-twist.h"
 #include "interface/bilinear.h"
 #include "interface/palette-lookup.h"
 #include "interface/pixel-formats.h"
 #include "interface/resample-dispatch.h"
+#include "interface/resample-spans.h"
 #include "interface/wrapping.h"
 
 namespace tessera {
@@ -97,24 +100,63 @@ void PlaneQuadrant(const SwirlFrame& f, const SwirlPart& part) {
   });
 }
 
+// Slot 11 in spans; the per-pixel kernel where the spans' range does not hold.
+template <class Dst, class Src, bool kInterpolate>
+void BlendQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
+  ResampleSink<Dst> sink(part.destination->bytesPerPixel, f.palette, f.blendLevel, f.opaqueThreshold, kNoCoverage);
+  const SourcePaletteLanes<Src> palette(f.palette);
+  bool drawn = false;
+  WithLaneReader<Src>(static_cast<std::int32_t>(f.colour.right), palette.table, [&](const auto& read) {
+    drawn = WalkTwistedSpans<kInterpolate>(
+        f, part, read, [&](std::uint8_t* d, std::uint8_t*, std::int32_t n, const SpanSamples& s) {
+          sink.Composite(d, s.colour, s.coverage, n);
+        });
+  });
+  if (!drawn) BlendQuadrant<Dst, Src, kInterpolate>(f, part);
+}
+
+// Slot 12 in spans; the per-pixel kernel where the spans' range does not hold.
+template <class Src, bool kInterpolate>
+void PlaneQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
+  ResamplePlaneSink sink(part.destination->bytesPerPixel, part.alphaPlane->bytesPerPixel, kNoCoverage);
+  const SourcePaletteLanes<Src> palette(f.palette);
+  bool drawn = false;
+  WithLaneReader<Src>(static_cast<std::int32_t>(f.colour.right), palette.table, [&](const auto& read) {
+    drawn = WalkTwistedSpans<kInterpolate>(
+        f, part, read, [&](std::uint8_t* d, std::uint8_t* a, std::int32_t n, const SpanSamples& s) {
+          sink.Write(d, a, s.colour, s.coverage, n);
+        });
+  });
+  if (!drawn) PlaneQuadrant<Src, kInterpolate>(f, part);
+}
+
+template <class Dst, class Src, bool kInterpolate>
+SwirlKernel BlendKernel(SwirlPath path) {
+  return path == SwirlPath::kSpans ? &BlendQuadrantSpans<Dst, Src, kInterpolate> : &BlendQuadrant<Dst, Src, kInterpolate>;
+}
+template <class Src, bool kInterpolate>
+SwirlKernel PlaneKernel(SwirlPath path) {
+  return path == SwirlPath::kSpans ? &PlaneQuadrantSpans<Src, kInterpolate> : &PlaneQuadrant<Src, kInterpolate>;
+}
+
 }  // namespace
 
 SwirlKernelChoice SelectSwirlKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                    const InversePalette* palette) {
-  return SelectResampleRow<SwirlKernelChoice>(destination, colour, palette, [interpolate](auto dst, auto src) {
+                                    const InversePalette* palette, SwirlPath path) {
+  return SelectResampleRow<SwirlKernelChoice>(destination, colour, palette, [interpolate, path](auto dst, auto src) {
     using Dst = typename decltype(dst)::type;
     using Src = typename decltype(src)::type;
-    return SwirlKernelChoice{interpolate ? &BlendQuadrant<Dst, Src, true> : &BlendQuadrant<Dst, Src, false>,
+    return SwirlKernelChoice{interpolate ? BlendKernel<Dst, Src, true>(path) : BlendKernel<Dst, Src, false>(path),
                              Src::kName, Dst::kName};
   });
 }
 
 SwirlKernelChoice SelectSwirlPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
-                                         const InversePalette* palette) {
-  return SelectPlaneRow<SwirlKernelChoice>(colourPlane, colour, palette, [interpolate](auto dst, auto src) {
+                                         const InversePalette* palette, SwirlPath path) {
+  return SelectPlaneRow<SwirlKernelChoice>(colourPlane, colour, palette, [interpolate, path](auto dst, auto src) {
     using Dst = typename decltype(dst)::type;
     using Src = typename decltype(src)::type;
-    return SwirlKernelChoice{interpolate ? &PlaneQuadrant<Src, true> : &PlaneQuadrant<Src, false>, Src::kName,
+    return SwirlKernelChoice{interpolate ? PlaneKernel<Src, true>(path) : PlaneKernel<Src, false>(path), Src::kName,
                              Dst::kName};
   });
 }

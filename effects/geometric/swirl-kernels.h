@@ -53,11 +53,15 @@ struct SwirlKernelChoice {
   const char* destination = "none";
 };
 
+// The span kernels (the renders' choice) or the per-pixel ones they must equal byte for
+// byte, which they also fall back to on geometry beyond their proven range.
+enum class SwirlPath { kSpans, kPerPixel };
+
 // Slot 11: blended onto the destination by the sampled coverage.
 SwirlKernelChoice SelectSwirlKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                    const InversePalette* palette);
+                                    const InversePalette* palette, SwirlPath path = SwirlPath::kSpans);
 // Slot 12: coverage into the alpha plane, colour into the colour plane, unblended.
 SwirlKernelChoice SelectSwirlPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
-                                         const InversePalette* palette);
+                                         const InversePalette* palette, SwirlPath path = SwirlPath::kSpans);
 
 }  // namespace tessera

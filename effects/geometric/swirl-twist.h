@@ -36,6 +36,9 @@ class QuadrantTwist {
   std::int32_t Index() const { return TableIndex(TruncToInt32(columnTwist_)); }
   void NextColumn() { columnTwist_ = columnTwist_ + columnStep_; }
   void NextRow() { rowTwist_ = rowTwist_ + rowStep_; }
+  // The current column sum and its step, for walks that advance several rows' sums at once.
+  float ColumnTwist() const { return columnTwist_; }
+  float ColumnStep() const { return columnStep_; }
 
  private:
   std::int32_t halfWidth_;

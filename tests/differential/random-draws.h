@@ -15,14 +15,12 @@
 #include "host/image.h"
 #include "host/palette.h"
 #include "interface/lanes.h"
+#include "tests/differential/hostile-alpha.h"
 #include "tests/differential/image-difference.h"
+#include "tests/differential/pick.h"
 #include "tests/support/reference-pixels.h"
 
 namespace tessera::testing::differential {
-
-inline int Pick(std::mt19937& random, std::initializer_list<int> values) {
-  return *(values.begin() + random() % values.size());
-}
 
 struct CompositingValues {
   int level, opaque, transparent;
@@ -42,10 +40,7 @@ inline CompositingValues RandomCompositing(std::mt19937& random, bool unpacked) 
 // Alpha of every kind, sometimes all transparent or all opaque for whole spans; the bytes
 // of a wider alpha pixel past its first hold anything (no kernel may read them as alpha).
 inline void FillAlpha(host::Image& alpha, std::mt19937& random) {
-  reference::ScrambleAlpha(alpha, random);
-  for (int y = 0; y < alpha.Height(); ++y)
-    for (int x = 0; x < alpha.Width(); ++x)
-      for (int i = 1; i < alpha.Format().bytesPerPixel; ++i) alpha.At(x, y)[i] = static_cast<std::uint8_t>(random());
+  ScrambleWideAlpha(alpha, random);
   const unsigned mode = random() % 6;
   if (mode > 1) return;
   for (int y = 0; y < alpha.Height(); ++y)

@@ -119,13 +119,7 @@ void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const 
   EXPECT_EQ(stage.Pixels(), before);
 }
 
-class RecolourKernelsTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(host.Loaded()) << host.LoadError(); }
-  void TearDown() override { LaneIsaCeiling() = LaneIsa::kAvx2; }
-  host::Host host;
-  host::HostPalette palette{host.Services()};  // the inverse table takes a while to build
-};
+using RecolourKernelsTest = KernelTest;
 
 TEST_F(RecolourKernelsTest, SeededRandomDrawsMatchTheReferenceByteForByte) {
   std::mt19937 random(20240917);

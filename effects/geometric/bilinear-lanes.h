@@ -1,0 +1,34 @@
+// The four neighbours of a span's bilinear samples as lanes (pixel, right, down,
+// down-right), gathered through a lane reader (interface/resample-spans.h) and blended by
+// lanes::BilinearLanes (interface/bilinear.h), every byte of a lane alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "interface/bilinear.h"
+#include "interface/lanes.h"
+
+namespace tessera {
+
+struct BilinearQuads {
+  alignas(32) Lane p00[kSpanPixels];
+  alignas(32) Lane p10[kSpanPixels];
+  alignas(32) Lane p01[kSpanPixels];
+  alignas(32) Lane p11[kSpanPixels];
+
+  // Pixel i's neighbours from p, through a lane reader.
+  template <class Reader>
+  void Gather(std::int32_t i, const Reader& read, const std::uint8_t* p, std::ptrdiff_t right, std::ptrdiff_t down) {
+    p00[i] = read(p);
+    p10[i] = read(p + right);
+    p01[i] = read(p + down);
+    p11[i] = read(p + down + right);
+  }
+  // out[i]: pixel i's neighbours blended by its fractions tx[i], ty[i].
+  void Blend(LaneIsa isa, const std::uint16_t* tx, const std::uint16_t* ty, Lane* out, std::int32_t n) const {
+    lanes::BilinearLanes(isa, lanes::NeighbourLanes{p00, p10, p01, p11, tx, ty}, out, n);
+  }
+};
+
+}  // namespace tessera

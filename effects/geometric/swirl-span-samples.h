@@ -1,0 +1,119 @@
+// The samples of a span of one Swirl row: from the positions (swirl-span-positions.h), the
+// coverage and colour of every pixel as a lane (lanes.h), plainly or bilinear, exactly as the
+// per-pixel sampler gives them. A pixel outside the source box, or whose own sample pixel's
+// coverage is not above the transparent threshold, has coverage 0 (its colour is then never
+// written, whatever it holds).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "effects/geometric/bilinear-lanes.h"
+#include "effects/geometric/swirl-span-positions.h"
+#include "interface/bilinear.h"
+#include "interface/lanes.h"
+#include "interface/pixel-formats.h"
+
+namespace tessera {
+
+// The two views a span samples, addressed from their centre pixels.
+struct TwistSources {
+  const std::uint8_t* alpha;
+  std::ptrdiff_t alphaRight, alphaDown;
+  const std::uint8_t* colour;
+  std::ptrdiff_t colourRight, colourDown;
+  std::int32_t transparentThreshold;
+};
+
+struct SpanSamples {
+  alignas(32) Lane colour[kSpanPixels];
+  alignas(32) std::uint8_t coverage[kSpanPixels];
+  alignas(32) std::uint8_t own[kSpanPixels];  // the coverage of each sample's own pixel
+  BilinearQuads quads;                        // the bilinear samples' neighbours
+};
+
+constexpr int kCoverageShift = 24;  // a lane's fourth byte
+
+// A lane's channels with the coverage byte at p in its fourth byte, which the blend of a
+// lane never reads back into a channel: the bilinear blend of the lanes then blends the
+// coverages too.
+inline Lane WithCoverage(Lane colour, const std::uint8_t* p) {
+  return (colour & kChannelBits) | static_cast<Lane>(p[0]) << kCoverageShift;
+}
+
+// Pixels from .. n - 1: coverage = the blended coverage (the colour's fourth byte) where the
+// sample lies inside the box and its own pixel's coverage is at least `above`, else 0.
+inline void ChooseCoverageScalar(const SpanPositions& p, const std::uint8_t* own, std::int32_t above,
+                                 SpanSamples& out, std::int32_t from, std::int32_t n) {
+  for (std::int32_t i = from; i < n; ++i) {
+    const bool covered = p.inside[i] != 0 && own[i] >= above;
+    out.coverage[i] = covered ? static_cast<std::uint8_t>(out.colour[i] >> kCoverageShift) : std::uint8_t{0};
+  }
+}
+
+#if defined(__SSE2__)
+// The fourth bytes of 16 lanes.
+inline __m128i FourthBytes(const Lane* l) {
+  constexpr int kLanesPerRegister = 4;
+  const auto at = [l](int k) {
+    return _mm_srli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(l + kLanesPerRegister * k)), kCoverageShift);
+  };
+  return _mm_packus_epi16(_mm_packs_epi32(at(0), at(1)), _mm_packs_epi32(at(2), at(3)));
+}
+// own: the own coverages, or none when they are the colour's fourth bytes (plain samples).
+inline void ChooseCoverageSse2(const SpanPositions& p, const std::uint8_t* own, std::int32_t above,
+                               SpanSamples& out, std::int32_t n) {
+  constexpr std::int32_t kBytes = 16;
+  std::int32_t i = 0;
+  if (above <= kChannelMax8) {
+    const __m128i floor = _mm_set1_epi8(static_cast<char>(above)), zero = _mm_setzero_si128();
+    for (; i + kBytes <= n; i += kBytes) {
+      const __m128i blended = FourthBytes(out.colour + i);
+      const __m128i mine = own != nullptr ? _mm_load_si128(reinterpret_cast<const __m128i*>(own + i)) : blended;
+      const __m128i enough = _mm_cmpeq_epi8(_mm_max_epu8(mine, floor), mine);
+      const __m128i outside = _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(p.inside + i)), zero);
+      _mm_store_si128(reinterpret_cast<__m128i*>(out.coverage + i),
+                      _mm_andnot_si128(outside, _mm_and_si128(enough, blended)));
+    }
+  }
+  // Plain samples' own coverages are their lanes' fourth bytes.
+  if (own == nullptr) {
+    for (std::int32_t k = i; k < n; ++k) out.own[k] = static_cast<std::uint8_t>(out.colour[k] >> kCoverageShift);
+    own = out.own;
+  }
+  ChooseCoverageScalar(p, own, above, out, i, n);
+}
+#endif
+
+// Every offset is read (the positions move samples outside the box inside it); the tests
+// of the per-pixel sampler then only choose each pixel's coverage.
+template <bool kInterpolate, class Reader>
+void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const SpanPositions& p, std::int32_t n,
+                   SpanSamples& out) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::uint8_t* a = s.alpha + p.alpha[i];
+    const std::uint8_t* c = s.colour + p.colour[i];
+    if constexpr (kInterpolate) {
+      BilinearQuads& q = out.quads;
+      out.own[i] = a[0];
+      q.p00[i] = WithCoverage(read(c), a);
+      q.p10[i] = WithCoverage(read(c + s.colourRight), a + s.alphaRight);
+      q.p01[i] = WithCoverage(read(c + s.colourDown), a + s.alphaDown);
+      q.p11[i] = WithCoverage(read(c + s.colourDown + s.colourRight), a + s.alphaDown + s.alphaRight);
+    } else {
+      out.colour[i] = WithCoverage(read(c), a);
+    }
+  }
+  if constexpr (kInterpolate) out.quads.Blend(isa, p.tx, p.ty, out.colour, n);
+  // Above the threshold: own > t, with t clamped to -1..255 (own > 255 never holds).
+  const std::int32_t t = s.transparentThreshold;
+  const std::int32_t above = t < 0 ? 0 : t > kChannelMax8 ? kChannelMax8 + 1 : t + 1;
+#if defined(__SSE2__)
+  if (isa != LaneIsa::kScalar) return ChooseCoverageSse2(p, kInterpolate ? out.own : nullptr, above, out, n);
+#endif
+  if constexpr (!kInterpolate)
+    for (std::int32_t i = 0; i < n; ++i) out.own[i] = static_cast<std::uint8_t>(out.colour[i] >> kCoverageShift);
+  ChooseCoverageScalar(p, out.own, above, out, 0, n);
+}
+
+}  // namespace tessera

@@ -1,0 +1,76 @@
+// Swirl's quadrant walked in spans: kTwistRows rows at a time, kSpanPixels columns at a
+// time, the rows' twist sums advanced together (swirl-twist-rows.h), then each row's span
+// turned into sample positions (swirl-span-positions.h) and samples (swirl-span-samples.h)
+// and handed to the writer. The pixels and their order of writing within a row are those
+// of the per-pixel walk; rows of a block are written one after the other.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "effects/geometric/swirl-kernels.h"
+#include "effects/geometric/swirl-span-samples.h"
+#include "effects/geometric/swirl-twist-rows.h"
+
+namespace tessera {
+
+// write(d, a, n, samples): d the span's first destination pixel, a its first alpha plane
+// pixel (none without planes). False, with nothing drawn, when the quadrant's geometry lies
+// beyond the range the span positions are exact in.
+template <bool kInterpolate, class Reader, class Write>
+bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& read, Write&& write) {
+  const Rect& b = part.destination->bounds;
+  const TwistPairs pairs(*f.tables);
+  const auto step16 = [](std::ptrdiff_t v) { return static_cast<std::int32_t>(FitsPairs(v) ? v : INT32_MAX); };
+  const TwistGeometry g{f.tables,           &pairs,
+                        f.source,           step16(f.alpha.right),
+                        step16(f.alpha.down), step16(f.colour.right),
+                        step16(f.colour.down)};
+  const std::int64_t dxFirst = static_cast<std::int64_t>(b.left) - f.cx;
+  const std::int64_t dyFirst = static_cast<std::int64_t>(b.top) - f.cy;
+  if (!TwistRange(g, dxFirst, dxFirst + b.width - 1, dyFirst, dyFirst + b.height - 1)) return false;
+
+  ErrorCode error = kOk;
+  std::uint8_t* top = part.destination->TopRow(&error);
+  if (error != kOk || top == nullptr) return true;
+  std::uint8_t* planeTop = nullptr;
+  std::ptrdiff_t planePixel = 0, planeDown = 0;
+  if (part.alphaPlane != nullptr) {
+    planeTop = part.alphaPlane->TopRow(&error);
+    if (error != kOk || planeTop == nullptr) return true;
+    planePixel = part.alphaPlane->bytesPerPixel;
+    planeDown = part.alphaPlane->negRowBytes;
+  }
+  const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
+  const std::ptrdiff_t dDown = part.destination->negRowBytes;
+  const TwistSources sources{f.alpha.centre,  f.alpha.right,  f.alpha.down,           f.colour.centre,
+                             f.colour.right,  f.colour.down,  f.transparentThreshold};
+  const LaneIsa isa = BestLaneIsa();
+
+  QuadrantTwist twist(f.swirlAngle, f.halfWidth, f.halfHeight, Abs32(Sub32(b.top, f.cy)), part.ys);
+  const std::int32_t columnDistance = Abs32(Sub32(b.left, f.cx));
+  TwistRows rows;
+  TwistIndexTile index;
+  SpanPositions positions;
+  SpanSamples samples;
+  for (std::int32_t y0 = 0; y0 < b.height; y0 += kTwistRows) {
+    const std::int32_t rowCount = b.height - y0 < kTwistRows ? b.height - y0 : kTwistRows;
+    rows.Begin(twist, rowCount, columnDistance, part.xs);
+    for (std::int32_t x0 = 0; x0 < b.width; x0 += kSpanPixels) {
+      const std::int32_t n = b.width - x0 < kSpanPixels ? b.width - x0 : kSpanPixels;
+      TwistIndices(isa, rows, n, index);
+      for (std::int32_t r = 0; r < rowCount; ++r) {
+        const std::int32_t y = y0 + r;
+        const std::int32_t dy = static_cast<std::int32_t>(dyFirst + y);
+        TwistPositions<kInterpolate>(isa, g, static_cast<std::int32_t>(dxFirst + x0), dy, index[r], n, positions);
+        GatherTwisted<kInterpolate>(isa, read, sources, positions, n, samples);
+        std::uint8_t* d = top + y * dDown + x0 * dPixel;
+        std::uint8_t* a = planeTop != nullptr ? planeTop + y * planeDown + x0 * planePixel : nullptr;
+        write(d, a, n, samples);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace tessera
