@@ -44,15 +44,7 @@ inline void To555Unmasked(const std::uint8_t* lanes, const std::uint8_t* touched
 // unmasked words of 16-bit destinations fed by wide colour views).
 template <class Dst>
 struct ResampleDest : SpanDest<Dst> {};
-struct Words555Unmasked {
-  static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
-    lanes::From555(d, s.dStep, buffer, n);
-  }
-  static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
-                  std::int32_t n) {
-    lanes::To555Unmasked(buffer, touched, d, s.dStep, n);
-  }
-};
+using Words555Unmasked = Words555As<lanes::To555Unmasked>;
 template <>
 struct ResampleDest<Dest555Unmasked> : SpanDestThroughLanes<Words555Unmasked> {};
 

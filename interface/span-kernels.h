@@ -131,15 +131,20 @@ struct SpanDestThroughLanes {
     Convert::Out(s, buffer, touched, d, n);
   }
 };
-struct Words555 {
+// 5-5-5 words as lanes, stored back by `Store` (masked, or not for wide views read as 5-bit).
+using StoreLanes = void (*)(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p,
+                            std::int32_t step, std::int32_t n);
+template <StoreLanes Store>
+struct Words555As {
   static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
     lanes::From555(d, s.dStep, buffer, n);
   }
   static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
                   std::int32_t n) {
-    lanes::To555(buffer, touched, d, s.dStep, n);
+    Store(buffer, touched, d, s.dStep, n);
   }
 };
+using Words555 = Words555As<lanes::To555>;
 struct Indices {
   static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
     lanes::FromIndices(d, s.dStep, s.paletteLanes, buffer, n);
