@@ -139,7 +139,7 @@ class Run {
         scene.NewFrame(in_);
         scene.Render(in_, fx, host_.PlatformAllocator());
         break;
-      case kOpRenderPlanes: scene.RenderPlanes(in_, fx, changesAlpha); break;
+      case kOpRenderPlanes: scene.RenderPlanes(in_, fx, changesAlpha, host_.PlatformAllocator()); break;
       case kOpHitTest: scene.HitTest(in_, fx, changesAlpha); break;
       case kOpSetParams: SetParams(l, failing); break;
       case kOpCall: Call(l); break;

@@ -245,7 +245,8 @@ void Scene::Render(Input& in, host::EffectInstance& effect, const host::Counting
   FUZZ_CHECK(record_.opaqueThreshold == opaque && record_.transparentThreshold == transparent, "thresholds written");
 }
 
-void Scene::RenderPlanes(Input& in, host::EffectInstance& effect, bool changesAlpha) {
+void Scene::RenderPlanes(Input& in, host::EffectInstance& effect, bool changesAlpha,
+                         const host::CountingAllocator& allocator) {
   ChooseRequest(in);
   if (in.Chance(30)) {
     for (Window* plane : {colourPlane_.get(), alphaPlane_.get()}) plane->Fill(bulk_);
@@ -255,11 +256,17 @@ void Scene::RenderPlanes(Input& in, host::EffectInstance& effect, bool changesAl
   const auto stage = stage_->Pixels(), colour = colour_->Pixels(), alpha = alpha_->Pixels();
   const auto colourPlane = colourPlane_->Pixels(), alphaPlane = alphaPlane_->Pixels();
   const auto slots = slots_;
+  const std::int64_t failures = allocator.FailedAllocations();
   const ErrorCode e = effect.Ops().RenderPlanes(effect.Interface(), &colourPlane_->View(), &alphaPlane_->View(),
                                                 &colour_->View(), &alpha_->View(), &update_,
                                                 useRuns_ ? runs_.data() : nullptr, palette_, blendLevel_, drawFlag_,
                                                 clip_, &record_);
-  FUZZ_CHECK(e == kOk, "RenderPlanes answered " + std::to_string(e));
+  // Effects that keep per-frame tables may be refused their memory on a first frame.
+  const bool allocationFailed = allocator.FailedAllocations() != failures;
+  FUZZ_CHECK(e == kOk || (allocationFailed && e == kErrOutOfMemory), "RenderPlanes answered " + std::to_string(e));
+  if (e == kErrOutOfMemory)
+    FUZZ_CHECK(colourPlane_->Pixels() == colourPlane && alphaPlane_->Pixels() == alphaPlane,
+               "a plane render without memory drew");
   const Rect anywhere(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
   FUZZ_CHECK(colourPlane_->Untouched() && alphaPlane_->Untouched(), "RenderPlanes wrote past a plane's image");
   const bool outside =

@@ -35,7 +35,8 @@ class Scene : public Describer {
   // Slot 11, 12 or 5 with this scene, after choosing the call's own values from the input.
   // A render may answer kErrOutOfMemory only when `allocator` refused a block meanwhile.
   void Render(Input& in, host::EffectInstance& effect, const host::CountingAllocator& allocator);
-  void RenderPlanes(Input& in, host::EffectInstance& effect, bool changesAlpha);
+  void RenderPlanes(Input& in, host::EffectInstance& effect, bool changesAlpha,
+                    const host::CountingAllocator& allocator);
   void HitTest(Input& in, host::EffectInstance& effect, bool changesAlpha);
 
   // The stage as a host keeps it between frames, or cleared as a tool does.
