@@ -102,9 +102,10 @@ constexpr std::int32_t kLensStripColumns = 16 * kSpanPixels;
 // only the source row and its fraction change. Each span of a row is sampled into lanes,
 // then composited by its own alpha through the resample sink. A colour view that shares the
 // destination's pixels is still read before it is overwritten: strips, rows and spans keep
-// the quadrant's order, and a span is wholly read before any of it is written. Without
-// interpolation, magnified rows repeat their source row: a row whose source row is the
-// previous row's reuses its lanes, unless the colour view's rows meet the destination's.
+// the quadrant's order, and a span is wholly read before any of it is written. Magnified
+// rows repeat their source row: a row whose source row is the previous row's reuses its
+// lanes (or, interpolating, its neighbours' lanes, blended by the row's own fraction),
+// unless the colour view's rows meet the destination's.
 template <class Dst, class Src, bool kInterpolate, bool kCopy>
 void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   LensRows rows;
@@ -118,7 +119,8 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   // Without interpolation a strip row's samples, kept for the next row of the same source row.
   alignas(32) Lane colour[kInterpolate ? kSpanPixels : kLensStripColumns];
   std::uint8_t coverage[kSpanPixels];
-  BilinearQuads quads;
+  // With interpolation each span's neighbours, kept for the next row of the same source row.
+  BilinearQuads quads[kInterpolate ? kLensStripColumns / kSpanPixels : 1];
   [[maybe_unused]] constexpr std::int32_t kWordBytes = 2;
   std::uint16_t words[kSpanPixels];  // 5-5-5 samples before they become lanes
   std::uint16_t rowFractions[kInterpolate ? kSpanPixels : 1];  // the row's fraction, once per pixel
@@ -127,7 +129,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
     return step > 0 ? i : count - 1 - i;
   };
   const std::int32_t strips = b.width / kLensStripColumns + (b.width % kLensStripColumns != 0 ? 1 : 0);
-  const bool reusable = !kInterpolate && !RowsMeet(*f.colour, f.colourTop, *part.destination, rows.destinationTop);
+  const bool reusable = !RowsMeet(*f.colour, f.colourTop, *part.destination, rows.destinationTop);
   const SourcePaletteLanes<Src> palette(f.palette);
   WithLaneReader<Src>(static_cast<std::int32_t>(rows.right), palette.table, [&](const auto& read) {
     for (std::int32_t s = 0; s < strips; ++s) {
@@ -157,9 +159,10 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
           const std::int32_t n = width - first < kSpanPixels ? width - first : kSpanPixels;
           Lane* lanes = kInterpolate ? colour : colour + first;
           if constexpr (kInterpolate) {
-            for (std::int32_t i = 0; i < n; ++i)
-              quads.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
-            quads.Blend(isa, tx + first, rowFractions, lanes, n);
+            BilinearQuads& q = quads[first / kSpanPixels];
+            if (resample)
+              for (std::int32_t i = 0; i < n; ++i) q.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
+            q.Blend(isa, tx + first, rowFractions, lanes, n);
           } else if (resample) {
             if constexpr (std::is_same_v<Src, Source555>) {
               // Words gathered as they are and widened in vector code: widening each one as
