@@ -1,6 +1,7 @@
 #include "effects/geometric/magnify-kernels.h"
 
 #include <cstring>
+#include <utility>
 #include <type_traits>
 
 #include "effects/geometric/bilinear-lanes.h"
@@ -38,6 +39,23 @@ struct LensRows {
     return true;
   }
 };
+
+// Whether the bytes a view's rows span (from its top row on) meet another view's: rows
+// sampled once may then be overwritten before a later destination row reads them again.
+bool RowsMeet(const PixelView& a, const std::uint8_t* aTop, const PixelView& b, const std::uint8_t* bTop) {
+  const auto span = [](const PixelView& v, const std::uint8_t* top) {
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(top);
+    const std::uintptr_t last =
+        first + static_cast<std::uintptr_t>(static_cast<std::int64_t>(v.negRowBytes) * (v.bounds.height - 1));
+    const std::uintptr_t low = first < last ? first : last;
+    const std::uintptr_t high = (first < last ? last : first) +
+                                static_cast<std::uintptr_t>(static_cast<std::int64_t>(v.bounds.width) * v.bytesPerPixel);
+    return std::pair<std::uintptr_t, std::uintptr_t>{low, high};
+  };
+  const auto [aLow, aHigh] = span(a, aTop);
+  const auto [bLow, bHigh] = span(b, bTop);
+  return aLow < bHigh && bLow < aHigh;
+}
 
 // u = (x - cx) * stepX and v = (y - cy) * stepY; the sample is the anchor moved by u >> 8
 // columns and v >> 8 rows, its fractions u & 255 and v & 255. The caller keeps every
@@ -84,7 +102,10 @@ constexpr std::int32_t kLensStripColumns = 16 * kSpanPixels;
 // only the source row and its fraction change. Each span of a row is sampled into lanes,
 // then composited by its own alpha through the resample sink. A colour view that shares the
 // destination's pixels is still read before it is overwritten: strips, rows and spans keep
-// the quadrant's order, and a span is wholly read before any of it is written.
+// the quadrant's order, and a span is wholly read before any of it is written. Magnified
+// rows repeat their source row: a row whose source row is the previous row's reuses its
+// lanes (or, interpolating, its neighbours' lanes, blended by the row's own fraction),
+// unless the colour view's rows meet the destination's.
 template <class Dst, class Src, bool kInterpolate, bool kCopy>
 void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   LensRows rows;
@@ -95,10 +116,12 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
                          kCopy ? 0 : f.opaqueThreshold, f.transparentThreshold);
   std::ptrdiff_t column[kLensStripColumns];
   std::uint16_t tx[kInterpolate ? kLensStripColumns : 1];
-  alignas(32) Lane colour[kSpanPixels];
+  // Without interpolation a strip row's samples, kept for the next row of the same source row.
+  alignas(32) Lane colour[kInterpolate ? kSpanPixels : kLensStripColumns];
   std::uint8_t coverage[kSpanPixels];
-  BilinearQuads quads;
-  constexpr std::int32_t kWordBytes = 2;
+  // With interpolation each span's neighbours, kept for the next row of the same source row.
+  BilinearQuads quads[kInterpolate ? kLensStripColumns / kSpanPixels : 1];
+  [[maybe_unused]] constexpr std::int32_t kWordBytes = 2;
   std::uint16_t words[kSpanPixels];  // 5-5-5 samples before they become lanes
   std::uint16_t rowFractions[kInterpolate ? kSpanPixels : 1];  // the row's fraction, once per pixel
   const LaneIsa isa = BestLaneIsa();
@@ -106,6 +129,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
     return step > 0 ? i : count - 1 - i;
   };
   const std::int32_t strips = b.width / kLensStripColumns + (b.width % kLensStripColumns != 0 ? 1 : 0);
+  const bool reusable = !RowsMeet(*f.colour, f.colourTop, *part.destination, rows.destinationTop);
   const SourcePaletteLanes<Src> palette(f.palette);
   WithLaneReader<Src>(static_cast<std::int32_t>(rows.right), palette.table, [&](const auto& read) {
     for (std::int32_t s = 0; s < strips; ++s) {
@@ -117,6 +141,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
         if constexpr (kInterpolate) tx[i] = static_cast<std::uint16_t>(u & kFractionMask);
       }
       const std::int32_t spans = width / kSpanPixels + (width % kSpanPixels != 0 ? 1 : 0);
+      const std::uint8_t* sampledRow = nullptr;  // the source row whose lanes `colour` holds
       for (std::int32_t j = 0; j < b.height; ++j) {
         const std::int32_t row = walk(b.height, part.bottomToTop ? -1 : 1, j);
         const std::int32_t v = Mul32(Sub32(Add32(b.top, row), f.cy), f.stepY);
@@ -127,29 +152,35 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
           for (std::int32_t i = 0; i < kSpanPixels; ++i) rowFractions[i] = static_cast<std::uint16_t>(ty);
         std::uint8_t* dRow = rows.destinationTop + static_cast<std::ptrdiff_t>(row) * part.destination->negRowBytes;
         const std::uint8_t* aRow = rows.alphaTop + static_cast<std::ptrdiff_t>(row) * part.alpha->negRowBytes;
+        const bool resample = !reusable || colourRow != sampledRow;
+        sampledRow = colourRow;
         for (std::int32_t k = 0; k < spans; ++k) {
           const std::int32_t first = walk(spans, part.rightToLeft ? -1 : 1, k) * kSpanPixels;
           const std::int32_t n = width - first < kSpanPixels ? width - first : kSpanPixels;
+          Lane* lanes = kInterpolate ? colour : colour + first;
           if constexpr (kInterpolate) {
-            for (std::int32_t i = 0; i < n; ++i)
-              quads.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
-            quads.Blend(isa, tx + first, rowFractions, colour, n);
-          } else if constexpr (std::is_same_v<Src, Source555>) {
-            // Words gathered as they are and widened in vector code: widening each one as it
-            // is read holds more values than the 32-bit build has registers for.
-            for (std::int32_t i = 0; i < n; ++i) std::memcpy(words + i, colourRow + column[first + i], kWordBytes);
-            lanes::From555(reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
-                           reinterpret_cast<std::uint8_t*>(colour), n);
-          } else {
-            for (std::int32_t i = 0; i < n; ++i) colour[i] = read(colourRow + column[first + i]);
-          }
+            BilinearQuads& q = quads[first / kSpanPixels];
+            if (resample)
+              for (std::int32_t i = 0; i < n; ++i) q.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
+            q.Blend(isa, tx + first, rowFractions, lanes, n);
+          } else if (resample) {
+            if constexpr (std::is_same_v<Src, Source555>) {
+              // Words gathered as they are and widened in vector code: widening each one as
+              // it is read holds more values than the 32-bit build has registers for.
+              for (std::int32_t i = 0; i < n; ++i) std::memcpy(words + i, colourRow + column[first + i], kWordBytes);
+              lanes::From555(reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
+                             reinterpret_cast<std::uint8_t*>(lanes), n);
+            } else {
+              for (std::int32_t i = 0; i < n; ++i) lanes[i] = read(colourRow + column[first + i]);
+            }
+          }  // else the previous row's lanes of this span are this row's
           const std::int32_t x = x0 + first;
           const std::uint8_t* a = aRow + x * rows.aPixel;
           if (rows.aPixel != 1) {
             for (std::int32_t i = 0; i < n; ++i) coverage[i] = a[i * rows.aPixel];
             a = coverage;
           }
-          sink.Composite(dRow + x * rows.dPixel, colour, a, n);
+          sink.Composite(dRow + x * rows.dPixel, lanes, a, n);
         }
       }
     }

@@ -2,7 +2,9 @@
 // seeded random quadrants of every format pairing, blended and copied, plain and bilinear,
 // magnifying and shrinking (steps of either sign), both walking orders, lens centres about
 // and far from the quadrant, blend levels outside 0..255 and thresholds at the ends, on
-// every instruction set the processor has; guards and row padding untouched.
+// every instruction set the processor has; guards and row padding untouched. Also lenses
+// whose colour view is the destination itself, where the rows the spans reuse for the next
+// destination row may already be overwritten.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -144,6 +146,74 @@ TEST_F(MagnifyKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
     });
   }
   EXPECT_GT(drawnCases, kCases / 4) << "most cases draw something";
+}
+
+// A colour view that is the destination, drawn as the render draws it (its four quadrants
+// walked from their outer corners): later rows read what earlier rows wrote, so the spans
+// must sample again where the per-pixel kernel does, not reuse the previous row's samples.
+TEST_F(MagnifyKernelsTest, SpansMatchThePerPixelKernelsOnTheirOwnDestination) {
+  const Pairing kSamePixels[] = {
+      {"32 on itself", px::k32, px::k32, false}, {"24 on itself", px::k24, px::k24, false},
+      {"16 on itself", px::k16, px::k16, false}, {"8 on itself", px::k8, px::k8, false},
+      {"copy 32 on itself", px::k32, px::k32, true},
+  };
+  std::mt19937 random(20261223);
+  constexpr int kCases = 600;
+  for (int i = 0; i < kCases && !HasFailure(); ++i) {
+    const Pairing pairing = kSamePixels[random() % std::size(kSamePixels)];
+    const int width = Pick(random, {1, 7, 64, 65, 130, 1 + static_cast<int>(random() % 140)});
+    const int height = 2 + static_cast<int>(random() % 30);
+    const int step = Pick(random, {128, 100, 64, 1, 171, 256, 300});
+    const int magX = static_cast<int>(random() % (width + 1)) - width / 2;
+    const int magY = static_cast<int>(random() % (height + 1)) - height / 2;
+    // Nearest samples only: a bilinear sample's lower neighbour may lie in the row being
+    // written, which the per-pixel kernel reads pixel by pixel and the spans span by span.
+    const bool interpolate = false;
+    const int level = Pick(random, {255, 128, 0, 300});
+    const int opaque = Pick(random, {255, 1, 400});
+    const int transparent = Pick(random, {0, 30, 255, -1});
+    const std::string described = std::string(pairing.name) + " " + std::to_string(width) + "x" +
+                                  std::to_string(height) + " step " + std::to_string(step) + " point (" +
+                                  std::to_string(magX) + ", " + std::to_string(magY) + ")" +
+                                  " level " + std::to_string(level);
+    host::Image start(width, height, pairing.destination);
+    host::Image alpha(width, height, host::ImageFormat{8, Pick(random, {1, 4}), 0});
+    px::Scramble(start, random);
+    ScrambleWideAlpha(alpha, random);
+
+    const auto select = [&](LensPath path) {
+      return SelectLensKernel(interpolate, pairing.copy, start.View(), start.View(), palette.Get(), path);
+    };
+    const LensKernelChoice plain = select(LensPath::kPerPixel), spans = select(LensPath::kSpans);
+    ASSERT_NE(plain.kernel, nullptr) << described;
+    ASSERT_NE(spans.kernel, nullptr) << described;
+    const LensPlacement lens = PlaceLens(start.View().bounds, alpha.View().bounds, magX, magY);
+    const Point anchor{(width >> 1) + magX, (height >> 1) + magY};
+    Rect drawable = lens.sprite;
+    drawable.Intersect(LensSampleArea(lens, anchor, width, height, step, plain.interpolated));
+    LensQuadrant quadrants[kLensQuadrants];
+    SplitLens(lens, LensFixedPoint(lens, magX, magY, step), magX, magY, step, drawable, quadrants);
+    const auto draw = [&](LensKernel kernel, host::Image& target) {
+      px::CopyPixels(start, target);
+      ErrorCode error = kOk;
+      const LensFrame frame{&target.View(), target.View().TopRow(&error), anchor, lens.cx, lens.cy, step, step,
+                            palette.Get(), level, opaque, transparent};
+      for (const LensQuadrant& q : quadrants) {
+        if (q.area.area == 0) continue;
+        PixelView part(target.View(), q.area);
+        PixelView alphaPart(alpha.View(), q.area);
+        kernel(frame, LensPart{&part, &alphaPart, q.rightToLeft, q.bottomToTop});
+      }
+    };
+    host::Image expected(width, height, pairing.destination);
+    draw(plain.kernel, expected);
+    ForEachInstructionSet([&](LaneIsa isa) {
+      host::Image drawn(width, height, pairing.destination);
+      draw(spans.kernel, drawn);
+      EXPECT_EQ(FirstDifference(drawn, expected), "") << described << " instruction set " << static_cast<int>(isa);
+      EXPECT_TRUE(drawn.Untouched()) << described;
+    });
+  }
 }
 
 }  // namespace
