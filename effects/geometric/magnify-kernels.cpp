@@ -6,6 +6,7 @@
 
 #include "effects/geometric/bilinear-lanes.h"
 #include "effects/geometric/source-palette-lanes.h"
+#include "effects/geometric/views-meet.h"
 #include "interface/bilinear.h"
 #include "interface/kernel-dispatch.h"
 #include "interface/palette-lookup.h"
@@ -39,23 +40,6 @@ struct LensRows {
     return true;
   }
 };
-
-// Whether the bytes a view's rows span (from its top row on) meet another view's: rows
-// sampled once may then be overwritten before a later destination row reads them again.
-bool RowsMeet(const PixelView& a, const std::uint8_t* aTop, const PixelView& b, const std::uint8_t* bTop) {
-  const auto span = [](const PixelView& v, const std::uint8_t* top) {
-    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(top);
-    const std::uintptr_t last =
-        first + static_cast<std::uintptr_t>(static_cast<std::int64_t>(v.negRowBytes) * (v.bounds.height - 1));
-    const std::uintptr_t low = first < last ? first : last;
-    const std::uintptr_t high = (first < last ? last : first) +
-                                static_cast<std::uintptr_t>(static_cast<std::int64_t>(v.bounds.width) * v.bytesPerPixel);
-    return std::pair<std::uintptr_t, std::uintptr_t>{low, high};
-  };
-  const auto [aLow, aHigh] = span(a, aTop);
-  const auto [bLow, bHigh] = span(b, bTop);
-  return aLow < bHigh && bLow < aHigh;
-}
 
 // u = (x - cx) * stepX and v = (y - cy) * stepY; the sample is the anchor moved by u >> 8
 // columns and v >> 8 rows, its fractions u & 255 and v & 255. The caller keeps every
@@ -110,6 +94,13 @@ template <class Dst, class Src, bool kInterpolate, bool kCopy>
 void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   LensRows rows;
   if (!rows.Start(f, part)) return;
+  // A bilinear sample's lower neighbour may lie in the row being written; pixel by pixel
+  // some of those neighbours are read after their own pixel was written, so a colour view
+  // that meets the destination is drawn by the per-pixel kernel, whose order that is.
+  if constexpr (kInterpolate) {
+    if (RowsMeet(*f.colour, f.colourTop, *part.destination, rows.destinationTop))
+      return DrawLensPart<Dst, Src, kInterpolate, kCopy>(f, part);
+  }
   const Rect& b = part.destination->bounds;
   // Copies write every pixel above the transparent threshold unblended: opaque at any alpha.
   ResampleSink<Dst> sink(part.destination->bytesPerPixel, f.palette, kCopy ? kOpaqueLevel : f.blendLevel,

@@ -12,6 +12,7 @@
 #include "effects/geometric/rotate-timeline.h"
 #include "effects/geometric/rotate.h"
 #include "effects/geometric/sampling-decision.h"
+#include "effects/geometric/views-meet.h"
 #include "effects/geometric/visible-area.h"
 #include "framework/portable-math.h"
 
@@ -193,7 +194,8 @@ ErrorCode RotateEffect::Draw(RotateEffect& e, const RenderRequest& r) {
   Rect target;
   target.IntersectionOf(*r.update, r.destination->bounds);
   if (target.area == 0) return kOk;
-  const TurnKernelChoice choice = SelectTurnKernel(interpolate, *r.destination, *colour, r.palette);
+  const TurnKernels kernels = ViewsMeet(*r.destination, *colour) ? TurnKernels::kPlain : TurnKernels::kSpans;
+  const TurnKernelChoice choice = SelectTurnKernel(interpolate, *r.destination, *colour, r.palette, kernels);
   if (choice.kernel == nullptr) return kOk;
   PixelView part(*r.destination, target);
   const Position start =
@@ -235,7 +237,9 @@ ErrorCode RotateEffect::DrawPlanes(RotateEffect& e, const PlaneRequest& r) {
     const bool sameCut = inColour.area != 0 && inColour.width == inAlpha.width && inColour.height == inAlpha.height &&
                          static_cast<std::int64_t>(inAlpha.left) + plane.left == inColour.left &&
                          static_cast<std::int64_t>(inAlpha.top) + plane.top == inColour.top;
-    const TurnPlaneKernelChoice choice = SelectTurnPlaneKernel(interpolate, *r.colourPlane, views.Colour(), r.palette);
+    const TurnKernels kernels = ViewsMeet(*r.colourPlane, views.Colour()) ? TurnKernels::kPlain : TurnKernels::kSpans;
+    const TurnPlaneKernelChoice choice =
+        SelectTurnPlaneKernel(interpolate, *r.colourPlane, views.Colour(), r.palette, kernels);
     if (sameCut && choice.kernel != nullptr) {
       PixelView colourPart(*r.colourPlane, inColour);
       PixelView alphaPart(*r.alphaPlane, inAlpha);

@@ -5,6 +5,7 @@
 #include "effects/geometric/sampling-decision.h"
 #include "effects/geometric/swirl-kernels.h"
 #include "effects/geometric/swirl-twist.h"
+#include "effects/geometric/views-meet.h"
 #include "effects/geometric/visible-area.h"
 #include "interface/place-sprite.h"
 
@@ -127,7 +128,9 @@ ErrorCode SwirlEffect::Draw(SwirlEffect& e, const RenderRequest& r) {
   ErrorCode error = kOk;
   if (!SetUpTwist(e, r.destination, r.colour, r.alpha, r.clipArgument, /*snapshotAllowed=*/true, setUp, &error))
     return error;
-  const SwirlKernelChoice choice = SelectSwirlKernel(setUp.interpolating, *r.destination, *setUp.colour, r.palette);
+  const SwirlPath path = ViewsMeet(*r.destination, *setUp.colour) ? SwirlPath::kPerPixel : SwirlPath::kSpans;
+  const SwirlKernelChoice choice =
+      SelectSwirlKernel(setUp.interpolating, *r.destination, *setUp.colour, r.palette, path);
   TwistQuadrants(e, setUp, choice.kernel, r.destination, r.alpha, nullptr, r.update, r.palette, r.blendLevel,
                  r.record);
   return kOk;
@@ -138,8 +141,9 @@ ErrorCode SwirlEffect::DrawPlanes(SwirlEffect& e, const PlaneRequest& r) {
   ErrorCode error = kOk;
   if (!SetUpTwist(e, r.colourPlane, r.colour, r.alpha, r.clipArgument, /*snapshotAllowed=*/false, setUp, &error))
     return error;
+  const SwirlPath path = ViewsMeet(*r.colourPlane, *setUp.colour) ? SwirlPath::kPerPixel : SwirlPath::kSpans;
   const SwirlKernelChoice choice =
-      SelectSwirlPlaneKernel(setUp.interpolating, *r.colourPlane, *setUp.colour, r.palette);
+      SelectSwirlPlaneKernel(setUp.interpolating, *r.colourPlane, *setUp.colour, r.palette, path);
   TwistQuadrants(e, setUp, choice.kernel, r.colourPlane, r.alpha, r.alphaPlane, r.update, r.palette, r.blendLevel,
                  r.record);
   return kOk;

@@ -166,16 +166,15 @@ TEST_F(MagnifyKernelsTest, SpansMatchThePerPixelKernelsOnTheirOwnDestination) {
     const int step = Pick(random, {128, 100, 64, 1, 171, 256, 300});
     const int magX = static_cast<int>(random() % (width + 1)) - width / 2;
     const int magY = static_cast<int>(random() % (height + 1)) - height / 2;
-    // Nearest samples only: a bilinear sample's lower neighbour may lie in the row being
-    // written, which the per-pixel kernel reads pixel by pixel and the spans span by span.
-    const bool interpolate = false;
+    // Bilinear samples read the row below, which may be the row being written.
+    const bool interpolate = random() % 2 == 0;
     const int level = Pick(random, {255, 128, 0, 300});
     const int opaque = Pick(random, {255, 1, 400});
     const int transparent = Pick(random, {0, 30, 255, -1});
     const std::string described = std::string(pairing.name) + " " + std::to_string(width) + "x" +
                                   std::to_string(height) + " step " + std::to_string(step) + " point (" +
                                   std::to_string(magX) + ", " + std::to_string(magY) + ")" +
-                                  " level " + std::to_string(level);
+                                  " level " + std::to_string(level) + (interpolate ? " bilinear" : " nearest");
     host::Image start(width, height, pairing.destination);
     host::Image alpha(width, height, host::ImageFormat{8, Pick(random, {1, 4}), 0});
     px::Scramble(start, random);
