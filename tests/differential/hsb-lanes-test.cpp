@@ -16,11 +16,11 @@
 #include "effects/colour/hsb-rule.h"
 #include "interface/lanes.h"
 #include "interface/pixel-formats.h"
+#include "tests/differential/each-instruction-set.h"
 
 namespace tessera::testing::differential {
 namespace {
 
-constexpr LaneIsa kIsas[] = {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2};
 
 struct FrameCase {
   const char* name;
@@ -104,21 +104,22 @@ std::string FirstMismatch(const HsbFrame& frame, const std::vector<Lane>& in) {
   std::vector<Lane> want(in.size());
   for (std::size_t i = 0; i < in.size(); ++i) want[i] = LaneOf(rule(RgbOfLane(in[i]), 0));
   std::vector<Lane> got(in.size());
-  for (LaneIsa isa : kIsas) {
-    LaneIsaCeiling() = isa;
-    if (BestLaneIsa() != isa) continue;  // the processor or the build lacks it
+  std::string mismatch;
+  ForEachInstructionSet([&](LaneIsa isa) {
+    if (!mismatch.empty()) return;
     for (std::size_t i = 0; i < in.size(); i += kSpanPixels) {
       const std::int32_t n = static_cast<std::int32_t>(in.size() - i < kSpanPixels ? in.size() - i : kSpanPixels);
       rule.Span(isa, reinterpret_cast<const std::uint8_t*>(in.data() + i), reinterpret_cast<std::uint8_t*>(got.data() + i),
                 n);
     }
     for (std::size_t i = 0; i < in.size(); ++i)
-      if ((got[i] & kChannelBits) != want[i])
-        return "instruction set " + std::to_string(static_cast<int>(isa)) + ", lane " + Hex(in[i]) + ": got " +
-               Hex(got[i] & kChannelBits) + ", want " + Hex(want[i]);
-  }
-  LaneIsaCeiling() = LaneIsa::kAvx2;
-  return "";
+      if ((got[i] & kChannelBits) != want[i]) {
+        mismatch = "instruction set " + std::to_string(static_cast<int>(isa)) + ", lane " + Hex(in[i]) + ": got " +
+                   Hex(got[i] & kChannelBits) + ", want " + Hex(want[i]);
+        return;
+      }
+  });
+  return mismatch;
 }
 
 class HsbLanesTest : public ::testing::Test {
@@ -158,9 +159,7 @@ TEST_F(HsbLanesTest, SpansOfEveryLengthWriteTheirLanesAndNoOthers) {
   std::mt19937 random(99);
   const HsbFrame frame = kFrames[1].frame;
   const HsbRule<kFullPrecision> rule(frame);
-  for (LaneIsa isa : kIsas) {
-    LaneIsaCeiling() = isa;
-    if (BestLaneIsa() != isa) continue;
+  ForEachInstructionSet([&](LaneIsa isa) {
     for (std::int32_t offset = 0; offset < kOffsets; ++offset)
       for (std::int32_t n = 0; n <= kSpanPixels; ++n)
         for (bool inPlace : {false, true}) {
@@ -179,7 +178,7 @@ TEST_F(HsbLanesTest, SpansOfEveryLengthWriteTheirLanesAndNoOthers) {
                 << (inPlace ? ", in place" : "") << ", lane " << i;
           }
         }
-  }
+  });
 }
 
 }  // namespace

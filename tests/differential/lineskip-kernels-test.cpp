@@ -111,8 +111,7 @@ TEST_F(LineSkipKernelsTest, SeededRandomDrawsMatchThePlainRuleOnTheDrawnRows) {
         SelectLineSkipKernel(key, d.format.colour.bytesPerPixel, d.format.stage.bytesPerPixel, palette.Get());
     ASSERT_NE(kernel, nullptr) << d.Describe();
     const LinePattern pattern = PatternOf(d.draw, d.skip, d.offset);
-    for (LaneIsa isa : kEveryLaneIsa) {
-      if (!LowerCeilingTo(isa)) continue;
+    ForEachInstructionSet([&](LaneIsa isa) {
       host::Image drawn(d.width + 3, d.height + 3, d.format.stage);
       px::CopyPixels(stage, drawn);
       PixelView dPart(drawn.View(), sw.Bounds()), cPart(colour.View(), cw.Bounds()), aPart(alpha.View(), aw.Bounds());
@@ -124,9 +123,8 @@ TEST_F(LineSkipKernelsTest, SeededRandomDrawsMatchThePlainRuleOnTheDrawnRows) {
       CopyWindow(drawn, sw, before, true);  // the part as it was: then all of the stage is
       EXPECT_EQ(drawn.Pixels(), stage.Pixels()) << d.Describe() << ": pixels outside the part changed";
       EXPECT_TRUE(drawn.Untouched()) << d.Describe();
-    }
+    });
   }
-  LaneIsaCeiling() = LaneIsa::kAvx2;
 }
 
 struct PlaneFormat {
@@ -185,8 +183,7 @@ TEST_F(LineSkipKernelsTest, SeededRandomPlaneRendersMatchThePlainCopyOnTheDrawnR
     const LinePlaneKernel kernel = SelectLinePlaneKernel(colour.View(), colourPlane.View(), alphaPlane.View(), &pal);
     ASSERT_NE(kernel, nullptr) << f.name;
     const LinePattern pattern = PatternOf(d.draw, d.skip, d.offset);
-    for (LaneIsa isa : kEveryLaneIsa) {
-      if (!LowerCeilingTo(isa)) continue;
+    ForEachInstructionSet([&](LaneIsa isa) {
       host::Image drawnColour(w + 3, h + 3, f.colourPlane), drawnAlpha(w + 3, h + 3, alphaPlaneFormat);
       px::CopyPixels(colourPlane, drawnColour);
       px::CopyPixels(alphaPlane, drawnAlpha);
@@ -205,9 +202,8 @@ TEST_F(LineSkipKernelsTest, SeededRandomPlaneRendersMatchThePlainCopyOnTheDrawnR
       EXPECT_EQ(drawnColour.Pixels(), colourPlane.Pixels()) << what << ": colour plane outside the part changed";
       EXPECT_EQ(drawnAlpha.Pixels(), alphaPlane.Pixels()) << what << ": alpha plane outside the part changed";
       EXPECT_TRUE(drawnColour.Untouched() && drawnAlpha.Untouched()) << what;
-    }
+    });
   }
-  LaneIsaCeiling() = LaneIsa::kAvx2;
 }
 
 }  // namespace

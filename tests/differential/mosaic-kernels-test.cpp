@@ -157,8 +157,7 @@ TEST_F(MosaicKernelsTest, SeededRandomDrawsMatchThePlainRulesOnTheSampledImage) 
     ASSERT_NE(choice.kernel, nullptr) << d.Describe();
     std::int32_t error = kOk;
     const BlockGrid blocks = GridOf(d.colourW, d.colourH, d.blockW, d.blockH);
-    for (LaneIsa isa : kEveryLaneIsa) {
-      if (!LowerCeilingTo(isa)) continue;
+    ForEachInstructionSet([&](LaneIsa isa) {
       host::Image drawn(w + 3, h + 3, d.format.stage);
       px::CopyPixels(stage, drawn);
       std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * kSampleRowBytes);
@@ -176,9 +175,8 @@ TEST_F(MosaicKernelsTest, SeededRandomDrawsMatchThePlainRulesOnTheSampledImage) 
       EXPECT_EQ(drawn.Pixels(), stage.Pixels()) << d.Describe() << ": pixels outside the part changed";
       EXPECT_TRUE(drawn.Untouched()) << d.Describe();
       EXPECT_TRUE(colour.Untouched()) << d.Describe();
-    }
+    });
   }
-  LaneIsaCeiling() = LaneIsa::kAvx2;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include "interface/index-blend.h"
 #include "interface/lanes.h"
+#include "tests/differential/each-instruction-set.h"
+#include "tests/differential/pick.h"
 
 namespace tessera::testing::differential {
 namespace {
@@ -22,17 +24,13 @@ namespace {
 constexpr int kGuardPixels = 9;   // more than a vector step on each side
 constexpr int kMaxPixels = 140;   // past two spans
 
-int PickOf(std::mt19937& random, std::initializer_list<int> values) {
-  return *(values.begin() + random() % values.size());
-}
-
 lanes::AlphaRule RandomRule(std::mt19937& random) {
   const auto bound = [&] {
-    return static_cast<std::int16_t>(PickOf(random, {-1, 0, 1, 254, 255, int(random() % 256)}));
+    return static_cast<std::int16_t>(Pick(random, {-1, 0, 1, 254, 255, int(random() % 256)}));
   };
   const std::int16_t transparent = bound();
   const std::int16_t opaqueBelow = bound();
-  const auto level = static_cast<std::uint16_t>(PickOf(random, {0, 1, 128, 254, 255, 255, int(random() % 256)}));
+  const auto level = static_cast<std::uint16_t>(Pick(random, {0, 1, 128, 254, 255, 255, int(random() % 256)}));
   return {transparent, opaqueBelow, level, random() % 2 == 0};
 }
 
@@ -83,15 +81,6 @@ class OnePassBodiesTest : public ::testing::Test {
  protected:
   void TearDown() override { LaneIsaCeiling() = LaneIsa::kAvx2; }
 
-  // Calls check(isa) with the ceiling at every instruction set the processor has.
-  template <class Check>
-  static void ForEachIsa(const Check& check) {
-    for (LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2}) {
-      LaneIsaCeiling() = isa;
-      if (BestLaneIsa() == isa) check(isa);
-    }
-    LaneIsaCeiling() = LaneIsa::kAvx2;
-  }
 
   std::mt19937 random{5150};
   static constexpr int kCases = 1500;
@@ -102,7 +91,7 @@ class OnePassBodiesTest : public ::testing::Test {
     std::vector<std::uint8_t> d, c, a;
   };
   Input RandomInput(int bytesPerPixel) {
-    const auto shift = [&] { return PickOf(random, {0, 255, -255, 300, -300, int(random() % 601) - 300}); };
+    const auto shift = [&] { return Pick(random, {0, 255, -255, 300, -300, int(random() % 601) - 300}); };
     Case k{static_cast<int>(random() % (kMaxPixels + 1)), static_cast<int>(random() % 8), RandomRule(random), {}, {}};
     k.op8 = {lanes::ClampedShiftOf(shift(), shift(), shift())};
     k.op5 = {lanes::ClampedShiftOf(shift(), shift(), shift())};
@@ -129,7 +118,7 @@ TEST_F(OnePassBodiesTest, LanesMatchTheArithmeticPixelByPixel) {
       const Lane colour = fiveBit ? k.op5.ApplyScalar(source) : k.op8.ApplyScalar(source);
       StoreLane(&expected[p * kBytes], MixLanes(LoadLane(&d[p * kBytes]), colour, Weight(k.rule, a[p])));
     }
-    ForEachIsa([&](LaneIsa isa) {
+    ForEachInstructionSet([&](LaneIsa isa) {
       std::vector<std::uint8_t> drawn = d;
       std::uint8_t* at = &drawn[k.offset * kBytes];
       if (fiveBit) {
@@ -161,7 +150,7 @@ TEST_F(OnePassBodiesTest, WordsMatchTheArithmeticPixelByPixel) {
       expected[p * kBytes] = static_cast<std::uint8_t>(out);
       expected[p * kBytes + 1] = static_cast<std::uint8_t>(out >> 8);
     }
-    ForEachIsa([&](LaneIsa isa) {
+    ForEachInstructionSet([&](LaneIsa isa) {
       std::vector<std::uint8_t> drawn = d;
       lanes::RecolourBlendWords(isa, k.op5, k.rule, &drawn[k.offset * kBytes], &c[k.offset * kBytes], &a[k.offset],
                                 k.pixels);
@@ -188,7 +177,7 @@ TEST_F(OnePassBodiesTest, IndicesMatchTheArithmeticPixelByPixel) {
       const int red = mixed >> 16 & 0xff, green = mixed >> 8 & 0xff, blue = mixed & 0xff;
       expected[p] = inverse[(red >> 3) * 1024 + (green >> 3) * 32 + (blue >> 3)];
     }
-    ForEachIsa([&](LaneIsa isa) {
+    ForEachInstructionSet([&](LaneIsa isa) {
       std::vector<std::uint8_t> drawn = d;
       lanes::RecolourBlendIndices(isa, k.op8, k.rule, palette.data(), inverse.data(), &drawn[k.offset],
                                   &c[k.offset], &a[k.offset], k.pixels);

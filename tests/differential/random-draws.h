@@ -15,6 +15,7 @@
 #include "host/image.h"
 #include "host/palette.h"
 #include "interface/lanes.h"
+#include "tests/differential/each-instruction-set.h"
 #include "tests/differential/hostile-alpha.h"
 #include "tests/differential/image-difference.h"
 #include "tests/differential/pick.h"
@@ -77,13 +78,6 @@ struct DrawImages {
   }
   host::Image colour, alpha, stage, expected;
 };
-
-// The instruction sets a draw is tried with; the others the processor or the build lacks.
-inline constexpr LaneIsa kEveryLaneIsa[] = {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2};
-inline bool LowerCeilingTo(LaneIsa isa) {
-  LaneIsaCeiling() = isa;
-  return BestLaneIsa() == isa;
-}
 
 class KernelTest : public ::testing::Test {
  protected:

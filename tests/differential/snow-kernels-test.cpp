@@ -123,9 +123,7 @@ class SnowKernelsTest : public ::testing::Test {
     const auto rowKernel =
         RecolourKernels<SnowRowRule, SnowFrame>::Select(family, colour.View(), stage.View(), palette.Get());
     ASSERT_NE(rowKernel.kernel, nullptr) << d.Describe();
-    for (LaneIsa isa : {LaneIsa::kScalar, LaneIsa::kSse2, LaneIsa::kAvx2}) {
-      LaneIsaCeiling() = isa;
-      if (BestLaneIsa() != isa) continue;  // the processor or the build lacks it
+    ForEachInstructionSet([&](LaneIsa isa) {
       host::Image drawn(d.width, d.height, d.format.stage);
       px::CopyPixels(stage, drawn);
       std::int32_t rowBits = d.chromaBits;
@@ -137,8 +135,7 @@ class SnowKernelsTest : public ::testing::Test {
           << d.Describe() << " with instruction set " << static_cast<int>(isa);
       EXPECT_TRUE(drawn.Untouched()) << d.Describe();
       EXPECT_EQ(rowBits, plainBits) << d.Describe();
-    }
-    LaneIsaCeiling() = LaneIsa::kAvx2;
+    });
   }
 
   host::Host host;
