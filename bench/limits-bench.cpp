@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,12 +22,28 @@ std::vector<std::uint8_t> RandomBytes(std::size_t n, std::uint32_t seed) {
   return out;
 }
 
+// Both buffers of the memcpy start on a page. Placed by the heap, the destination can land
+// 16 bytes past the source modulo a page, and for copies below glibc's non-temporal threshold
+// (a 256 square's 256 KB) its `rep movsb` then runs about 14 times slower on this machine's
+// processor: the figure would measure where the heap put the buffers, not the memory.
+constexpr std::size_t kPage = 4096;
+struct FreeDeleter {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using PageBuffer = std::unique_ptr<std::uint8_t[], FreeDeleter>;
+PageBuffer PageAligned(std::size_t bytes) {
+  const std::size_t rounded = (bytes + kPage - 1) / kPage * kPage;
+  return PageBuffer(static_cast<std::uint8_t*>(std::aligned_alloc(kPage, rounded)));
+}
+
 void Memcpy(benchmark::State& state, int size) {
   const std::size_t bytes = static_cast<std::size_t>(size) * size * 4;
-  const std::vector<std::uint8_t> from = RandomBytes(bytes, 1);
-  std::vector<std::uint8_t> to(bytes);
+  const std::vector<std::uint8_t> random = RandomBytes(bytes, 1);
+  const PageBuffer from = PageAligned(bytes), to = PageAligned(bytes);
+  std::memcpy(from.get(), random.data(), bytes);
+  std::memset(to.get(), 0, bytes);  // touched before timing, as the source is
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
+    std::memcpy(to.get(), from.get(), bytes);
     benchmark::ClobberMemory();
   }
   ReportPixels(state, static_cast<std::int64_t>(size) * size);
