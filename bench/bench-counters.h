@@ -16,6 +16,17 @@ inline void ReportPixels(benchmark::State& state, std::int64_t pixelsPerIteratio
   state.counters["Mpx_per_s"] = benchmark::Counter(pixels * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-inline constexpr int kSizes[] = {256, 1024};
+// Square sprite sides. The largest is measured for the limits, the peers and the 32-bit
+// per-pixel family only: enough to show whether the cost per pixel stays flat once a sprite
+// outgrows the caches, without filling every format at 64 MB a frame.
+// The share of the sprite's pixels a frame changes: 0 for a format pairing that draws
+// nothing, which the tables then leave out of the speeds.
+inline constexpr char kChangedCounter[] = "changed_share";
+inline void ReportChanged(benchmark::State& state, std::int64_t changed, std::int64_t pixels) {
+  state.counters[kChangedCounter] = static_cast<double>(changed) / static_cast<double>(pixels);
+}
+
+inline constexpr int kSizes[] = {256, 1024, 4096};
+inline constexpr int kScaleOnlySize = 4096;
 
 }  // namespace tessera::bench

@@ -12,11 +12,13 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench-counters.h"
 #include "bench/render-frame.h"
 #include "bench/targets.h"
 #include "host/host.h"
@@ -33,6 +35,8 @@ namespace {
 struct Figure {
   double nsPerPixel = 0;
   double mpxPerSecond = 0;
+  double changedShare = -1;  // the share of pixels a frame changes; -1 where not counted
+  bool DrawsNothing() const { return changedShare == 0; }
 };
 
 // Keeps the console output and remembers one figure per case: the median when the run
@@ -47,9 +51,12 @@ class TableReporter : public benchmark::ConsoleReporter {
       const auto ns = run.counters.find("ns_per_px");
       const auto mpx = run.counters.find("Mpx_per_s");
       if (ns == run.counters.end() || mpx == run.counters.end()) continue;
+      const auto changed = run.counters.find(kChangedCounter);
       const std::string name = run.run_name.function_name;
       if (median) medians_[name] = true;
-      if (median || medians_.count(name) == 0) figures_[name] = {ns->second.value, mpx->second.value};
+      if (median || medians_.count(name) == 0)
+        figures_[name] = {ns->second.value, mpx->second.value,
+                          changed == run.counters.end() ? -1.0 : changed->second.value};
     }
   }
   const std::map<std::string, Figure>& Figures() const { return figures_; }
@@ -77,6 +84,69 @@ std::string Field(const std::string& name, int index) {
   return name.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// A case's figure when it was measured and draws something.
+const Figure* Speed(const std::map<std::string, Figure>& figures, const std::string& name) {
+  const auto found = figures.find(name);
+  return found == figures.end() || found->second.DrawsNothing() ? nullptr : &found->second;
+}
+
+const char* Met(bool met) { return met ? "yes" : "**no**"; }
+
+void WriteTargets(std::ostream& out, const std::map<std::string, Figure>& figures) {
+  out << "## Targets (32-bit destination, per-pixel family, 1024 square, yardsticks from this run)\n\n"
+      << "| case | ns/px | target | yardstick ns/px | ratio | met |\n|---|---:|---|---:|---:|---|\n";
+  for (const Target& t : kTargets) {
+    const Figure* effect = Speed(figures, std::string(t.variant) + kTargetFamily + kTargetTail);
+    const Figure* yardstick = Speed(figures, std::string(t.yardstick) + kTargetTail);
+    out << "| " << t.variant << " | " << (effect ? Fixed(effect->nsPerPixel, 3) : "not measured") << " | "
+        << t.reading << " | " << (yardstick ? Fixed(yardstick->nsPerPixel, 3) : "not measured") << " | ";
+    if (effect && yardstick && yardstick->nsPerPixel > 0) {
+      const double ratio = effect->nsPerPixel / yardstick->nsPerPixel;
+      out << Fixed(ratio, 2) << " | " << Met(ratio <= t.factor) << " |\n";
+    } else {
+      out << "- | - |\n";
+    }
+  }
+}
+
+void WriteNarrowFormats(std::ostream& out, const std::map<std::string, Figure>& figures) {
+  out << "\n8- and 16-bit destinations within " << Fixed(kNarrowFormatFactor, 0)
+      << "x their effect's 32-bit figure (per-pixel family, 1024 square):\n\n"
+      << "| case | ns/px | 32-bit ns/px | ratio | met |\n|---|---:|---:|---:|---|\n";
+  for (const auto& [name, f] : figures) {
+    if (Field(name, 0).rfind("kernel.", 0) == 0 || Field(name, 1) != "per_pixel" || Field(name, 3) != "1024")
+      continue;
+    const std::string depth = Field(name, 2);
+    if ((depth != "8" && depth != "16") || f.DrawsNothing()) continue;
+    const Figure* wide = Speed(figures, Field(name, 0) + kTargetFamily + kTargetTail);
+    if (wide == nullptr || wide->nsPerPixel <= 0) continue;
+    const double ratio = f.nsPerPixel / wide->nsPerPixel;
+    out << "| " << name << " | " << Fixed(f.nsPerPixel, 3) << " | " << Fixed(wide->nsPerPixel, 3) << " | "
+        << Fixed(ratio, 2) << " | " << Met(ratio <= kNarrowFormatFactor) << " |\n";
+  }
+}
+
+// The cases measured at every size: the cost per pixel as the sprite grows.
+void WriteScale(std::ostream& out, const std::map<std::string, Figure>& figures) {
+  out << "\n## Cost per pixel against sprite size (32-bit, ns/px)\n\n| case |";
+  for (int size : kSizes) out << " " << size << " |";
+  out << " " << kSizes[std::size(kSizes) - 1] << " / " << kSizes[0] << " |\n|---|";
+  for (std::size_t i = 0; i <= std::size(kSizes); ++i) out << "---:|";
+  out << "\n";
+  const std::string largest = "/" + std::to_string(kScaleOnlySize);
+  for (const auto& [name, f] : figures) {
+    if (name.size() < largest.size() || name.compare(name.size() - largest.size(), largest.size(), largest) != 0)
+      continue;
+    const std::string stem = name.substr(0, name.size() - largest.size());
+    std::vector<const Figure*> row;
+    for (int size : kSizes) row.push_back(Speed(figures, stem + "/" + std::to_string(size)));
+    if (row.front() == nullptr || row.back() == nullptr) continue;
+    out << "| " << stem << " |";
+    for (const Figure* cell : row) out << " " << (cell ? Fixed(cell->nsPerPixel, 3) : "-") << " |";
+    out << " " << Fixed(row.back()->nsPerPixel / row.front()->nsPerPixel, 2) << " |\n";
+  }
+}
+
 void WriteTable(const std::map<std::string, Figure>& figures, const std::string& path, const std::string& machine) {
   std::ofstream out(path);
   char date[32];
@@ -85,37 +155,31 @@ void WriteTable(const std::map<std::string, Figure>& figures, const std::string&
   out << "# Benchmark results\n\n"
       << "Written by `scripts/bench.sh` on " << date << ", " << machine << ".\n"
       << "Single-threaded, native build, soft random alpha (uniform bytes), medians.\n"
-      << "`x memcpy` is the figure over a memcpy of the same number of 32-bit pixels in the same run.\n\n";
+      << "`x memcpy` is the figure over a memcpy of the same number of 32-bit pixels in the same run.\n"
+      << "Peer cases are named by what they do: pixman's `_src` replaces the destination, its `_over`\n"
+      << "blends into it (as the effects do), OpenCV's `_noblend` writes its result without blending.\n\n";
+  WriteTargets(out, figures);
+  WriteNarrowFormats(out, figures);
+  WriteScale(out, figures);
 
-  out << "## Targets (32-bit destination, per-pixel family, 1024 square)\n\n"
-      << "| case | ns/px | target | met | against |\n|---|---:|---:|---|---|\n";
-  for (const Target& t : kTargets) {
-    const auto found = figures.find(std::string(t.variant) + kTargetCase);
-    out << "| " << t.variant << " | " << (found == figures.end() ? "not registered" : Fixed(found->second.nsPerPixel, 3))
-        << " | " << Fixed(t.nsPerPixel, 2) << " | "
-        << (found == figures.end() ? "-" : found->second.nsPerPixel <= t.nsPerPixel ? "yes" : "**no**") << " | "
-        << t.against << " |\n";
-  }
-  out << "\n8- and 16-bit per-pixel kernels at most " << Fixed(kNarrowFormatFactor, 0)
-      << " times their 32-bit figure (1024 square):\n\n| case | ns/px | limit | met |\n|---|---:|---:|---|\n";
-  for (const auto& [name, f] : figures) {
-    if (Field(name, 1) != "per_pixel" || Field(name, 3) != "1024") continue;
-    const std::string depth = Field(name, 2);
-    if (depth != "8" && depth != "16") continue;
-    const auto wide = figures.find(Field(name, 0) + kTargetCase);
-    if (wide == figures.end()) continue;
-    const double limit = kNarrowFormatFactor * wide->second.nsPerPixel;
-    out << "| " << name << " | " << Fixed(f.nsPerPixel, 3) << " | " << Fixed(limit, 3) << " | "
-        << (f.nsPerPixel <= limit ? "yes" : "**no**") << " |\n";
-  }
+  out << "\n## Cases that draw nothing\n\n"
+      << "A frame of these leaves every pixel as it was (the format pairing draws nothing), so they\n"
+      << "are no speed and stay out of the tables:\n\n";
+  bool none = true;
+  for (const auto& [name, f] : figures)
+    if (f.DrawsNothing()) {
+      out << (none ? "" : ", ") << "`" << name << "`";
+      none = false;
+    }
+  out << (none ? "none" : "") << ".\n";
 
   out << "\n## Every case\n\n| case | ns/px | Mpx/s | x memcpy |\n|---|---:|---:|---:|\n";
   for (const auto& [name, f] : figures) {
+    if (f.DrawsNothing()) continue;
     const std::string size = name.substr(name.rfind('/') + 1);
-    const auto limit = figures.find("limit/memcpy/32/" + size);
+    const Figure* limit = Speed(figures, std::string(kMemcpy) + "/32/" + size);
     out << "| " << name << " | " << Fixed(f.nsPerPixel, 3) << " | " << Fixed(f.mpxPerSecond, 1) << " | "
-        << (limit == figures.end() || limit->second.nsPerPixel <= 0 ? "-"
-                                                                     : Fixed(f.nsPerPixel / limit->second.nsPerPixel, 1))
+        << (limit == nullptr || limit->nsPerPixel <= 0 ? "-" : Fixed(f.nsPerPixel / limit->nsPerPixel, 1))
         << " |\n";
   }
 }

@@ -33,12 +33,13 @@ void RenderCase(benchmark::State& state, const Case& c) {
   }
   effect->SetParams(properties.value());
   RenderFrame& frame = SharedFrame(*c.host, c.size, c.depth, c.drawn);
-  frame.Render(*effect);  // the first frame at this size may allocate
+  const std::int64_t changed = frame.ChangedPixels(*effect);
   for (auto _ : state) {
     frame.Render(*effect);
     benchmark::ClobberMemory();
   }
   ReportPixels(state, frame.Pixels());
+  ReportChanged(state, changed, frame.Pixels());
 }
 
 }  // namespace
@@ -51,6 +52,7 @@ void RegisterEffectCases(host::Host& host) {
         if (drawn == Drawn::kPlanes && !effect.changesAlpha) continue;
         for (int depth : kDepths)
           for (int size : kSizes) {
+            if (size == kScaleOnlySize && (drawn != Drawn::kPerPixel || depth != 32)) continue;
             const std::string id = name + "/" + DrawnName(drawn) + "/" + std::to_string(depth) + "/" +
                                    std::to_string(size);
             benchmark::RegisterBenchmark(id.c_str(), RenderCase,

@@ -1,6 +1,9 @@
 // The peer libraries' nearest operations, in the same run as the effects: pixman's
 // compositing, scaling and rotation, OpenCV's warps, remaps, pixelation and HSV round
 // trip. Single-threaded, 32-bit pixels (OpenCV's HSV on 3-byte pixels), soft random alpha.
+// Each case is named by what it does, so that a blend is set beside a blend: pixman's
+// `_src` cases replace the destination and its `_over` cases blend into it; OpenCV's cases
+// write their result without blending (`_noblend`).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -52,29 +55,29 @@ struct PixmanImages {
   pixman_image_t* dst = nullptr;
 };
 
-void PixmanOver(benchmark::State& state, int size) {
+void PixmanComposite(benchmark::State& state, int size, pixman_op_t op) {
   PixmanImages images(size, size);
   for (auto _ : state) {
-    images.Composite(PIXMAN_OP_OVER);
+    images.Composite(op);
     benchmark::ClobberMemory();
   }
   ReportPixels(state, static_cast<std::int64_t>(size) * size);
 }
 
-void PixmanScale2(benchmark::State& state, int size, pixman_filter_t filter) {
+void PixmanScale2(benchmark::State& state, int size, pixman_filter_t filter, pixman_op_t op) {
   PixmanImages images(size / 2, size);
   pixman_transform_t t;
   pixman_transform_init_scale(&t, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
   pixman_image_set_transform(images.src, &t);
   pixman_image_set_filter(images.src, filter, nullptr, 0);
   for (auto _ : state) {
-    images.Composite(PIXMAN_OP_SRC);
+    images.Composite(op);
     benchmark::ClobberMemory();
   }
   ReportPixels(state, static_cast<std::int64_t>(size) * size);
 }
 
-void PixmanRotate(benchmark::State& state, int size, pixman_filter_t filter) {
+void PixmanRotate(benchmark::State& state, int size, pixman_filter_t filter, pixman_op_t op) {
   PixmanImages images(size, size);
   // Destination to source: about the centre by the angle.
   const double c = size / 2.0, a = kRotateDegrees * kPi / 180.0;
@@ -87,7 +90,7 @@ void PixmanRotate(benchmark::State& state, int size, pixman_filter_t filter) {
   pixman_image_set_transform(images.src, &t);
   pixman_image_set_filter(images.src, filter, nullptr, 0);
   for (auto _ : state) {
-    images.Composite(PIXMAN_OP_OVER);
+    images.Composite(op);
     benchmark::ClobberMemory();
   }
   ReportPixels(state, static_cast<std::int64_t>(size) * size);
@@ -179,26 +182,40 @@ void OpenCvHsvRoundTrip(benchmark::State& state, int size) {
 }  // namespace
 
 void RegisterPeerCases() {
+  struct PixmanOp {
+    pixman_op_t op;
+    const char* suffix;
+  };
+  constexpr PixmanOp kPixmanOps[] = {{PIXMAN_OP_SRC, "_src"}, {PIXMAN_OP_OVER, "_over"}};
+  struct PixmanFilter {
+    pixman_filter_t filter;
+    const char* name;
+  };
+  constexpr PixmanFilter kPixmanFilters[] = {{PIXMAN_FILTER_NEAREST, "_nearest"}, {PIXMAN_FILTER_BILINEAR, "_bilinear"}};
   for (int size : kSizes) {
     const std::string s = "/32/" + std::to_string(size);
-    benchmark::RegisterBenchmark(("peer/pixman_over" + s).c_str(), PixmanOver, size);
-    benchmark::RegisterBenchmark(("peer/pixman_scale2_nearest" + s).c_str(), PixmanScale2, size, PIXMAN_FILTER_NEAREST);
-    benchmark::RegisterBenchmark(("peer/pixman_scale2_bilinear" + s).c_str(), PixmanScale2, size,
-                                 PIXMAN_FILTER_BILINEAR);
-    benchmark::RegisterBenchmark(("peer/pixman_rotate30_nearest" + s).c_str(), PixmanRotate, size,
-                                 PIXMAN_FILTER_NEAREST);
-    benchmark::RegisterBenchmark(("peer/pixman_rotate30_bilinear" + s).c_str(), PixmanRotate, size,
-                                 PIXMAN_FILTER_BILINEAR);
-    benchmark::RegisterBenchmark(("peer/opencv_rotate30_nearest" + s).c_str(), OpenCvRotate, size, cv::INTER_NEAREST);
-    benchmark::RegisterBenchmark(("peer/opencv_rotate30_linear" + s).c_str(), OpenCvRotate, size, cv::INTER_LINEAR);
-    benchmark::RegisterBenchmark(("peer/opencv_remap_swirl_nearest" + s).c_str(), OpenCvRemapSwirl, size,
+    const auto name = [&](const std::string& what) { return "peer/" + what + s; };
+    for (const PixmanOp& op : kPixmanOps) {
+      benchmark::RegisterBenchmark(name(std::string("pixman") + op.suffix).c_str(), PixmanComposite, size, op.op);
+      for (const PixmanFilter& f : kPixmanFilters) {
+        benchmark::RegisterBenchmark(name(std::string("pixman_scale2") + f.name + op.suffix).c_str(), PixmanScale2,
+                                     size, f.filter, op.op);
+        benchmark::RegisterBenchmark(name(std::string("pixman_rotate30") + f.name + op.suffix).c_str(),
+                                     PixmanRotate, size, f.filter, op.op);
+      }
+    }
+    benchmark::RegisterBenchmark(name("opencv_warp_rotate30_nearest_noblend").c_str(), OpenCvRotate, size,
+                                 cv::INTER_NEAREST);
+    benchmark::RegisterBenchmark(name("opencv_warp_rotate30_linear_noblend").c_str(), OpenCvRotate, size,
+                                 cv::INTER_LINEAR);
+    benchmark::RegisterBenchmark(name("opencv_remap_swirl_nearest_noblend").c_str(), OpenCvRemapSwirl, size,
                                  cv::INTER_NEAREST, false);
-    benchmark::RegisterBenchmark(("peer/opencv_remap_swirl_linear" + s).c_str(), OpenCvRemapSwirl, size,
+    benchmark::RegisterBenchmark(name("opencv_remap_swirl_linear_noblend").c_str(), OpenCvRemapSwirl, size,
                                  cv::INTER_LINEAR, false);
-    benchmark::RegisterBenchmark(("peer/opencv_remap_swirl_linear_map_per_frame" + s).c_str(), OpenCvRemapSwirl,
+    benchmark::RegisterBenchmark(name("opencv_remap_swirl_linear_map_per_frame_noblend").c_str(), OpenCvRemapSwirl,
                                  size, cv::INTER_LINEAR, true);
-    benchmark::RegisterBenchmark(("peer/opencv_pixelate8" + s).c_str(), OpenCvPixelate, size);
-    benchmark::RegisterBenchmark(("peer/opencv_hsv_round_trip" + s).c_str(), OpenCvHsvRoundTrip, size);
+    benchmark::RegisterBenchmark(name("opencv_pixelate8_noblend").c_str(), OpenCvPixelate, size);
+    benchmark::RegisterBenchmark(name("opencv_hsv_round_trip_noblend").c_str(), OpenCvHsvRoundTrip, size);
   }
 }
 

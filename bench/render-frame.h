@@ -1,9 +1,12 @@
 // One sprite's worth of host-side state for repeated renders: the stage (or the planes),
 // the colour and alpha views, the run list built once, the palette and the sprite record.
 // Colour, stage and alpha are filled from a seeded generator; alpha is soft (uniform bytes).
+// The filled destination is kept, so that a case can tell how many pixels a frame changes
+// (a format pairing may draw nothing at all, and is then no speed).
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -55,6 +58,29 @@ inline void FillRandom(host::Image& image, std::mt19937& random) {
   }
 }
 
+// The pixels of an image, row after row without padding.
+inline std::vector<std::uint8_t> PixelBytes(const host::Image& image) {
+  const std::size_t row = static_cast<std::size_t>(image.Width()) * image.Format().bytesPerPixel;
+  std::vector<std::uint8_t> out(row * image.Height());
+  for (int y = 0; y < image.Height(); ++y) std::memcpy(out.data() + row * y, image.At(0, y), row);
+  return out;
+}
+inline void RestorePixels(host::Image& image, const std::vector<std::uint8_t>& bytes) {
+  const std::size_t row = static_cast<std::size_t>(image.Width()) * image.Format().bytesPerPixel;
+  for (int y = 0; y < image.Height(); ++y) std::memcpy(image.At(0, y), bytes.data() + row * y, row);
+}
+// Marks each pixel of `image` that differs from `bytes`.
+inline void MarkChanged(const host::Image& image, const std::vector<std::uint8_t>& bytes,
+                        std::vector<bool>& changed) {
+  const int bpp = image.Format().bytesPerPixel;
+  const std::uint8_t* before = bytes.data();
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint8_t* p = image.At(0, y);
+    for (int x = 0; x < image.Width(); ++x, p += bpp, before += bpp)
+      if (std::memcmp(p, before, bpp) != 0) changed[static_cast<std::size_t>(y) * image.Width() + x] = true;
+  }
+}
+
 struct RenderFrame {
   RenderFrame(host::Host& host, std::int32_t size, int depth, Drawn drawn, std::uint32_t seed = 2024)
       : drawn(drawn),
@@ -68,6 +94,8 @@ struct RenderFrame {
     FillRandom(colour, random);
     FillRandom(alpha, random);
     runs = host::BuildRunList(alpha);
+    filledStage = PixelBytes(stage);
+    filledAlphaPlane = PixelBytes(alphaPlane);
     record.opaqueThreshold = 255;
     record.transparentThreshold = 0;
     for (int i = 0; i < SpriteRecord::kRectSlots; ++i) record.rects[i] = rectSlots[i];
@@ -84,6 +112,20 @@ struct RenderFrame {
                                palette.Get(), blendLevel, 1, 0, drawn == Drawn::kCopy ? 1 : 0, &record);
   }
 
+  // Draws one frame on the filled destination and counts the pixels it changed, in the
+  // destination or (planes) in either plane. The frame is the case's first, which may allocate.
+  std::int64_t ChangedPixels(host::EffectInstance& effect) {
+    RestorePixels(stage, filledStage);
+    RestorePixels(alphaPlane, filledAlphaPlane);
+    Render(effect);
+    std::vector<bool> changed(static_cast<std::size_t>(Pixels()), false);
+    MarkChanged(stage, filledStage, changed);
+    MarkChanged(alphaPlane, filledAlphaPlane, changed);
+    std::int64_t count = 0;
+    for (bool c : changed) count += c ? 1 : 0;
+    return count;
+  }
+
   std::int64_t Pixels() const { return static_cast<std::int64_t>(alpha.Width()) * alpha.Height(); }
 
   Drawn drawn;
@@ -91,6 +133,7 @@ struct RenderFrame {
   host::Image colour;
   host::Image alpha;
   host::Image alphaPlane;
+  std::vector<std::uint8_t> filledStage, filledAlphaPlane;  // as filled, before any frame
   std::vector<std::uint16_t> runs;
   host::HostPalette palette;
   SpriteRecord record{};

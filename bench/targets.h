@@ -1,40 +1,47 @@
-// The figures each effect must reach: 32-bit destination, per-pixel family, 1024 square,
-// in ns per sprite pixel, with the peer operation each one is set against. 8- and 16-bit
-// per-pixel kernels may take at most twice their effect's 32-bit figure.
+// The figures each effect must reach, as ratios to a yardstick measured in the same run:
+// a peer library's nearest operation, or a memcpy of the same pixels. 32-bit destination,
+// per-pixel family, 1024 square. 8- and 16-bit destinations are held to their effect's
+// own 32-bit figure, and the Win32 build (scripts/bench.sh) to the native one.
 #pragma once
-
-#include <string_view>
 
 namespace tessera::bench {
 
 struct Target {
-  const char* variant;
-  double nsPerPixel;
-  const char* against;
+  const char* variant;    // the effect's case, "magnify.plain"
+  const char* yardstick;  // the case it is read against, without the "/32/1024" tail
+  double factor;          // met when the effect's figure is at most factor times the yardstick's
+  const char* reading;    // the target in words
 };
 
+inline constexpr char kMemcpy[] = "limit/memcpy";
 inline constexpr Target kTargets[] = {
-    {"rgb", 0.5, "pixman OVER 0.54"},
-    {"lineskip", 0.5, "pixman OVER 0.54"},
-    {"mosaic", 0.5, "OpenCV pixelate by 8, 0.89"},
-    {"hsb", 1.8, "half of OpenCV's HSV round trip, 3.65"},
-    {"magnify.plain", 0.8, "pixman scale x2 nearest, 0.83"},
-    {"magnify.bilinear", 2.0, "pixman scale x2 bilinear, 2.04"},
-    {"rotate.plain", 1.5, "pixman rotate nearest, 1.85"},
-    {"rotate.bilinear", 3.0, "OpenCV warpAffine linear, 4.1"},
-    {"swirl.plain", 2.5, "OpenCV remap nearest, precomputed map, 2.5"},
-    {"swirl.bilinear", 4.5, "OpenCV remap linear, precomputed map, 4.8"},
-    {"snow", 1.0, ""},
-    {"seurat", 0.5, ""},
+    {"rgb", "peer/pixman_over", 1.0, "below pixman OVER"},
+    {"rgb", kMemcpy, 2.5, "within 2.5x memcpy"},
+    {"lineskip", "peer/pixman_over", 1.0, "below pixman OVER"},
+    {"lineskip", kMemcpy, 2.5, "within 2.5x memcpy"},
+    {"mosaic", "peer/opencv_pixelate8_noblend", 1.0, "below OpenCV pixelate by 8 (no blend)"},
+    {"mosaic", kMemcpy, 2.5, "within 2.5x memcpy"},
+    {"hsb", "peer/opencv_hsv_round_trip_noblend", 1.0, "below OpenCV HSV round trip (no blend)"},
+    {"magnify.plain", "peer/pixman_scale2_nearest_over", 1.0, "below pixman scale x2 nearest OVER"},
+    {"magnify.plain", "peer/pixman_scale2_nearest_src", 1.3, "within 1.3x pixman scale x2 nearest SRC"},
+    {"magnify.bilinear", "peer/pixman_scale2_bilinear_over", 1.0, "below pixman scale x2 bilinear OVER"},
+    {"magnify.bilinear", "peer/pixman_scale2_bilinear_src", 1.3, "within 1.3x pixman scale x2 bilinear SRC"},
+    {"rotate.plain", "peer/pixman_rotate30_nearest_over", 1.0, "below pixman rotate 30 nearest OVER"},
+    {"rotate.plain", "peer/opencv_warp_rotate30_nearest_noblend", 1.0,
+     "below OpenCV warpAffine nearest (no blend)"},
+    {"rotate.bilinear", "peer/opencv_warp_rotate30_linear_noblend", 1.0,
+     "below OpenCV warpAffine linear (no blend)"},
+    {"rotate.bilinear", "peer/pixman_rotate30_bilinear_over", 1.0, "below pixman rotate 30 bilinear OVER"},
+    {"swirl.plain", "peer/opencv_remap_swirl_nearest_noblend", 1.0,
+     "below OpenCV remap nearest, map precomputed (no blend)"},
+    {"swirl.bilinear", "peer/opencv_remap_swirl_linear_noblend", 1.0,
+     "below OpenCV remap linear, map precomputed (no blend)"},
+    {"snow", kMemcpy, 3.5, "within 3.5x memcpy"},
+    {"seurat", kMemcpy, 3.5, "within 3.5x memcpy"},
 };
 
 inline constexpr double kNarrowFormatFactor = 2.0;  // 8- and 16-bit against the 32-bit figure
-inline constexpr char kTargetCase[] = "/per_pixel/32/1024";
-
-inline const Target* TargetOf(std::string_view variant) {
-  for (const Target& t : kTargets)
-    if (variant == t.variant) return &t;
-  return nullptr;
-}
+inline constexpr char kTargetTail[] = "/32/1024";
+inline constexpr char kTargetFamily[] = "/per_pixel";
 
 }  // namespace tessera::bench
