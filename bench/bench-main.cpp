@@ -1,12 +1,14 @@
 // The benchmark program: the limits, every registered effect through the host stand-in,
 // the shared recolour kernels and (in the peers build) the peer libraries, in one run.
 //
-//   tessera-bench [--table=FILE] [--machine=TEXT] [Google Benchmark flags]
+//   tessera-bench [--table=FILE] [--figures=FILE] [--machine=TEXT] [Google Benchmark flags]
 //
 // --table writes a Markdown table of the medians (or the single runs) beside the targets;
-// scripts/bench.sh runs it with repetitions and writes bench/RESULTS.md.
+// --figures writes the same figures and targets as tab-separated lines for bench/charts.py.
+// scripts/bench.sh runs it with repetitions and writes bench/RESULTS.md and the charts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -36,6 +38,7 @@ struct Figure {
   double nsPerPixel = 0;
   double mpxPerSecond = 0;
   double changedShare = -1;  // the share of pixels a frame changes; -1 where not counted
+  double spread = -1;        // the repetitions' coefficient of variation; -1 without repetitions
   bool DrawsNothing() const { return changedShare == 0; }
 };
 
@@ -46,24 +49,33 @@ class TableReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) continue;
+      const bool aggregate = run.run_type == Run::RT_Aggregate;
+      const bool median = aggregate && run.aggregate_name == "median";
+      const bool cv = aggregate && run.aggregate_name == "cv";
+      if (run.error_occurred || (aggregate && !median && !cv)) continue;
       const auto ns = run.counters.find("ns_per_px");
       const auto mpx = run.counters.find("Mpx_per_s");
       if (ns == run.counters.end() || mpx == run.counters.end()) continue;
-      const auto changed = run.counters.find(kChangedCounter);
       const std::string name = run.run_name.function_name;
+      if (cv) {
+        spreads_[name] = ns->second.value;
+        continue;
+      }
+      const auto changed = run.counters.find(kChangedCounter);
       if (median) medians_[name] = true;
       if (median || medians_.count(name) == 0)
         figures_[name] = {ns->second.value, mpx->second.value,
                           changed == run.counters.end() ? -1.0 : changed->second.value};
     }
+    for (const auto& [name, spread] : spreads_)
+      if (figures_.count(name) != 0) figures_[name].spread = spread;
   }
   const std::map<std::string, Figure>& Figures() const { return figures_; }
 
  private:
   std::map<std::string, Figure> figures_;
   std::map<std::string, bool> medians_;
+  std::map<std::string, double> spreads_;
 };
 
 std::string Fixed(double v, int places) {
@@ -91,6 +103,20 @@ const Figure* Speed(const std::map<std::string, Figure>& figures, const std::str
 }
 
 const char* Met(bool met) { return met ? "yes" : "**no**"; }
+
+// How far the repetitions of a case stray from each other, over every case that has them.
+void WriteSpread(std::ostream& out, const std::map<std::string, Figure>& figures) {
+  std::vector<double> spreads;
+  for (const auto& [name, f] : figures)
+    if (f.spread >= 0 && !f.DrawsNothing()) spreads.push_back(f.spread);
+  if (spreads.empty()) return;
+  std::sort(spreads.begin(), spreads.end());
+  constexpr double kShare = 0.9;
+  const auto at = [&](double share) { return 100 * spreads[static_cast<std::size_t>(share * (spreads.size() - 1))]; };
+  out << "Spread of a case's repetitions (coefficient of variation of ns/px): median " << Fixed(at(0.5), 1)
+      << " %, " << Fixed(100 * kShare, 0) << " % of cases within " << Fixed(at(kShare), 1) << " %, largest "
+      << Fixed(at(1.0), 1) << " %.\n\n";
+}
 
 void WriteTargets(std::ostream& out, const std::map<std::string, Figure>& figures) {
   out << "## Targets (32-bit destination, per-pixel family, 1024 square, yardsticks from this run)\n\n"
@@ -158,6 +184,7 @@ void WriteTable(const std::map<std::string, Figure>& figures, const std::string&
       << "`x memcpy` is the figure over a memcpy of the same number of 32-bit pixels in the same run.\n"
       << "Peer cases are named by what they do: pixman's `_src` replaces the destination, its `_over`\n"
       << "blends into it (as the effects do), OpenCV's `_noblend` writes its result without blending.\n\n";
+  WriteSpread(out, figures);
   WriteTargets(out, figures);
   WriteNarrowFormats(out, figures);
   WriteScale(out, figures);
@@ -173,26 +200,39 @@ void WriteTable(const std::map<std::string, Figure>& figures, const std::string&
     }
   out << (none ? "none" : "") << ".\n";
 
-  out << "\n## Every case\n\n| case | ns/px | Mpx/s | x memcpy |\n|---|---:|---:|---:|\n";
+  out << "\n## Every case\n\n| case | ns/px | Mpx/s | x memcpy | spread % |\n|---|---:|---:|---:|---:|\n";
   for (const auto& [name, f] : figures) {
     if (f.DrawsNothing()) continue;
     const std::string size = name.substr(name.rfind('/') + 1);
     const Figure* limit = Speed(figures, std::string(kMemcpy) + "/32/" + size);
     out << "| " << name << " | " << Fixed(f.nsPerPixel, 3) << " | " << Fixed(f.mpxPerSecond, 1) << " | "
         << (limit == nullptr || limit->nsPerPixel <= 0 ? "-" : Fixed(f.nsPerPixel / limit->nsPerPixel, 1))
-        << " |\n";
+        << " | " << (f.spread < 0 ? "-" : Fixed(100 * f.spread, 1)) << " |\n";
   }
+}
+
+// "figure<TAB>case<TAB>ns/px" for every case that draws, then
+// "target<TAB>variant<TAB>yardstick case<TAB>factor<TAB>reading" for every target.
+void WriteFigures(const std::map<std::string, Figure>& figures, const std::string& path) {
+  std::ofstream out(path);
+  for (const auto& [name, f] : figures)
+    if (!f.DrawsNothing()) out << "figure\t" << name << "\t" << Fixed(f.nsPerPixel, 4) << "\n";
+  for (const Target& t : kTargets)
+    out << "target\t" << t.variant << kTargetFamily << kTargetTail << "\t" << t.yardstick << kTargetTail << "\t"
+        << t.factor << "\t" << t.reading << "\n";
 }
 
 }  // namespace
 }  // namespace tessera::bench
 
 int main(int argc, char** argv) {
-  std::string table, machine = "this machine";
+  std::string table, figures, machine = "this machine";
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--table=", 8) == 0) {
       table = argv[i] + 8;
+    } else if (std::strncmp(argv[i], "--figures=", 10) == 0) {
+      figures = argv[i] + 10;
     } else if (std::strncmp(argv[i], "--machine=", 10) == 0) {
       machine = argv[i] + 10;
     } else {
@@ -217,5 +257,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   tessera::bench::ReleaseFrames();
   if (!table.empty()) tessera::bench::WriteTable(reporter.Figures(), table, machine);
+  if (!figures.empty()) tessera::bench::WriteFigures(reporter.Figures(), figures);
   return 0;
 }

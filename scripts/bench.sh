@@ -1,26 +1,73 @@
 #!/usr/bin/env bash
-# Builds the benchmarks natively (Release) and runs them, then writes bench/RESULTS.md: the
-# medians of every case beside the targets and a memcpy of the same pixels. With pixman's
-# and OpenCV's development packages installed (apt-get install libpixman-1-dev
-# libopencv-imgproc-dev) the peers' operations run in the same program. With a Win32 build
-# (build/bench-win32, or TESSERA_BENCH_WIN32=1 to make one) the frame timer also runs under
-# wine, and the table sets its figures beside the native ones.
+# Builds the benchmarks natively (Release) and runs them, then writes bench/RESULTS.md (every
+# target as a ratio to a yardstick of the same run, the cost per pixel at 256, 1024 and 4096
+# squares, every case beside a memcpy of the same pixels) and draws it as charts in
+# bench/charts/. With pixman's and OpenCV's development packages installed (libpixman-1-dev,
+# libopencv-imgproc-dev; scripts/setup-machine.sh installs them) the peers' operations run in
+# the same program. With a Win32 build (build/bench-win32, or TESSERA_BENCH_WIN32=1 to make
+# one) the frame timer also runs under wine, and the table sets its figures beside the native
+# ones. The charts need Debian's python3-matplotlib (also installed by setup-machine.sh).
 #
-#   scripts/bench.sh                              everything
+#   scripts/bench.sh                              everything (about 10 minutes here)
 #   scripts/bench.sh --benchmark_filter='rgb'     Google Benchmark flags pass through
+#   scripts/bench.sh --baseline DIR [flags]       before/after: the same cases from DIR's
+#                                                 program (another build's bin folder) and
+#                                                 this tree's, interleaved; writes nothing
+#                                                 under bench/
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TESSERA_BENCH_BUILD:-$root/build/bench}
 win32=${TESSERA_BENCH_WIN32_BUILD:-$root/build/bench-win32}
 results=$root/bench/RESULTS.md
+charts=$root/bench/charts
+rounds=${TESSERA_BENCH_ROUNDS:-3}  # before/after rounds, each case's fastest kept
 jobs=$(nproc)
+# Debian's interpreter, which python3-matplotlib belongs to, whatever python3 PATH finds first.
+python=/usr/bin/python3
+
+baseline=
+if [[ ${1:-} == --baseline ]]; then
+  [[ $# -ge 2 ]] || { echo "bench: --baseline needs the bin folder of another build" >&2; exit 2; }
+  baseline=$(cd "$2" 2>/dev/null && pwd) || { echo "bench: no folder $2" >&2; exit 2; }
+  shift 2
+fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 program=tessera-bench
 targets=$(cmake --build "$build" --target help)
 if [[ $targets == *tessera-bench-peers* ]]; then program=tessera-bench-peers; fi
 cmake --build "$build" --parallel "$jobs" --target "$program" tessera-frame-timer tessera_module > /dev/null
+
+if [[ -n $baseline ]]; then
+  # The baseline's program of the same name if it has one (the peers' cases are then in both).
+  before=$baseline/$program
+  [[ -x $before ]] || before=$baseline/tessera-bench
+  [[ -x $before ]] || { echo "bench: no tessera-bench or tessera-bench-peers in $baseline" >&2; exit 2; }
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  # Every effect and kernel case unless a filter is given; the peers and limits do not change.
+  run_one() {  # run_one PROGRAM OUT [flags]: the console output only when the run fails
+    "$1" --benchmark_filter='-^(peer|limit)/' --benchmark_min_time=0.05 \
+      --benchmark_out="$2" --benchmark_out_format=json "${@:3}" > "$work/console" 2>&1 ||
+      { cat "$work/console" >&2; exit 1; }
+  }
+  for ((round = 1; round <= rounds; ++round)); do
+    echo "bench: round $round of $rounds"
+    # Alternate which build goes first, so that a drift in the machine's load falls on both.
+    if ((round % 2)); then
+      run_one "$build/bin/$program" "$work/after-$round.json" "$@"
+      run_one "$before" "$work/before-$round.json" "$@"
+    else
+      run_one "$before" "$work/before-$round.json" "$@"
+      run_one "$build/bin/$program" "$work/after-$round.json" "$@"
+    fi
+  done
+  $python "$root/bench/compare.py" --before "$work"/before-*.json --after "$work"/after-*.json |
+    tee "$build/compare.md"
+  echo "bench: wrote $build/compare.md"
+  exit 0
+fi
 
 if [[ ${TESSERA_BENCH_WIN32:-0} == 1 ]]; then
   cmake -S "$root" -B "$win32" -DCMAKE_BUILD_TYPE=Release \
@@ -29,14 +76,16 @@ if [[ ${TESSERA_BENCH_WIN32:-0} == 1 ]]; then
 fi
 
 model=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-machine="$model, $(nproc) logical processors, $(uname -sr)"
+caches=$(lscpu | awk -F: '/^(L1d|L2|L3) cache/ { gsub(/^ +/, "", $2); printf "%s%s %s", sep, $1, $2; sep = ", " }')
+machine="$model, $(nproc) logical processors ($caches), $(uname -sr)"
 
+figures=$build/figures.tsv
 "$build/bin/$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_min_time=0.05 --table="$results" --machine="$machine" "$@"
+  --benchmark_min_time=0.05 --table="$results" --figures="$figures" --machine="$machine" "$@"
 
 # The same frame timer natively and under wine: ns per pixel side by side.
-native=$(mktemp) windows=$(mktemp)
-trap 'rm -f "$native" "$windows"' EXIT
+native=$build/frame-timer-native.tsv windows=$build/frame-timer-win32.tsv
+rm -f "$windows"
 (cd "$build/bin" && ./tessera-frame-timer) > "$native"
 if [[ -x $win32/bin/tessera-frame-timer.exe ]]; then
   (cd "$win32/bin" && WINEDEBUG=-all wine ./tessera-frame-timer.exe | tr -d '\r') > "$windows"
@@ -53,3 +102,11 @@ if [[ -x $win32/bin/tessera-frame-timer.exe ]]; then
   } >> "$results"
 fi
 echo "bench: wrote $results"
+
+if $python -c 'import matplotlib' 2> /dev/null; then
+  timer=()
+  [[ -s $windows ]] && timer=("$native" "$windows")
+  $python "$root/bench/charts.py" "$figures" "$charts" "${timer[@]}"
+else
+  echo "bench: no charts, $python has no matplotlib (apt-get install python3-matplotlib)" >&2
+fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what this machine lacks for every build and test:
-# the native toolchain and libraries, the mingw-w64 i686 cross toolchain, and wine
+# the native toolchain and libraries (with the benchmark's peer libraries and its charts'
+# plotting library), the mingw-w64 i686 cross toolchain, and wine
 # (32-bit, for the Win32 tests), emscripten and chromium for the browser playground; then,
 # from the npm registry, the browser tests' driver (web/package-lock.json). Quick and silent
 # when everything is there.
@@ -11,6 +12,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
   cmake g++
   googletest libgtest-dev libbenchmark-dev
+  libpixman-1-dev libopencv-imgproc-dev python3-matplotlib
   libpng-dev libstb-dev libgif-dev libimagequant-dev pkg-config
   g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386
