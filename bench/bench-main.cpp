@@ -3,7 +3,7 @@
 //
 //   tessera-bench [--table=FILE] [--figures=FILE] [--machine=TEXT] [Google Benchmark flags]
 //
-// --table writes a Markdown table of the medians (or the single runs) beside the targets;
+// --table writes a Markdown table of the fastest repetitions (or the single runs) beside the targets;
 // --figures writes the same figures and targets as tab-separated lines for bench/charts.py.
 // scripts/bench.sh runs it with repetitions and writes bench/RESULTS.md and the charts.
 #include <benchmark/benchmark.h>
@@ -34,6 +34,9 @@ void RegisterPeerCases();  // empty unless the peers build
 
 namespace {
 
+// A million pixels a second take 1e3 ns each: Mpx/s = 1e3 / (ns per pixel).
+constexpr double kMpxPerSecondTimesNsPerPixel = 1e3;
+
 struct Figure {
   double nsPerPixel = 0;
   double mpxPerSecond = 0;
@@ -42,29 +45,30 @@ struct Figure {
   bool DrawsNothing() const { return changedShare == 0; }
 };
 
-// Keeps the console output and remembers one figure per case: the median when the run
-// has repetitions, else the run itself.
+// Keeps the console output and remembers one figure per case: the fastest repetition when
+// the run has repetitions, else the run itself.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const bool aggregate = run.run_type == Run::RT_Aggregate;
-      const bool median = aggregate && run.aggregate_name == "median";
+      const bool fastest = aggregate && run.aggregate_name == kFastest;
       const bool cv = aggregate && run.aggregate_name == "cv";
-      if (run.error_occurred || (aggregate && !median && !cv)) continue;
+      if (run.error_occurred || (aggregate && !fastest && !cv)) continue;
       const auto ns = run.counters.find("ns_per_px");
-      const auto mpx = run.counters.find("Mpx_per_s");
-      if (ns == run.counters.end() || mpx == run.counters.end()) continue;
+      if (ns == run.counters.end() || ns->second.value <= 0) continue;
       const std::string name = run.run_name.function_name;
       if (cv) {
         spreads_[name] = ns->second.value;
         continue;
       }
       const auto changed = run.counters.find(kChangedCounter);
-      if (median) medians_[name] = true;
-      if (median || medians_.count(name) == 0)
-        figures_[name] = {ns->second.value, mpx->second.value,
+      if (fastest) fastest_[name] = true;
+      if (fastest || fastest_.count(name) == 0)
+        // Mpx/s from the same figure: the fastest of each counter would pair the least ns/px
+        // with the fewest Mpx/s.
+        figures_[name] = {ns->second.value, kMpxPerSecondTimesNsPerPixel / ns->second.value,
                           changed == run.counters.end() ? -1.0 : changed->second.value};
     }
     for (const auto& [name, spread] : spreads_)
@@ -74,7 +78,7 @@ class TableReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, Figure> figures_;
-  std::map<std::string, bool> medians_;
+  std::map<std::string, bool> fastest_;
   std::map<std::string, double> spreads_;
 };
 
@@ -180,7 +184,7 @@ void WriteTable(const std::map<std::string, Figure>& figures, const std::string&
   std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
   out << "# Benchmark results\n\n"
       << "Written by `scripts/bench.sh` on " << date << ", " << machine << ".\n"
-      << "Single-threaded, native build, soft random alpha (uniform bytes), medians.\n"
+      << "Single-threaded, native build, soft random alpha (uniform bytes), the fastest of each case's repetitions.\n"
       << "`x memcpy` is the figure over a memcpy of the same number of 32-bit pixels in the same run.\n"
       << "Peer cases are named by what they do: pixman's `_src` replaces the destination, its `_over`\n"
       << "blends into it (as the effects do), OpenCV's `_noblend` writes its result without blending.\n\n";

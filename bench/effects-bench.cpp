@@ -55,7 +55,7 @@ void RegisterEffectCases(host::Host& host) {
             if (size == kScaleOnlySize && (drawn != Drawn::kPerPixel || depth != 32)) continue;
             const std::string id = name + "/" + DrawnName(drawn) + "/" + std::to_string(depth) + "/" +
                                    std::to_string(size);
-            benchmark::RegisterBenchmark(id.c_str(), RenderCase,
+            Register(id, RenderCase,
                                          Case{&host, effect.classId, variant.properties, size, depth, drawn});
           }
       }

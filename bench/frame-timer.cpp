@@ -1,6 +1,7 @@
 // A plain frame timer for builds without Google Benchmark (the Win32 one, run under wine):
 // every registered effect and variant, per-pixel family, at 1024 square, at depths 32, 16
-// and 8; the median of five timed runs of several frames each. Prints one line per case,
+// and 8; the fastest of five timed runs of several frames each (the machine may be shared:
+// a disturbed run is slower, never faster). Prints one line per case,
 // "case<TAB>ns per pixel", so that scripts/bench.sh can set the native and Win32 figures
 // of the same program side by side.
 //
@@ -43,8 +44,7 @@ int main(int argc, char** argv) {
           const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
           perPixel.push_back(elapsed.count() / (static_cast<double>(kFrames) * frame.Pixels()));
         }
-        std::sort(perPixel.begin(), perPixel.end());
-        std::printf("%s\t%.3f\n", name.c_str(), perPixel[kRuns / 2]);
+        std::printf("%s\t%.3f\n", name.c_str(), *std::min_element(perPixel.begin(), perPixel.end()));
         std::fflush(stdout);
       }
   return 0;

@@ -46,9 +46,9 @@ void RegisterKernelCases(host::Host& host) {
   for (Drawn drawn : {Drawn::kPerPixel, Drawn::kWholeSprite, Drawn::kCopy})
     for (int depth : {32, 24, 16, 8}) {
       const std::string tail = std::string("/") + DrawnName(drawn) + "/" + std::to_string(depth) + "/1024";
-      benchmark::RegisterBenchmark(("kernel.rgb_shift" + tail).c_str(), KernelCase<RgbShiftRule, RgbShifts>, &host,
+      Register("kernel.rgb_shift" + tail, KernelCase<RgbShiftRule, RgbShifts>, &host,
                                    shifts, 1024, depth, drawn, LaneIsa::kAvx2);
-      benchmark::RegisterBenchmark(("kernel.hsb" + tail).c_str(), KernelCase<HsbRule, HsbFrame>, &host, hsb, 1024,
+      Register("kernel.hsb" + tail, KernelCase<HsbRule, HsbFrame>, &host, hsb, 1024,
                                    depth, drawn, LaneIsa::kAvx2);
     }
   // The span kernels held to SSE2 (the Win32 baseline) and to their scalar bodies.
@@ -56,9 +56,9 @@ void RegisterKernelCases(host::Host& host) {
     for (LaneIsa isa : {LaneIsa::kSse2, LaneIsa::kScalar}) {
       const std::string tail =
           std::string(isa == LaneIsa::kSse2 ? ".sse2" : ".scalar") + "/per_pixel/" + std::to_string(depth) + "/1024";
-      benchmark::RegisterBenchmark(("kernel.rgb_shift" + tail).c_str(), KernelCase<RgbShiftRule, RgbShifts>, &host,
+      Register("kernel.rgb_shift" + tail, KernelCase<RgbShiftRule, RgbShifts>, &host,
                                    shifts, 1024, depth, Drawn::kPerPixel, isa);
-      benchmark::RegisterBenchmark(("kernel.hsb" + tail).c_str(), KernelCase<HsbRule, HsbFrame>, &host, hsb, 1024,
+      Register("kernel.hsb" + tail, KernelCase<HsbRule, HsbFrame>, &host, hsb, 1024,
                                    depth, Drawn::kPerPixel, isa);
     }
 }

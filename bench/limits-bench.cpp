@@ -85,9 +85,9 @@ void ShiftBlend(benchmark::State& state, int size) {
 void RegisterLimitCases() {
   for (int size : kSizes) {
     const std::string s = std::to_string(size);
-    benchmark::RegisterBenchmark(("limit/memcpy/32/" + s).c_str(), Memcpy, size);
-    benchmark::RegisterBenchmark(("limit/shift_blend_scalar/32/" + s).c_str(), ShiftBlend<ShiftBlendScalar>, size);
-    benchmark::RegisterBenchmark(("limit/shift_blend_vectorised/32/" + s).c_str(), ShiftBlend<ShiftBlendVectorised>,
+    Register("limit/memcpy/32/" + s, Memcpy, size);
+    Register("limit/shift_blend_scalar/32/" + s, ShiftBlend<ShiftBlendScalar>, size);
+    Register("limit/shift_blend_vectorised/32/" + s, ShiftBlend<ShiftBlendVectorised>,
                                  size);
   }
 }

@@ -196,26 +196,26 @@ void RegisterPeerCases() {
     const std::string s = "/32/" + std::to_string(size);
     const auto name = [&](const std::string& what) { return "peer/" + what + s; };
     for (const PixmanOp& op : kPixmanOps) {
-      benchmark::RegisterBenchmark(name(std::string("pixman") + op.suffix).c_str(), PixmanComposite, size, op.op);
+      Register(name(std::string("pixman") + op.suffix), PixmanComposite, size, op.op);
       for (const PixmanFilter& f : kPixmanFilters) {
-        benchmark::RegisterBenchmark(name(std::string("pixman_scale2") + f.name + op.suffix).c_str(), PixmanScale2,
+        Register(name(std::string("pixman_scale2") + f.name + op.suffix), PixmanScale2,
                                      size, f.filter, op.op);
-        benchmark::RegisterBenchmark(name(std::string("pixman_rotate30") + f.name + op.suffix).c_str(),
+        Register(name(std::string("pixman_rotate30") + f.name + op.suffix),
                                      PixmanRotate, size, f.filter, op.op);
       }
     }
-    benchmark::RegisterBenchmark(name("opencv_warp_rotate30_nearest_noblend").c_str(), OpenCvRotate, size,
+    Register(name("opencv_warp_rotate30_nearest_noblend"), OpenCvRotate, size,
                                  cv::INTER_NEAREST);
-    benchmark::RegisterBenchmark(name("opencv_warp_rotate30_linear_noblend").c_str(), OpenCvRotate, size,
+    Register(name("opencv_warp_rotate30_linear_noblend"), OpenCvRotate, size,
                                  cv::INTER_LINEAR);
-    benchmark::RegisterBenchmark(name("opencv_remap_swirl_nearest_noblend").c_str(), OpenCvRemapSwirl, size,
+    Register(name("opencv_remap_swirl_nearest_noblend"), OpenCvRemapSwirl, size,
                                  cv::INTER_NEAREST, false);
-    benchmark::RegisterBenchmark(name("opencv_remap_swirl_linear_noblend").c_str(), OpenCvRemapSwirl, size,
+    Register(name("opencv_remap_swirl_linear_noblend"), OpenCvRemapSwirl, size,
                                  cv::INTER_LINEAR, false);
-    benchmark::RegisterBenchmark(name("opencv_remap_swirl_linear_map_per_frame_noblend").c_str(), OpenCvRemapSwirl,
+    Register(name("opencv_remap_swirl_linear_map_per_frame_noblend"), OpenCvRemapSwirl,
                                  size, cv::INTER_LINEAR, true);
-    benchmark::RegisterBenchmark(name("opencv_pixelate8_noblend").c_str(), OpenCvPixelate, size);
-    benchmark::RegisterBenchmark(name("opencv_hsv_round_trip_noblend").c_str(), OpenCvHsvRoundTrip, size);
+    Register(name("opencv_pixelate8_noblend"), OpenCvPixelate, size);
+    Register(name("opencv_hsv_round_trip_noblend"), OpenCvHsvRoundTrip, size);
   }
 }
 

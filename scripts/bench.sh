@@ -69,7 +69,8 @@ if [[ -n $baseline ]]; then
   exit 0
 fi
 
-if [[ ${TESSERA_BENCH_WIN32:-0} == 1 ]]; then
+# An existing Win32 build is brought up to date too, so that its figures are this tree's.
+if [[ ${TESSERA_BENCH_WIN32:-0} == 1 || -f $win32/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$win32" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" > /dev/null
   cmake --build "$win32" --parallel "$jobs" --target tessera-frame-timer tessera_module > /dev/null
@@ -83,15 +84,28 @@ figures=$build/figures.tsv
 "$build/bin/$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_min_time=0.05 --table="$results" --figures="$figures" --machine="$machine" "$@"
 
-# The same frame timer natively and under wine: ns per pixel side by side.
+# The same frame timer natively and under wine: ns per pixel side by side. Each runs twice,
+# in turn, and keeps each case's fastest, so that a change in the machine's load while they
+# run falls on both builds.
 native=$build/frame-timer-native.tsv windows=$build/frame-timer-win32.tsv
-rm -f "$windows"
-(cd "$build/bin" && ./tessera-frame-timer) > "$native"
-if [[ -x $win32/bin/tessera-frame-timer.exe ]]; then
-  (cd "$win32/bin" && WINEDEBUG=-all wine ./tessera-frame-timer.exe | tr -d '\r') > "$windows"
+rm -f "$native" "$windows"
+fastest_per_case() { sort -t $'\t' -k1,1 -k2,2g | awk -F'\t' '$1 != last { print; last = $1 }'; }
+time_native() { (cd "$build/bin" && ./tessera-frame-timer); }
+time_windows() { (cd "$win32/bin" && WINEDEBUG=-all wine ./tessera-frame-timer.exe | tr -d '\r'); }
+have_windows=false
+[[ -x $win32/bin/tessera-frame-timer.exe ]] && have_windows=true
+for _ in 1 2; do
+  time_native >> "$native.runs"
+  if $have_windows; then time_windows >> "$windows.runs"; fi
+done
+fastest_per_case < "$native.runs" > "$native"
+rm -f "$native.runs"
+if $have_windows; then
+  fastest_per_case < "$windows.runs" > "$windows"
+  rm -f "$windows.runs"
   {
     echo
-    echo "## Win32 against native (the frame timer, per-pixel family, 1024 square, median of 5)"
+    echo "## Win32 against native (the frame timer, per-pixel family, 1024 square, fastest of 5)"
     echo
     echo "The Win32 build (SSE2, under wine) at most 1.5 times the native figure."
     echo
