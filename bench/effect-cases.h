@@ -14,7 +14,13 @@ struct EffectVariant {
   const char* symbol;      // registry symbol, compared without case
   const char* variant;     // "" for an effect's only variant
   const char* properties;  // Lingo property list
+  int cycleFrames = 0;     // frames of one animation cycle where the cost moves with the frame
 };
+
+// The swirl rows' #numFrames: an infinite swirl comes back to its first frame after this many.
+// Its cost moves with the twist, so its cases time whole cycles; few frames keep a cycle of a
+// 4096 square short while still sampling the twist across its range.
+inline constexpr int kSwirlCycleFrames = 12;
 
 // Animated where the effect's per-frame work is part of what it costs (the swirl's angles,
 // the texture layers' drift); static otherwise.
@@ -27,8 +33,9 @@ inline constexpr EffectVariant kEffectVariants[] = {
     {"magnify", "bilinear", "[#animMode: #static, #interpolation: 1, #percentage: 200]"},
     {"rotate", "plain", "[#animMode: #static, #interpolation: 0, #degrees: 30]"},
     {"rotate", "bilinear", "[#animMode: #static, #interpolation: 1, #degrees: 30]"},
-    {"swirl", "plain", "[#animMode: #infinite, #numFrames: 60, #interpolation: 0, #degrees: 360]"},
-    {"swirl", "bilinear", "[#animMode: #infinite, #numFrames: 60, #interpolation: 1, #degrees: 360]"},
+    {"swirl", "plain", "[#animMode: #infinite, #numFrames: 12, #interpolation: 0, #degrees: 360]", kSwirlCycleFrames},
+    {"swirl", "bilinear", "[#animMode: #infinite, #numFrames: 12, #interpolation: 1, #degrees: 360]",
+     kSwirlCycleFrames},
     {"snow", "", "[#speed: 7, #intensity: 4]"},
     {"seurat", "", "[#speed: 7, #intensity: 4, #radius: 3]"},
 };

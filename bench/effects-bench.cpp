@@ -55,8 +55,10 @@ void RegisterEffectCases(host::Host& host) {
             if (size == kScaleOnlySize && (drawn != Drawn::kPerPixel || depth != 32)) continue;
             const std::string id = name + "/" + DrawnName(drawn) + "/" + std::to_string(depth) + "/" +
                                    std::to_string(size);
-            Register(id, RenderCase,
-                                         Case{&host, effect.classId, variant.properties, size, depth, drawn});
+            auto* registered =
+                Register(id, RenderCase, Case{&host, effect.classId, variant.properties, size, depth, drawn});
+            // Whole cycles, so that every size times the same frames.
+            if (variant.cycleFrames > 0) registered->Iterations(variant.cycleFrames);
           }
       }
     }

@@ -37,12 +37,14 @@ int main(int argc, char** argv) {
         instance->SetParams(properties.value());
         bench::RenderFrame frame(host, kSize, depth, bench::Drawn::kPerPixel);
         frame.Render(*instance);
+        // An animation whose cost moves with the frame is timed a whole cycle at a time.
+        const int frames = variant.cycleFrames > 0 ? variant.cycleFrames : kFrames;
         std::vector<double> perPixel;
         for (int run = 0; run < kRuns; ++run) {
           const auto start = std::chrono::steady_clock::now();
-          for (int i = 0; i < kFrames; ++i) frame.Render(*instance);
+          for (int i = 0; i < frames; ++i) frame.Render(*instance);
           const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-          perPixel.push_back(elapsed.count() / (static_cast<double>(kFrames) * frame.Pixels()));
+          perPixel.push_back(elapsed.count() / (static_cast<double>(frames) * frame.Pixels()));
         }
         std::printf("%s\t%.3f\n", name.c_str(), *std::min_element(perPixel.begin(), perPixel.end()));
         std::fflush(stdout);
