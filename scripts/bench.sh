@@ -8,7 +8,7 @@
 # one) the frame timer also runs under wine, and the table sets its figures beside the native
 # ones. The charts need Debian's python3-matplotlib (also installed by setup-machine.sh).
 #
-#   scripts/bench.sh                              everything (about 10 minutes here)
+#   scripts/bench.sh                              everything, and the README's tables
 #   scripts/bench.sh --benchmark_filter='rgb'     Google Benchmark flags pass through
 #   scripts/bench.sh --baseline DIR [flags]       before/after: the same cases from DIR's
 #                                                 program (another build's bin folder) and
@@ -116,6 +116,19 @@ if $have_windows; then
   } >> "$results"
 fi
 echo "bench: wrote $results"
+
+# A full run also renews the README's copy of the summary tables (between its two markers).
+if [[ $# -eq 0 ]] && grep -q '<!-- bench tables: begin' "$root/README.md"; then
+  summary=$build/summary.md
+  awk '/^Written by/ { on = 1 } /^## Every case/ { on = 0 } /^## Win32/ { on = 1 } on' "$results" |
+    sed 's/^## /### /' > "$summary"
+  awk -v summary="$summary" '
+    /<!-- bench tables: begin/ { print; print ""; while ((getline line < summary) > 0) print line; skip = 1; next }
+    /<!-- bench tables: end/ { print ""; skip = 0 }
+    !skip' "$root/README.md" > "$summary.readme"
+  mv "$summary.readme" "$root/README.md"
+  echo "bench: renewed the tables in README.md"
+fi
 
 if $python -c 'import matplotlib' 2> /dev/null; then
   timer=()
