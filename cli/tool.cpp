@@ -23,8 +23,11 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {"list", "list", "every effect in registry order: symbol, display name, set name, changes alpha", &RunList},
-    {"params", "params EFFECT", "the effect's parameter table: row, name, id, type", &RunParams},
+    {"list", "list [--header]",
+     "every effect in registry order: symbol, display name, set name, changes alpha (--header: name the fields)",
+     &RunList},
+    {"params", "params EFFECT", "the effect's parameter table: row, name, id, type, range, default, meaning",
+     &RunParams},
     {"help", "help [EFFECT|COMMAND]", "the effect's help text, or how to use a command", &RunHelp},
     {"render", "render EFFECT [OPTIONS]", "drive one instance through frames and write what it draws", &RunRender},
     {"demo", "demo [DIR]",
