@@ -9,11 +9,15 @@ the closest to the code's own cost), and the cases both builds measured are prin
 Markdown table with the ratio after/before, slowest first.
 """
 import json
+import re
 import statistics
 import sys
 
 SLOWER = 1.05  # a ratio above this is called slower: about the spread of a quiet round here
 CHANGED = "changed_share"
+# A case run a fixed number of times carries "/iterations:N" in its name; one build may fix
+# the count where the other does not.
+FIXED_ITERATIONS = re.compile(r"/iterations:\d+")
 
 
 def fastest(paths):
@@ -24,7 +28,7 @@ def fastest(paths):
         for run in runs:
             if run.get("run_type") != "iteration" or "ns_per_px" not in run or run.get("error_occurred"):
                 continue
-            name = run["run_name"]
+            name = FIXED_ITERATIONS.sub("", run["run_name"])
             if run.get(CHANGED) == 0:
                 silent.add(name)
             best[name] = min(best.get(name, float("inf")), run["ns_per_px"])
