@@ -152,6 +152,11 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     failures += result.failures;
     entry.failures = observer.failures;
+    if (!observer.frames.empty()) {
+      entry.frameWidth = observer.frames[0].width;
+      entry.frameHeight = observer.frames[0].height;
+      entry.frameCount = static_cast<std::int32_t>(observer.frames.size());
+    }
     files.Write(folder.File(entry.stripFile), EncodePng(FrameStrip(observer.frames)));
     if (GifAvailable()) WriteGif(files, folder.File(entry.animationFile), observer.frames);
     entries.push_back(std::move(entry));
