@@ -16,7 +16,7 @@ constexpr const char* kStyle =
     ".frame div{image-rendering:pixelated;background-repeat:no-repeat}"
     ".animation{image-rendering:pixelated}"
     "pre{background:#1a2029;padding:.6em;white-space:pre-wrap;overflow-wrap:anywhere}"
-    ".symbol{color:#8fa3b8;font-weight:normal}.error{color:#ff8c7a}";
+    ".symbol{color:#8fa3b8;font-weight:normal}.error{color:#ff8c7a}a{color:#8fc1ff}";
 
 // Frame n (from 0) of the strip at its own size, with its number under it.
 std::string FrameCell(const GalleryEntry& e, std::int32_t n) {
