@@ -120,6 +120,14 @@ bool Seek(int fd, std::uint64_t offset) {
 #endif
 }
 
+bool Flush(int fd) {
+#if defined(_WIN32)
+  return _commit(fd) == 0;
+#else
+  return fsync(fd) == 0;
+#endif
+}
+
 bool Close(int fd) {
 #if defined(_WIN32)
   return _close(fd) == 0;

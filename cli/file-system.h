@@ -31,6 +31,8 @@ int CreateNew(const std::string& path);
 // false with errno set when not every byte was written.
 bool WriteAll(int fd, const void* data, std::size_t size);
 bool Seek(int fd, std::uint64_t offset);
+// The file's bytes on the disk, so that a rename after it never names an empty file.
+bool Flush(int fd);
 bool Close(int fd);
 
 // Moves `from` onto `to`, replacing a file there; false with errno set.

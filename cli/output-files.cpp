@@ -23,9 +23,7 @@ constexpr int kNameAttempts = 100;  // names already taken by something else are
 StagedFile::StagedFile(const std::string& target, const std::string& temporary, int fd)
     : target_(target), temporary_(temporary), fd_(fd) {}
 
-StagedFile::~StagedFile() {
-  if (fd_ >= 0) files::Close(fd_);
-}
+StagedFile::~StagedFile() { Abandon(); }
 
 void StagedFile::Fail() const { throw UsageError("cannot write " + target_ + ": " + files::LastError()); }
 
@@ -43,7 +41,13 @@ void StagedFile::Finish() {
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
-  if (!files::Close(fd)) Fail();
+  const bool flushed = files::Flush(fd);
+  if (!files::Close(fd) || !flushed) Fail();
+}
+
+void StagedFile::Abandon() {
+  if (fd_ >= 0) files::Close(fd_);
+  fd_ = -1;
 }
 
 OutputFiles::OutputFiles(const std::vector<std::string>& inputs) {
@@ -59,7 +63,7 @@ OutputFiles::~OutputFiles() { Discard(); }
 
 void OutputFiles::Discard() {
   for (const std::unique_ptr<StagedFile>& file : staged_) {
-    file->Finish();
+    file->Abandon();
     files::Remove(file->Temporary());
     ForgetTemporary(file->Temporary());
   }

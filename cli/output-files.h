@@ -35,8 +35,11 @@ class StagedFile {
   // Overwrites bytes already written (a header's length, say).
   void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
   std::uint64_t Size() const { return size_; }
-  // Closes the file; UsageError when closing reports a failed write.
+  // Puts the bytes on the disk and closes the file; UsageError when either reports a failed
+  // write.
   void Finish();
+  // Closes the file, whatever state it is in, for it to be removed.
+  void Abandon();
 
   const std::string& Target() const { return target_; }
   const std::string& Temporary() const { return temporary_; }

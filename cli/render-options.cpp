@@ -144,7 +144,7 @@ const OptionRow kOptions[] = {
      "the built-in system palette",
      [](RenderOptions& o, const std::string&, const std::string& v, std::int32_t) { o.palettePath = v; }},
     {"--out", "PATTERN", false, false,
-     "name-%03d.png writes one PNG a frame; a .gif name writes an animation", kDefaultOutPattern,
+     "name-%03d.png writes one PNG a frame; a .gif or .webp name one animation", kDefaultOutPattern,
      [](RenderOptions& o, const std::string&, const std::string& v, std::int32_t) { o.outPattern = v; }},
     {"--fps", "N", false, false, "frames a second of a .gif or .webp animation, 1 to 100", "20",
      [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
