@@ -11,6 +11,7 @@
 #include "cli/gallery-page.h"
 #include "cli/animation-writer.h"
 #include "cli/image-files.h"
+#include "cli/interrupt-cleanup.h"
 #include "cli/output-files.h"
 #include "cli/render-command.h"
 #include "cli/showcases.h"
@@ -46,21 +47,26 @@ class DemoObserver : public host::FrameObserver {
   std::ostream& err_;
 };
 
-// A folder made for this run goes again when the run fails (once its files are removed).
+// A folder made for this run goes again when the run fails or is interrupted (once its
+// files are removed).
 class OutputFolder {
  public:
   explicit OutputFolder(const std::string& path) : path_(path) {
+    InstallInterruptCleanup();
     std::error_code error;
     const bool existed = fs::is_directory(path_, error);
     if (!existed) {
       made_ = fs::create_directories(path_, error);
       if (error || !fs::is_directory(path_, error))
         throw UsageError("cannot make the folder " + path + ": " + error.message());
+      if (made_) AddTemporaryFolder(path_.string());
     }
   }
   ~OutputFolder() {
+    if (!made_) return;
+    ForgetTemporaryFolder(path_.string());
     std::error_code ignored;
-    if (made_ && !keep_) fs::remove(path_, ignored);  // only when empty
+    if (!keep_) fs::remove(path_, ignored);  // only when empty
   }
   void Keep() { keep_ = true; }
   std::string File(const std::string& name) const { return (path_ / name).string(); }

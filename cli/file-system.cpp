@@ -5,6 +5,7 @@
 #include <cstring>
 
 #if defined(_WIN32)
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
@@ -162,6 +163,14 @@ bool Remove(const std::string& path) {
   return _unlink(path.c_str()) == 0;
 #else
   return unlink(path.c_str()) == 0;
+#endif
+}
+
+bool RemoveFolder(const std::string& path) {
+#if defined(_WIN32)
+  return _rmdir(path.c_str()) == 0;
+#else
+  return rmdir(path.c_str()) == 0;
 #endif
 }
 

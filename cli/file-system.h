@@ -40,6 +40,7 @@ bool Replace(const std::string& from, const std::string& to);
 // A second name for an existing file (a hard link); false when the file system has none.
 bool Link(const std::string& existing, const std::string& alias);
 bool Remove(const std::string& path);
+bool RemoveFolder(const std::string& path);  // only an empty one
 
 // The folder part of a path with its separator ("" for a bare name), and the rest.
 std::string FolderOf(const std::string& path);

@@ -19,6 +19,22 @@ std::vector<std::string>& Temporaries() {
   return paths;
 }
 
+std::vector<std::string>& TemporaryFolders() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+void Add(std::vector<std::string>& paths, const std::string& path) {
+  SignalsHeld hold;
+  paths.push_back(path);
+}
+
+void Forget(std::vector<std::string>& paths, const std::string& path) {
+  SignalsHeld hold;
+  const auto found = std::find(paths.rbegin(), paths.rend(), path);
+  if (found != paths.rend()) paths.erase(std::next(found).base());
+}
+
 #if defined(_WIN32)
 constexpr int kInterrupts[] = {SIGINT, SIGTERM};
 constexpr int kExitInterrupted = 130;  // as a POSIX shell reports SIGINT
@@ -29,6 +45,7 @@ constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 // Only async-signal-safe calls: unlink, then the default action of the signal.
 extern "C" void RemoveTemporaries(int signal) {
   for (const std::string& path : Temporaries()) files::Remove(path);
+  for (const std::string& path : TemporaryFolders()) files::RemoveFolder(path);
 #if defined(_WIN32)
   (void)signal;
   std::_Exit(kExitInterrupted);
@@ -54,6 +71,7 @@ void InstallInterruptCleanup() {
   if (installed) return;
   installed = true;
   Temporaries().reserve(1);
+  TemporaryFolders().reserve(1);
 #if defined(_WIN32)
   for (int s : kInterrupts) std::signal(s, &RemoveTemporaries);
 #else
@@ -65,17 +83,10 @@ void InstallInterruptCleanup() {
 #endif
 }
 
-void AddTemporary(const std::string& path) {
-  SignalsHeld hold;
-  Temporaries().push_back(path);
-}
-
-void ForgetTemporary(const std::string& path) {
-  SignalsHeld hold;
-  std::vector<std::string>& paths = Temporaries();
-  const auto found = std::find(paths.rbegin(), paths.rend(), path);
-  if (found != paths.rend()) paths.erase(std::next(found).base());
-}
+void AddTemporary(const std::string& path) { Add(Temporaries(), path); }
+void ForgetTemporary(const std::string& path) { Forget(Temporaries(), path); }
+void AddTemporaryFolder(const std::string& path) { Add(TemporaryFolders(), path); }
+void ForgetTemporaryFolder(const std::string& path) { Forget(TemporaryFolders(), path); }
 
 SignalsHeld::SignalsHeld() {
 #if !defined(_WIN32)

@@ -18,6 +18,9 @@ void InstallInterruptCleanup();
 
 void AddTemporary(const std::string& path);
 void ForgetTemporary(const std::string& path);
+// A folder made for the run, removed (when empty) after the files.
+void AddTemporaryFolder(const std::string& path);
+void ForgetTemporaryFolder(const std::string& path);
 
 // Holds the interrupting signals for its lifetime (nothing on Win32, which has no mask);
 // a signal that arrives meanwhile is handled when it ends.

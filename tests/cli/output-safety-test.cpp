@@ -171,5 +171,32 @@ TEST(DemoOutput, AFailedDemoChangesNothingInItsFolder) {
   EXPECT_EQ(Slurp(folder.File("gallery/index.html")), "the user's page");
 }
 
+// Interrupted while it draws: a folder of the user's keeps its files, one made for the run
+// goes again.
+TEST(DemoOutput, AnInterruptedDemoLeavesNoTrace) {
+  ScratchFolder folder;
+  fs::create_directory(folder.File("mine"));
+  Put(folder.File("mine/index.html"), "the user's page");
+  for (const char* name : {"mine", "new"}) {
+    RunningTool tool({"demo", name}, folder.Path());
+    int polls = 0;
+    const auto writing = [&] {
+      if (!fs::is_directory(folder.File(name))) return false;
+      int entries = 0;
+      for (const auto& entry : fs::directory_iterator(folder.File(name))) entries += entry.path().filename() != "index.html";
+      return entries > 0;
+    };
+    while (!writing() && ++polls < kMostPolls) usleep(1000);
+    ASSERT_LT(polls, kMostPolls) << "the demo never started writing into " << name;
+    tool.Signal(SIGTERM);
+    EXPECT_EQ(tool.Wait(), SIGTERM) << name;
+  }
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"mine"});
+  std::vector<std::string> mine;
+  for (const auto& entry : fs::directory_iterator(folder.File("mine"))) mine.push_back(entry.path().filename());
+  EXPECT_EQ(mine, std::vector<std::string>{"index.html"});
+  EXPECT_EQ(Slurp(folder.File("mine/index.html")), "the user's page");
+}
+
 }  // namespace
 }  // namespace tessera::testing
