@@ -39,6 +39,8 @@ struct RenderOptions {
   std::optional<std::int32_t> frameMilliseconds;  // --delay
   std::optional<std::int32_t> loops;
   bool trace = false;
+  bool strict = false;                    // warnings are errors
+  std::vector<std::string> callEffects;   // the effect symbols that --call texts name
   ProgressMode progress = ProgressMode::kWhenTerminal;
 };
 
