@@ -11,9 +11,10 @@
 #   scripts/bench.sh                              everything, and the README's tables
 #   scripts/bench.sh --benchmark_filter='rgb'     Google Benchmark flags pass through
 #   scripts/bench.sh --baseline DIR [flags]       before/after: the same cases from DIR's
-#                                                 program (another build's bin folder) and
-#                                                 this tree's, interleaved; writes nothing
-#                                                 under bench/
+#                                                 program (another build's bin folder, built
+#                                                 from the same bench/ sources) and this
+#                                                 tree's, taking turns one effect variant at a
+#                                                 time; writes build/bench/compare.md only
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -47,21 +48,40 @@ if [[ -n $baseline ]]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   # Every effect and kernel case unless a filter is given; the peers and limits do not change.
-  run_one() {  # run_one PROGRAM OUT [flags]: the console output only when the run fails
-    "$1" --benchmark_filter='-^(peer|limit)/' --benchmark_min_time=0.05 \
-      --benchmark_out="$2" --benchmark_out_format=json "${@:3}" > "$work/console" 2>&1 ||
+  filter='-^(peer|limit)/'
+  flags=()
+  for arg in "$@"; do
+    if [[ $arg == --benchmark_filter=* ]]; then filter=${arg#--benchmark_filter=}; else flags+=("$arg"); fi
+  done
+  # The cases in groups of one effect variant (or kernel) each, as exact names: the two builds
+  # take turns group by group, so that each pair is measured seconds apart, whatever the
+  # machine's load does over the run. A count of iterations one build fixes is not part of
+  # the name the other knows.
+  "$build/bin/$program" --benchmark_list_tests --benchmark_filter="$filter" |
+    sed 's|/iterations:[0-9]*$||' | sort -u > "$work/cases"
+  [[ -s $work/cases ]] || { echo "bench: no case matches $filter" >&2; exit 2; }
+  mapfile -t groups < <(cut -d/ -f1 "$work/cases" | sort -u)
+  run_one() {  # run_one PROGRAM OUT FILTER: the console output only when the run fails
+    "$1" --benchmark_filter="$3" --benchmark_min_time=0.05 --benchmark_out="$2" \
+      --benchmark_out_format=json "${flags[@]}" > "$work/console" 2>&1 ||
       { cat "$work/console" >&2; exit 1; }
   }
   for ((round = 1; round <= rounds; ++round)); do
-    echo "bench: round $round of $rounds"
-    # Alternate which build goes first, so that a drift in the machine's load falls on both.
-    if ((round % 2)); then
-      run_one "$build/bin/$program" "$work/after-$round.json" "$@"
-      run_one "$before" "$work/before-$round.json" "$@"
-    else
-      run_one "$before" "$work/before-$round.json" "$@"
-      run_one "$build/bin/$program" "$work/after-$round.json" "$@"
-    fi
+    echo "bench: round $round of $rounds (${#groups[@]} groups of cases)"
+    index=0
+    for group in "${groups[@]}"; do
+      names=$(awk -F/ -v g="$group" '$1 == g' "$work/cases" | sed 's/[.]/\\./g' | paste -sd'|')
+      exact="^($names)(/iterations:[0-9]+)?\$"
+      index=$((index + 1))
+      # Alternate which build goes first, so that a drift in the load falls on both.
+      if (((round + index) % 2)); then
+        run_one "$build/bin/$program" "$work/after-$round-$index.json" "$exact"
+        run_one "$before" "$work/before-$round-$index.json" "$exact"
+      else
+        run_one "$before" "$work/before-$round-$index.json" "$exact"
+        run_one "$build/bin/$program" "$work/after-$round-$index.json" "$exact"
+      fi
+    done
   done
   $python "$root/bench/compare.py" --before "$work"/before-*.json --after "$work"/after-*.json |
     tee "$build/compare.md"
