@@ -20,6 +20,8 @@ struct ToolRun {
 std::string ToolPath();
 
 ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+// The same with standard output on a pseudo-terminal, as a person at a terminal runs it.
+ToolRun RunTesseraOnTerminal(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
 
 // A fresh empty folder for one test, removed with everything in it at the end.
 class ScratchFolder {
