@@ -193,7 +193,9 @@ TEST(Authoring, ListHeaderOnATerminalOrWhenAsked) {
   const std::string header = "symbol\tdisplay name\tset name\tchanges alpha\n";
   const ToolRun plain = RunTessera({"list"}, folder.Path());
   const ToolRun headed = RunTessera({"list", "--header"}, folder.Path());
-  const ToolRun terminal = RunTesseraOnTerminal({"list"}, folder.Path());
+  RunSetup onTerminal;
+  onTerminal.terminalOutput = true;
+  const ToolRun terminal = RunTessera({"list"}, folder.Path(), onTerminal);
   ASSERT_EQ(plain.status, 0);
   ASSERT_EQ(headed.status, 0);
   ASSERT_EQ(terminal.status, 0) << terminal.err;

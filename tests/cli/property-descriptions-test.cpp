@@ -84,19 +84,27 @@ TEST_F(Descriptions, DefaultsLieInTheirBoundsAndSymbols) {
       const PropertyDescription& p = sheets[s].properties[i];
       const std::string where = std::string(sheets[s].effect) + " #" + p.name;
       const std::string fallback = p.defaultValue;
-      if (p.hasMin && p.hasMax) EXPECT_LE(p.min, p.max) << where;
+      if (p.hasMin && p.hasMax) {
+        EXPECT_LE(p.min, p.max) << where;
+      }
       if (fallback.empty()) continue;
       if (cli::ReadType(p) == "integer") {
         const long long value = std::stoll(fallback);
-        if (p.hasMin) EXPECT_GE(value, p.min) << where;
-        if (p.hasMax) EXPECT_LE(value, p.max) << where;
+        if (p.hasMin) {
+          EXPECT_GE(value, p.min) << where;
+        }
+        if (p.hasMax) {
+          EXPECT_LE(value, p.max) << where;
+        }
       }
       if (std::string(p.type) == "symbol") {
         ASSERT_EQ(fallback[0], '#') << where;
         const std::vector<std::string> symbols = cli::SymbolsOf(p);
         EXPECT_NE(std::find(symbols.begin(), symbols.end(), fallback.substr(1)), symbols.end()) << where;
       }
-      if (std::string(p.type) == "point") EXPECT_EQ(fallback.rfind("point(", 0), 0u) << where;
+      if (std::string(p.type) == "point") {
+        EXPECT_EQ(fallback.rfind("point(", 0), 0u) << where;
+      }
     }
 }
 
@@ -125,9 +133,10 @@ TEST_F(Descriptions, HelpTextsAgreeWithTheDescriptions) {
     for (std::size_t i = 0; i < sheet->propertyCount; ++i) {
       const PropertyDescription& p = sheet->properties[i];
       if (!p.noEffect) want.push_back(p.name);
-      if (p.noEffect)
+      if (p.noEffect) {
         EXPECT_NE(help.find(std::string("#") + p.name), std::string::npos) << e.symbol << ": #" << p.name
                                                                           << " is not mentioned";
+      }
     }
     EXPECT_EQ(listed, want) << e.symbol << ": the help's table is not the described properties in table order";
     for (std::size_t i = 0; i < sheet->functionCount; ++i) {

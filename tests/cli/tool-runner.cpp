@@ -1,10 +1,13 @@
 #include "tests/cli/tool-runner.h"
 
-#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
-#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +31,30 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> Words(const std::vector<std::string>& args) {
+  std::vector<std::string> words = {ToolPath()};
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
+// In the child after fork: only async-signal-safe calls before exec.
+[[noreturn]] void Exec(std::vector<std::string>& words, const std::filesystem::path& workFolder, int out, int err,
+                       long fileSizeLimit) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int in = open("/dev/null", O_RDONLY);
+  if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
+      chdir(workFolder.c_str()) != 0)
+    _exit(127);
+  if (fileSizeLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  execve(argv[0], argv.data(), environ);
+  _exit(127);
+}
+
 std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -42,66 +69,7 @@ std::vector<std::string> ToolRun::ErrLines() const { return Lines(err); }
 
 std::string ToolPath() { return host::ProgramFolder() + "tessera"; }
 
-namespace {
-
-// A pseudo-terminal for the tool's standard output. The test holds the device open too, so
-// that reading never finds it closed before the tool has opened it; Drain reads while the
-// tool runs and, once it has exited, lets go of the device and takes what is left.
-class Terminal {
- public:
-  Terminal() {
-    controller_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (controller_ < 0 || grantpt(controller_) != 0 || unlockpt(controller_) != 0)
-      throw std::runtime_error("no pseudo-terminal");
-    device_ = ptsname(controller_);
-    held_ = open(device_.c_str(), O_RDWR | O_NOCTTY);
-    if (held_ < 0) throw std::runtime_error("cannot open " + device_);
-  }
-  ~Terminal() {
-    if (held_ >= 0) close(held_);
-    close(controller_);
-  }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-
-  const std::string& Device() const { return device_; }
-
-  // Everything the tool wrote, line ends as it wrote them; the tool's exit status in `wait`.
-  std::string Drain(pid_t pid, int* wait) {
-    std::string text;
-    bool exited = false;
-    for (;;) {
-      pollfd ready{controller_, POLLIN, 0};
-      const int polled = poll(&ready, 1, kPollMilliseconds);
-      if (polled > 0 && (ready.revents & POLLIN) != 0) {
-        char buffer[4096];
-        const ssize_t n = read(controller_, buffer, sizeof buffer);
-        if (n > 0) {
-          text.append(buffer, static_cast<std::size_t>(n));
-          continue;
-        }
-        if (exited) break;
-      } else if (exited) {
-        break;
-      }
-      if (!exited && waitpid(pid, wait, WNOHANG) == pid) {
-        exited = true;
-        close(held_);
-        held_ = -1;
-      }
-    }
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-  }
-
- private:
-  static constexpr int kPollMilliseconds = 20;
-  int controller_ = -1;
-  int held_ = -1;
-  std::string device_;
-};
-
-ToolRun Run(const std::vector<std::string>& args, const std::filesystem::path& workFolder, Terminal* terminal) {
+ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder) {
   // The captured streams live outside the work folder, so that a test sees only what the
   // tool wrote there.
   ScratchFolder capture;
@@ -116,10 +84,7 @@ ToolRun Run(const std::vector<std::string>& args, const std::filesystem::path& w
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (terminal != nullptr)
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, terminal->Device().c_str(), O_WRONLY | O_NOCTTY, 0);
-  else
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
   pid_t pid = 0;
@@ -127,28 +92,84 @@ ToolRun Run(const std::vector<std::string>& args, const std::filesystem::path& w
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
 
-  ToolRun run;
   int wait = 0;
-  // Read the terminal while the tool writes, so that a full terminal never stalls it.
-  if (terminal != nullptr)
-    run.out = terminal->Drain(pid, &wait);
-  else
-    waitpid(pid, &wait, 0);
+  waitpid(pid, &wait, 0);
+  ToolRun run;
   run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-  if (terminal == nullptr) run.out = Slurp(outPath);
+  run.out = Slurp(outPath);
   run.err = Slurp(errPath);
   return run;
 }
 
-}  // namespace
-
-ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder) {
-  return Run(args, workFolder, nullptr);
+ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
+                   const RunSetup& setup) {
+  ScratchFolder capture;
+  const std::string outPath = capture.File("stdout"), errPath = capture.File("stderr");
+  std::vector<std::string> words = Words(args);
+  int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int terminal = -1, terminalSide = -1;
+  const bool onTerminal = setup.terminal || setup.terminalOutput;
+  if (onTerminal) {
+    if (openpty(&terminal, &terminalSide, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
+    if (setup.terminal) {
+      close(err);
+      err = terminalSide;
+    }
+    if (setup.terminalOutput) {
+      close(out);
+      out = terminalSide;
+    }
+  }
+  const pid_t pid = fork();
+  if (pid == 0) Exec(words, workFolder, out, err, setup.fileSizeLimit);
+  close(out);
+  if (err != out) close(err);
+  std::string terminalText;
+  if (onTerminal) {
+    char buffer[4096];
+    for (;;) {  // until the child's side closes (EIO on Linux)
+      const ssize_t n = read(terminal, buffer, sizeof buffer);
+      if (n > 0) terminalText.append(buffer, static_cast<std::size_t>(n));
+      else if (n < 0 && errno == EINTR) continue;
+      else break;
+    }
+    close(terminal);
+  }
+  int wait = 0;
+  waitpid(pid, &wait, 0);
+  ToolRun run;
+  run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  // A terminal ends its lines in "\r\n"; the tool wrote "\n".
+  if (setup.terminalOutput) terminalText.erase(std::remove(terminalText.begin(), terminalText.end(), '\r'), terminalText.end());
+  run.out = setup.terminalOutput ? terminalText : Slurp(outPath);
+  run.err = setup.terminal && !setup.terminalOutput ? terminalText : Slurp(errPath);
+  return run;
 }
 
-ToolRun RunTesseraOnTerminal(const std::vector<std::string>& args, const std::filesystem::path& workFolder) {
-  Terminal terminal;
-  return Run(args, workFolder, &terminal);
+RunningTool::RunningTool(const std::vector<std::string>& args, const std::filesystem::path& workFolder) {
+  std::vector<std::string> words = Words(args);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  pid_ = fork();
+  if (pid_ == 0) Exec(words, workFolder, null, null, -1);
+  close(null);
+}
+
+RunningTool::~RunningTool() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void RunningTool::Signal(int signal) const { kill(pid_, signal); }
+
+int RunningTool::Wait(int* status) {
+  int wait = 0;
+  waitpid(pid_, &wait, 0);
+  pid_ = -1;
+  if (status != nullptr) *status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  return WIFSIGNALED(wait) ? WTERMSIG(wait) : 0;
 }
 
 ScratchFolder::ScratchFolder() {
