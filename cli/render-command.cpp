@@ -9,10 +9,8 @@
 #include "cli/image-files.h"
 #include "cli/out-pattern.h"
 #include "cli/output-files.h"
-#include "cli/palette-file.h"
 #include "cli/trace-writer.h"
 #include "cli/usage-error.h"
-#include "host/sample-sprite.h"
 
 namespace tessera::cli {
 namespace {
@@ -56,24 +54,6 @@ bool AsksForHelp(const std::vector<std::string>& args) {
 }
 
 }  // namespace
-
-host::PreviewSetup SetupFrom(const RenderOptions& options) {
-  host::PreviewSetup setup;
-  setup.sprite = options.spritePath ? ReadPng(*options.spritePath, kMaxImageSide) : host::SampleSprite();
-  if (options.stagePath) setup.stage = ReadPng(*options.stagePath, kMaxImageSide);
-  if (options.stageSize) {
-    setup.stageWidth = options.stageSize->width;
-    setup.stageHeight = options.stageSize->height;
-  }
-  if (options.background) setup.background = *options.background;
-  setup.depth = options.depth;
-  setup.wideColour = options.wideColour;
-  setup.wideStage = options.wideStage;
-  if (options.palettePath) setup.palette = ReadPaletteFile(*options.palettePath);
-  setup.actions = options.actions;
-  setup.settings = options.settings;
-  return setup;
-}
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (AsksForHelp(args)) {
