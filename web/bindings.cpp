@@ -28,6 +28,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,7 @@
 #include "cli/effect-errors.h"
 #include "cli/image-files.h"
 #include "cli/info-commands.h"
+#include "cli/property-descriptions.h"
 #include "cli/render-options.h"
 #include "cli/render-setup.h"
 #include "cli/showcases.h"
@@ -178,13 +180,20 @@ std::string ParamRows(host::Host& host, host::EffectInstance& effect, std::strin
     return "";
   }
   std::vector<std::string> rows;
-  for (std::int32_t row = 0; row < count; ++row)
+  const cli::PropertySheet* sheet = cli::FindPropertySheet(effect.Symbol());
+  for (std::int32_t row = 0; row < count; ++row) {
+    const std::string name = table[row].symbol != 0 ? host.Values().NameOf(table[row].symbol) : "";
+    const std::array<std::string, 3> described = cli::DescribedFields(sheet, name);
     rows.push_back(JsonObject()
                        .Int("row", row)
-                       .Text("name", table[row].symbol != 0 ? host.Values().NameOf(table[row].symbol) : "")
+                       .Text("name", name)
                        .Int("id", table[row].id)
                        .Text("type", cli::TypeName(table[row].type))
+                       .Text("range", described[0])
+                       .Text("default", described[1])
+                       .Text("meaning", described[2])
                        .Done());
+  }
   return JsonArray(rows);
 }
 

@@ -209,7 +209,7 @@ function showParams(opened) {
   body.replaceChildren();
   for (const row of opened.params) {
     const tr = document.createElement('tr');
-    for (const value of [row.row, row.name || '-', row.id, row.type]) {
+    for (const value of [row.row, row.name || '-', row.id, row.type, row.range, row.default, row.meaning]) {
       const td = document.createElement('td');
       td.textContent = value;
       tr.append(td);
