@@ -15,8 +15,8 @@ const $ = (id) => document.getElementById(id);
 const kMaxFileBytes = 64 * 1024 * 1024;
 const kFitMargin = 24;             // pixels of the viewport kept around a fitted frame
 const kRateWindowMs = 1000;        // the reached frame rate counts the last second's frames
-const kHitTint = [47, 95, 179];    // the hit-test overlay's colour
-const kHitOpacity = 0.6;
+const kHitTint = [0, 200, 170];    // the hit-test overlay's colour
+const kHitOpacity = 0.45;
 const kHandleRadius = 7;           // of a draggable point, in screen pixels
 
 // Points an author drags on the picture, each through the effect's own function (so the
@@ -28,6 +28,7 @@ const kDragPoints = {
     toStage: ([x, y], s) => [x + Math.floor(s.width / 2), y + Math.floor(s.height / 2)],
     call: ([x, y]) => `SetMagPoint(${x}, ${y})`,
     also: {},
+    always: true,
   },
   rotate: {
     property: 'relativeTo',
@@ -35,6 +36,7 @@ const kDragPoints = {
     toStage: (p) => p,
     call: ([h, v]) => `RelToPoint(${h}, ${v})`,
     also: { animMode: '#relativeToPoint' },
+    always: false,
   },
 };
 
@@ -308,6 +310,7 @@ function showFrame(frame) {
   $('at-rest').textContent = frame.isAtRest;
   $('calls').textContent = frame.calls.map((c) => JSON.stringify(c)).join('\n');
   $('command').value = currentCommand();
+  $('export-webp').textContent = `Frames 1–${frame.frame} as WebP`;
   showCallResult(frame);
   if (frame.failures.length > 0) {
     showMessage(`${frame.failures.join('\n')}\nThe previous picture is kept.`);
@@ -467,11 +470,19 @@ function drawOverlay() {
   const drag = kDragPoints[state.opened.symbol];
   if (drag) {
     const entry = state.entries.find((e) => e.key.toLowerCase() === `#${drag.property}`.toLowerCase());
-    const point = entry && Array.isArray(entry.value) ? entry.value : [0, 0];
-    const [h, v] = drag.toStage(point, stage);
-    mark(h, v, '#f2b134');
+    // Magnify's point always has a place (its centre); Rotate faces one only when given.
+    if (entry || drag.always) {
+      const point = entry && Array.isArray(entry.value) ? entry.value : [0, 0];
+      const [h, v] = drag.toStage(point, stage);
+      mark(h, v, '#f2b134');
+    }
   }
   if (state.pinned) mark(state.pinned.h, state.pinned.v, '#e8eefc');
+  if ($('compare').value === 'split') {
+    const x = Math.round(overlay.width * Number($('split').value) / 100);
+    c.fillStyle = '#f2b134';
+    c.fillRect(x - ratio, 0, 2 * ratio, overlay.height);
+  }
 }
 
 function describeHit(h, v) {
@@ -788,7 +799,7 @@ function wire() {
   window.addEventListener('resize', () => { if ($('zoom').value === 'fit') zoom(); });
   $('backdrop').addEventListener('change', guard(() => { if (state.frame) paint(state.frame); }));
   $('compare').addEventListener('change', guard(drawOverlay));
-  $('split').addEventListener('input', guard(paintBefore));
+  $('split').addEventListener('input', guard(drawOverlay));
   $('hit-overlay').addEventListener('change', guard(drawOverlay));
   $('fps').addEventListener('change', guard(() => { if (state.playing) setPlaying(true); }));
   $('restart').addEventListener('click', restartNow);
@@ -815,7 +826,10 @@ function wire() {
   overlay.addEventListener('pointerdown', guard(onPointerDown));
   overlay.addEventListener('pointermove', guard(onPointerMove));
   overlay.addEventListener('pointerup', guard(onPointerUp));
-  overlay.addEventListener('pointerleave', () => { if (!dragging) $('pointer').textContent = ''; });
+  overlay.addEventListener('pointerleave', () => {
+    state.hover = null;
+    if (!dragging) $('pointer').textContent = '';
+  });
 }
 
 async function init() {

@@ -15,7 +15,7 @@ import {
 before(startBrowser);
 after(stopBrowser);
 
-const kHitOpacity = 0.6;
+const kHitOpacity = 0.45;  // the overlay's cover of a coverage of 255
 
 function descriptionOf(symbol) {
   const file = path.join(site, 'help', `${symbol.toLowerCase()}.json`);
