@@ -85,9 +85,7 @@ void CheckActions(const RenderOptions& options, const host::EffectDescription& e
   if (sheet == nullptr) return;
   std::vector<std::string> warnings;
   for (const host::FrameAction& a : options.actions) {
-    std::vector<std::string> found;
-    if (a.kind == host::FrameAction::Kind::kProps) found = CheckProperties(*sheet, a.props);
-    if (a.kind == host::FrameAction::Kind::kCall) found = CheckCall(*sheet, a.call);
+    const std::vector<std::string> found = CheckAction(*sheet, a);
     warnings.insert(warnings.end(), found.begin(), found.end());
   }
   if (options.strict && !warnings.empty()) throw UsageError(warnings.front() + " (--strict)");

@@ -38,6 +38,7 @@
 #include "cli/effect-errors.h"
 #include "cli/image-files.h"
 #include "cli/info-commands.h"
+#include "cli/property-check.h"
 #include "cli/property-descriptions.h"
 #include "cli/render-options.h"
 #include "cli/render-setup.h"
@@ -143,6 +144,7 @@ struct Preview {
   PageObserver observer;
   std::unique_ptr<host::FrameStepper> stepper;
   std::vector<host::FrameAction> actions;  // every action given, each at its frame
+  std::string symbol;
   std::unique_ptr<web::WebpAnimation> animation;
 };
 
@@ -217,6 +219,16 @@ std::string TooLarge(const char* what) {
   return std::string("the ") + what + " is at most " + std::to_string(kPageMaxSide) + " pixels on a side";
 }
 
+// What the tool warns about an action: a slip in a property list or a call's name. The
+// action goes to the effect unchanged, as from the tool.
+std::vector<std::string> Warnings(const std::string& symbol, const std::vector<host::FrameAction>& actions) {
+  std::vector<std::string> warnings;
+  if (const cli::PropertySheet* sheet = cli::FindPropertySheet(symbol))
+    for (const host::FrameAction& action : actions)
+      for (const std::string& w : cli::CheckAction(*sheet, action)) warnings.push_back(Quoted(w));
+  return warnings;
+}
+
 std::string Open(const std::string& words) {
   std::string why;
   host::Host* host = TheHost(&why);
@@ -245,6 +257,7 @@ std::string Open(const std::string& words) {
   const std::string params = ParamRows(*host, *preview->effect, &why);
   if (!why.empty()) return Refusal(why);
   preview->actions = setup.actions;
+  preview->symbol = description->symbol;
   preview->stepper = std::make_unique<host::FrameStepper>(*host, *preview->effect, preview->scene->Scene(),
                                                           setup.settings, preview->observer);
   const host::FrameScene scene = preview->scene->Scene();
@@ -256,6 +269,7 @@ std::string Open(const std::string& words) {
                                  .Int("spriteWidth", setup.sprite.width)
                                  .Int("spriteHeight", setup.sprite.height)
                                  .Bool("changesAlpha", description->changesAlpha)
+                                 .Raw("warnings", JsonArray(Warnings(description->symbol, setup.actions)))
                                  .Raw("params", params)
                                  .Text("help", HelpOf(*preview->effect))
                                  .Done();
@@ -273,8 +287,9 @@ std::string ParseRefusal(const host::LingoError& error) {
 }
 
 std::string Queued(Preview& preview, host::FrameAction action) {
+  const std::string warnings = JsonArray(Warnings(preview.symbol, {action}));
   preview.actions.push_back(std::move(action));
-  return JsonObject().Bool("ok", true).Done();
+  return JsonObject().Bool("ok", true).Raw("warnings", warnings).Done();
 }
 
 // A property list as `--props` takes it: [] stands for [:].

@@ -75,6 +75,11 @@ function showMessage(text, kind = 'error') {
   box.className = `message ${kind}`;
 }
 
+// What the tool warns about a list or a call; the action still went to the effect.
+function showWarnings(warnings) {
+  if (warnings && warnings.length > 0) showMessage(warnings.map((w) => `warning: ${w}`).join('\n'), 'warning');
+}
+
 function clearMessage() {
   $('message').textContent = '';
   $('message').className = 'message';
@@ -267,6 +272,7 @@ async function restart() {
   adopt(replayed, scene, actions);
   state.frameMax = 0;
   clearMessage();
+  showWarnings(replayed.opened.warnings);
   $('call-result').textContent = '';
   await showControls(parsed.entries);
   stepOnce();
@@ -608,6 +614,7 @@ function flushPending() {
     state.pendingProps = null;
     const answer = queue('props', text);
     if (!answer.ok) showMessage(answer.message);
+    else showWarnings(answer.warnings);
   }
   if (state.pendingCall !== null) {
     const text = state.pendingCall;
@@ -627,6 +634,7 @@ function queueAction(kind, text, input, errorBox) {
   if (errorBox) hideParseError(errorBox);
   if (kind === 'props') onListTyped();
   clearMessage();
+  showWarnings(answer.warnings);
   if (!state.playing) stepOnce();
 }
 

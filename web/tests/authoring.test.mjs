@@ -152,6 +152,16 @@ describe('the playground as an authoring page', () => {
     assert.match(await page.inputValue('#props'), new RegExp(`#degrees: ${degrees.default}\\b`));
     await assertCommandGivesFrame(page, 'control-reset');
 
+    // A slip in the list is applied as it stands, with the tool's warning.
+    for (const slip of ['[#degress: 30]', '[#animMode: #spin]']) {
+      await page.fill('#props', slip);
+      await click(page, '#apply');
+      const warned = toolLines('render', 'swirl', '--props', slip).stderr.split('\n').map((l) => l.replace(/^tessera: /, ''));
+      assert.match(warned[0], /^warning: /, slip);
+      assert.equal(await page.textContent('#message'), warned.join('\n'), slip);
+      await assertCommandGivesFrame(page, `control-slip-${slip.replace(/\W+/g, '')}`);
+    }
+
     // Reset all: every default, from frame 1.
     await click(page, '#reset-all');
     assert.equal(await page.inputValue('#props'), '[:]');
