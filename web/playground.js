@@ -457,6 +457,7 @@ function drawOverlay() {
   if ($('hit-overlay').checked) {
     const map = hitMapCanvas();
     overlay.dataset.keeps = String(map.keeps);
+    if (map.keeps && !state.hover) $('pointer').textContent = 'This effect keeps the sprite\'s alpha: it answers no hit test of its own.';
     if (!map.keeps) {
       c.imageSmoothingEnabled = false;
       c.drawImage(map.canvas, 0, 0, overlay.width, overlay.height);
@@ -542,8 +543,8 @@ function dragTo(h, v) {
   const drag = kDragPoints[state.opened.symbol];
   const point = drag.fromStage(h, v, $('stage'));
   state.pendingCall = drag.call(point);
-  let entries = setEntry(state.entries, drag.property, `point(${point[0]}, ${point[1]})`, point);
-  for (const [name, lingo] of Object.entries(drag.also)) entries = setEntry(entries, name, lingo, lingo);
+  let entries = setEntry(state.entries, drag.property, `point(${point[0]}, ${point[1]})`);
+  for (const [name, lingo] of Object.entries(drag.also)) entries = setEntry(entries, name, lingo);
   showList(entries);
 }
 
@@ -554,12 +555,13 @@ function listText(entries) {
 }
 
 // The entries with #name set to a value (null: taken out), in place when it is there.
-function setEntry(entries, name, lingo, value) {
+function setEntry(entries, name, lingo) {
   const key = `#${name}`.toLowerCase();
   const at = entries.findIndex((e) => e.key.toLowerCase() === key);
   if (lingo === null) return entries.filter((_, i) => i !== at);
   const parsed = state.run.parse(`[#${name}: ${lingo}]`);
-  const entry = parsed.ok ? parsed.entries[0] : { key: `#${name}`, kind: 'unknown', lingo, value };
+  if (!parsed.ok || parsed.entries.length !== 1) throw new Error(`#${name}: "${lingo}" is no Lingo value; nothing applied`);
+  const entry = parsed.entries[0];
   if (at === -1) return [...entries, entry];
   return entries.map((e, i) => (i === at ? { ...entry, key: e.key } : e));
 }
@@ -576,7 +578,7 @@ function showList(entries) {
 // paused; a slider's drag once a screen frame).
 let liveScheduled = false;
 function editProperty(name, lingo, live) {
-  const entries = setEntry(state.entries, name, lingo, null);
+  const entries = setEntry(state.entries, name, lingo);
   showList(entries);
   state.pendingProps = $('props').value;
   if (state.playing) return;

@@ -162,6 +162,18 @@ describe('the playground as an authoring page', () => {
       await assertCommandGivesFrame(page, `control-slip-${slip.replace(/\W+/g, '')}`);
     }
 
+    // A property list's field takes Lingo; what does not parse is refused, the list kept.
+    await chooseEffect(page, 'hsb');
+    const listField = `${control('colorShift')} input[type="text"]`;
+    const kept = await page.inputValue('#props');
+    await typeInto(page, listField, '[#hue: 30');
+    assert.match(await page.textContent('#message'), /^#colorShift: "\[#hue: 30" is no Lingo value; nothing applied$/);
+    assert.equal(await page.inputValue('#props'), kept);
+    await typeInto(page, listField, '[#hue: 30]');
+    assert.match(await page.inputValue('#props'), /#colorShift: \[#hue: 30\]/);
+    await assertCommandGivesFrame(page, 'control-proplist');
+    await chooseEffect(page, 'swirl');
+
     // Reset all: every default, from frame 1.
     await click(page, '#reset-all');
     assert.equal(await page.inputValue('#props'), '[:]');
