@@ -731,7 +731,7 @@ async function copyText(text, what) {
 // ---- wiring
 
 function enableControls() {
-  for (const id of ['effect', 'play', 'step', 'restart', 'apply', 'call-run', 'scrub', 'reset-all', 'export-png',
+  for (const id of ['effect', 'play', 'step', 'restart', 'apply', 'call-run', 'scrub', 'seek-to', 'reset-all', 'export-png',
     'export-webp', 'copy-props', 'copy-command']) $(id).disabled = false;
   for (const b of document.querySelectorAll('[data-command]')) b.disabled = false;
   $('step').disabled = state.playing;
@@ -820,6 +820,11 @@ function wire() {
   $('play').addEventListener('click', guard(() => setPlaying(!state.playing)));
   $('step').addEventListener('click', guard(() => { if (!state.busy) stepOnce(); }));
   $('scrub').addEventListener('change', guard(() => exclusive(() => seek(Number($('scrub').value)))));
+  $('seek-to').addEventListener('change', guard(() => {
+    const n = Number($('seek-to').value);
+    if (!Number.isInteger(n) || n < 1 || n > kMaxFrames) throw new Error(`a frame is a whole number from 1 to ${kMaxFrames}, not "${$('seek-to').value}"`);
+    return exclusive(() => seek(n));
+  }));
   $('apply').addEventListener('click', guard(() => queueAction('props', $('props').value, $('props'), 'props-error')));
   $('props').addEventListener('input', guard(onListTyped));
   $('props').addEventListener('keydown', (e) => { if (e.key === 'Enter' && e.ctrlKey) $('apply').click(); });

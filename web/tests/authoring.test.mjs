@@ -275,6 +275,11 @@ describe('the playground as an authoring page', () => {
     }
     assertSamePixels(await canvasBytes(page), atEight, 'frame 8 after seeking back and forth');
     assert.equal(await page.textContent('#frame-max'), '8');
+    // Past the furthest frame reached: the session goes on to it.
+    await typeInto(page, '#seek-to', '12');
+    assert.equal((await pageState(page)).frame, 12);
+    await assertCommandGivesFrame(page, 'scrub-12');
+    assert.equal(await page.textContent('#frame-max'), '12');
     assert.deepEqual(errors, []);
     await page.close();
   });
