@@ -302,6 +302,21 @@ describe('the playground as an authoring page', () => {
     for (let n = 1; n <= 5; ++n) assertSamePixels(frames[n - 1], await pngBytes(page, native.frame(n)), `WebP frame ${n}`);
     writeFileSync(path.join(artefacts, 'rotate-frames-1-5.webp'), webp.bytes);
 
+    // A wide plain stage: runs of one colour longer than one copy takes, and one colour only.
+    for (const [stage, what] of [[['1000', '200'], 'long runs'], [['3', '2'], 'a stage smaller than the sprite']]) {
+      await page.fill('#stage-width', stage[0]);
+      await page.fill('#stage-height', stage[1]);
+      await act(page, () => page.dispatchEvent('#stage-height', 'change'));
+      await click(page, '#step');
+      const wide = await assertCommandGivesFrame(page, `export-${stage.join('x')}`);
+      const wideFrames = await animationFrames(page, (await downloaded(page, '#export-webp')).bytes, 'image/webp');
+      assert.equal(wideFrames.length, 2, what);
+      for (let n = 1; n <= 2; ++n) assertSamePixels(wideFrames[n - 1], await pngBytes(page, wide.native.frame(n)), `${what}: WebP frame ${n}`);
+    }
+    await page.fill('#stage-width', '');
+    await page.fill('#stage-height', '');
+    await act(page, () => page.dispatchEvent('#stage-height', 'change'));
+
     // Translucent pixels too: planes carry the effect's alpha.
     await page.click('#advanced summary');
     await act(page, () => page.check('#opt-planes'));
