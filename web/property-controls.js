@@ -10,6 +10,7 @@ const kIntegerSpan = 100;
 const kFloatSpan = 10;
 const kFloatSliderSteps = 1000;
 const kInt32 = { low: -(2 ** 31), high: 2 ** 31 - 1 };
+const kSymbolText = /^#?[A-Za-z_][A-Za-z0-9_]*$/;
 
 // A float as Lingo reads it back: always with a '.'.
 export function floatLingo(n) {
@@ -102,7 +103,7 @@ class Control {
       });
       this.field.addEventListener('change', () => this.commitNumber(false));
       this.body.append(this.slider, this.field);
-    } else if (p.type === 'symbol' && Array.isArray(p.symbols)) {
+    } else if (p.type === 'symbol' && Array.isArray(p.symbols) && p.symbols.length > 0) {
       this.menu = element('select', { 'aria-label': `#${p.name}` });
       for (const s of p.symbols) this.menu.append(element('option', { value: `#${s}`, text: `#${s}` }));
       this.menu.addEventListener('change', () => this.edit(this.menu.value, false));
@@ -113,8 +114,9 @@ class Control {
       for (const f of [this.h, this.v]) f.addEventListener('change', () => this.commitPoint());
       this.body.append('point(', this.h, ', ', this.v, ')');
     } else {
-      this.text = element('input', { type: 'text', spellcheck: 'false', 'aria-label': `#${p.name}`, placeholder: 'Lingo value' });
-      this.text.addEventListener('change', () => this.edit(this.text.value.trim() === '' ? null : this.text.value, false));
+      const placeholder = p.type === 'symbol' ? '#symbol' : p.type === 'propList' ? '[#name: value]' : 'Lingo value';
+      this.text = element('input', { type: 'text', spellcheck: 'false', 'aria-label': `#${p.name}`, placeholder });
+      this.text.addEventListener('change', () => this.commitText());
       this.body.append(this.text);
     }
   }
@@ -127,8 +129,7 @@ class Control {
   commitNumber(live) {
     const n = numberOf(this.p.type, this.field.value);
     if (n === null) {
-      this.mark(`"${this.field.value}" is not ${this.p.type === 'float' ? 'a number' : 'a 32-bit whole number'}; nothing applied`);
-      this.root.classList.add('invalid');
+      this.refuse(`"${this.field.value}" is not ${this.p.type === 'float' ? 'a number' : 'a 32-bit whole number'}; nothing applied`);
       return;
     }
     this.root.classList.remove('invalid');
@@ -140,14 +141,37 @@ class Control {
     const h = numberOf('integer', this.h.value);
     const v = numberOf('integer', this.v.value);
     if (h === null || v === null) {
-      this.root.classList.add('invalid');
-      this.mark('a point takes two whole numbers; nothing applied');
+      this.refuse('a point takes two whole numbers; nothing applied');
       return;
     }
     this.root.classList.remove('invalid');
     this.h.value = String(h);
     this.v.value = String(v);
     this.edit(`point(${h}, ${v})`, false);
+  }
+
+  // Lingo typed for a symbol (with or without its '#') or a property list; empty takes the
+  // property out of the list.
+  commitText() {
+    const text = this.text.value.trim();
+    if (text === '') {
+      this.edit(null, false);
+      return;
+    }
+    let lingo = text;
+    if (this.p.type === 'symbol') {
+      if (!kSymbolText.test(text)) return this.refuse(`"${text}" is not a symbol; nothing applied`);
+      lingo = text.startsWith('#') ? text : `#${text}`;
+    } else if (this.p.type === 'propList' && !(text.startsWith('[') && text.endsWith(']'))) {
+      return this.refuse(`"${text}" is not a property list; nothing applied`);
+    }
+    this.root.classList.remove('invalid');
+    this.edit(lingo, false);
+  }
+
+  refuse(why) {
+    this.root.classList.add('invalid');
+    this.mark(why);
   }
 
   // An entry of the list ({ kind, lingo, value }) or null for a property not in it.

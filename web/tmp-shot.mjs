@@ -13,7 +13,9 @@ const effect = process.argv[2] || 'swirl';
 await act(() => page.selectOption('#effect', effect));
 await act(() => page.selectOption('#zoom', 'fit'));
 if (process.argv[3]) await act(() => page.selectOption('#compare', process.argv[3]));
-if (process.argv[4]) { await page.check('#hit-overlay'); await page.waitForTimeout(100); }
+if (process.argv[5]) await act(() => page.selectOption('#backdrop', 'checker'));
+if (process.argv[6]) { await page.fill('#stage-width', '160'); await page.fill('#stage-height', '120'); await act(() => page.dispatchEvent('#stage-height', 'change')); await page.click('#advanced summary'); }
+if (process.argv[4] === 'hit') { await page.check('#hit-overlay'); await page.waitForTimeout(100); }
 for (let i = 0; i < 7; ++i) await act(() => page.click('#step'));
 const box = await page.$eval('#overlay', (o) => { const b = o.getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; });
 await act(() => page.mouse.move(box[0] + box[2] * 0.62, box[1] + box[3] * 0.4));

@@ -166,8 +166,12 @@ describe('the playground as an authoring page', () => {
     await chooseEffect(page, 'hsb');
     const listField = `${control('colorShift')} input[type="text"]`;
     const kept = await page.inputValue('#props');
-    await typeInto(page, listField, '[#hue: 30');
-    assert.match(await page.textContent('#message'), /^#colorShift: "\[#hue: 30" is no Lingo value; nothing applied$/);
+    await typeInto(page, listField, '[#hue: ]');
+    assert.match(await page.textContent('#message'), /^#colorShift: "\[#hue: \]" is no Lingo value; nothing applied$/);
+    assert.equal(await page.inputValue('#props'), kept);
+    await page.fill(listField, '30');
+    await page.dispatchEvent(listField, 'change');
+    assert.equal(await page.$eval(control('colorShift'), (e) => e.classList.contains('invalid')), true, 'a number for a property list');
     assert.equal(await page.inputValue('#props'), kept);
     await typeInto(page, listField, '[#hue: 30]');
     assert.match(await page.inputValue('#props'), /#colorShift: \[#hue: 30\]/);
