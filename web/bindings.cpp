@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "cli/effect-errors.h"
+#include "cli/effect-lookup.h"
 #include "cli/image-files.h"
 #include "cli/info-commands.h"
 #include "cli/property-check.h"
@@ -236,16 +237,16 @@ std::string Open(const std::string& words) {
   auto preview = std::make_unique<Preview>();
   host::PreviewSetup& setup = preview->setup;
   cli::RenderOptions options;
+  const host::EffectDescription* description = nullptr;
   try {
     options = cli::ParseRenderOptions(WordsOf(words));
+    description = &cli::RequireEffect(*host, options.effect);
     if (options.stageSize && (options.stageSize->width > kPageMaxSide || options.stageSize->height > kPageMaxSide))
       return Refusal(TooLarge("stage"));
     setup = cli::SetupFrom(options, kPageMaxSide);
   } catch (const cli::UsageError& e) {
     return Refusal(e.what());
   }
-  const host::EffectDescription* description = host->FindEffect(options.effect);
-  if (description == nullptr) return Refusal("unknown effect '" + options.effect + "'");
   if (setup.stageWidth > kPageMaxSide || setup.stageHeight > kPageMaxSide) return Refusal(TooLarge("stage"));
 
   preview->scene = std::make_unique<host::PreviewScene>(*host, setup);
