@@ -398,6 +398,15 @@ describe('the playground as an authoring page', () => {
     const toolSays = toolLines('render', 'rotate', '--blend', '300').stderr.replace(/^tessera: /, '');
     assert.equal(await page.textContent('#message'), `${toolSays}; the previous picture is kept`);
     assertSamePixels(await canvasBytes(page), picture, 'a refused option: the picture');
+    await typeInto(page, '#opt-blend', '');
+    const short = path.join(scratch, 'short.txt');
+    writeFileSync(short, '1 2 3\n4 5 6\n');
+    await act(page, () => page.setInputFiles('#opt-palette', short));
+    const paletteSays = toolLines('render', 'rotate', '--palette', short).stderr.replace(/^tessera: /, '').replaceAll(short, 'short.txt');
+    assert.equal(await page.textContent('#message'), `${paletteSays}; the previous picture is kept`);
+    assertSamePixels(await canvasBytes(page), picture, 'an unreadable palette file: the picture');
+    await click(page, '#step');
+    assert.ok(!(await page.inputValue('#command')).includes('--palette'), 'the refused palette is not taken up');
     assert.deepEqual(errors, []);
     await page.close();
   });
