@@ -156,7 +156,7 @@ describe('the playground as an authoring page', () => {
     for (const slip of ['[#degress: 30]', '[#animMode: #spin]']) {
       await page.fill('#props', slip);
       await click(page, '#apply');
-      const warned = toolLines('render', 'swirl', '--props', slip).stderr.split('\n').map((l) => l.replace(/^tessera: /, ''));
+      const warned = toolLines('render', 'swirl', '--props', slip, '--out', path.join(scratch, 'slip-%03d.png')).stderr.split('\n').map((l) => l.replace(/^tessera: /, ''));
       assert.match(warned[0], /^warning: /, slip);
       assert.equal(await page.textContent('#message'), warned.join('\n'), slip);
       await assertCommandGivesFrame(page, `control-slip-${slip.replace(/\W+/g, '')}`);
