@@ -4,20 +4,19 @@
 // parser, a seek replays it from frame 1, and the page shows it as the command that draws
 // what is on screen.
 //
-// Bad input never throws out of a handler: it is a message on the page, and the picture and
-// the run that were there stay.
+// Bad input never throws out of a handler (see page-messages.js): it is a message on the
+// page, and the picture and the run that were there stay.
 import { actionWords, commandText, kMaxFrames, sceneWords } from './command-line.js';
+import { clearMessage, guard, hideParseError, showMessage, showParseError, showWarnings } from './page-messages.js';
 import { PropertyControls } from './property-controls.js';
 import { Run } from './run.js';
+import { drawMark, hitTint, matteOf, paintBefore as paintSpriteOn, spriteCanvas } from './view-layers.js';
 
 const $ = (id) => document.getElementById(id);
 
 const kMaxFileBytes = 64 * 1024 * 1024;
 const kFitMargin = 24;             // pixels of the viewport kept around a fitted frame
 const kRateWindowMs = 1000;        // the reached frame rate counts the last second's frames
-const kHitTint = [0, 200, 170];    // the hit-test overlay's colour
-const kHitOpacity = 0.45;
-const kHandleRadius = 7;           // of a draggable point, in screen pixels
 
 // Points an author drags on the picture, each through the effect's own function (so the
 // trace shows the host call); the property list then holds the same point.
@@ -66,76 +65,6 @@ const state = {
   before: null,       // canvas of the "before" picture
   lastLeaks: '',
 };
-
-// ---- messages
-
-function showMessage(text, kind = 'error') {
-  const box = $('message');
-  box.textContent = text;
-  box.className = `message ${kind}`;
-}
-
-// What the tool warns about a list or a call; the action still went to the effect.
-function showWarnings(warnings) {
-  if (warnings && warnings.length > 0) showMessage(warnings.map((w) => `warning: ${w}`).join('\n'), 'warning');
-}
-
-function clearMessage() {
-  $('message').textContent = '';
-  $('message').className = 'message';
-}
-
-// A parse error under its input: the message, the line and a caret under the column.
-function showParseError(boxId, input, answer) {
-  const box = $(boxId);
-  const text = input.value;
-  if (!answer.column) {
-    box.textContent = answer.message;
-    box.hidden = false;
-    return;
-  }
-  const at = charIndexOfByte(text, answer.column - 1);
-  const lineStart = text.lastIndexOf('\n', at - 1) + 1;
-  const lineEnd = text.indexOf('\n', at) === -1 ? text.length : text.indexOf('\n', at);
-  const line = text.slice(lineStart, lineEnd);
-  box.textContent = `${answer.message}\n${line}\n${' '.repeat(at - lineStart)}^`;
-  box.hidden = false;
-  input.focus();
-  input.setSelectionRange(at, Math.min(at + 1, text.length));
-}
-
-function hideParseError(boxId) {
-  $(boxId).hidden = true;
-  $(boxId).textContent = '';
-}
-
-// The parser counts bytes of UTF-8; the text box counts UTF-16 units.
-function charIndexOfByte(text, byteOffset) {
-  const encoder = new TextEncoder();
-  let bytes = 0;
-  let i = 0;
-  for (const ch of text) {
-    if (bytes >= byteOffset) break;
-    bytes += encoder.encode(ch).length;
-    i += ch.length;
-  }
-  return i;
-}
-
-// Runs a handler; whatever it throws becomes a message. Each handled event counts in the
-// body's data-events, so a test can wait for the page to have answered it.
-let handledEvents = 0;
-function guard(handler) {
-  return async (...args) => {
-    try {
-      await handler(...args);
-    } catch (e) {
-      showMessage(e.message || String(e));
-    } finally {
-      document.body.dataset.events = ++handledEvents;
-    }
-  };
-}
 
 // Serialises the work that replaces the run, so a tick or a second change never meets a
 // half-made one.
@@ -353,21 +282,14 @@ function paintMatte(pixels, frame) {
   $('matte').hidden = !checker;
   $('stage').style.visibility = checker ? 'hidden' : '';
   if (!checker) return;
-  const shown = new Uint8ClampedArray(pixels);
-  if (!state.scene.advanced.planes) {
-    const { bytes } = state.run.untouched();
-    if (bytes) for (let i = 0; i < bytes.length; ++i) if (bytes[i]) shown[i * 4 + 3] = 0;
-  }
-  $('matte').getContext('2d').putImageData(new ImageData(shown, frame.width, frame.height), 0, 0);
+  const untouched = state.scene.advanced.planes ? null : state.run.untouched().bytes;
+  $('matte').getContext('2d').putImageData(new ImageData(matteOf(pixels, untouched), frame.width, frame.height), 0, 0);
 }
 
 // The sprite as read, centred on the stage's fill: the picture before the effect.
 function makeBefore() {
   const { answer, bytes } = state.run.sprite();
-  if (!answer.ok) return;
-  const sprite = new OffscreenCanvas(answer.width, answer.height);
-  sprite.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(bytes), answer.width, answer.height), 0, 0);
-  state.before = sprite;
+  if (answer.ok) state.before = spriteCanvas(answer, bytes);
 }
 
 function paintBefore() {
@@ -376,14 +298,7 @@ function paintBefore() {
   canvas.hidden = compare === 'off' || state.before === null;
   $('split').hidden = compare !== 'split';
   if (canvas.hidden) return;
-  const c = canvas.getContext('2d');
-  c.clearRect(0, 0, canvas.width, canvas.height);
-  if ($('backdrop').value !== 'checker') {
-    c.fillStyle = `#${state.scene.background}`;
-    c.fillRect(0, 0, canvas.width, canvas.height);
-  }
-  c.drawImage(state.before, Math.floor((canvas.width - state.before.width) / 2),
-    Math.floor((canvas.height - state.before.height) / 2));
+  paintSpriteOn(canvas, state.before, $('backdrop').value === 'checker' ? null : `#${state.scene.background}`);
   canvas.style.clipPath = compare === 'split' ? `inset(0 ${100 - Number($('split').value)}% 0 0)` : '';
 }
 
@@ -425,20 +340,10 @@ function stagePoint(event) {
 }
 
 function hitMapCanvas() {
-  if (state.hitMap !== null) return state.hitMap;
-  const { answer, bytes } = state.run.hitMap();
-  if (!answer.ok || answer.keeps) {
-    state.hitMap = { keeps: true };
-    return state.hitMap;
+  if (state.hitMap === null) {
+    const { answer, bytes } = state.run.hitMap();
+    state.hitMap = hitTint(answer, bytes);
   }
-  const image = new ImageData(answer.width, answer.height);
-  for (let i = 0; i < bytes.length; ++i) {
-    image.data.set(kHitTint, i * 4);
-    image.data[i * 4 + 3] = Math.round(bytes[i] * kHitOpacity);
-  }
-  const canvas = new OffscreenCanvas(answer.width, answer.height);
-  canvas.getContext('2d').putImageData(image, 0, 0);
-  state.hitMap = { keeps: false, canvas, coverage: bytes, width: answer.width };
   return state.hitMap;
 }
 
@@ -463,17 +368,7 @@ function drawOverlay() {
       c.drawImage(map.canvas, 0, 0, overlay.width, overlay.height);
     }
   }
-  const mark = (h, v, colour) => {
-    c.strokeStyle = colour;
-    c.lineWidth = 2 * ratio;
-    c.beginPath();
-    c.arc((h + 0.5) * scale, (v + 0.5) * scale, kHandleRadius * ratio, 0, 2 * Math.PI);
-    c.moveTo((h + 0.5) * scale - 2 * kHandleRadius * ratio, (v + 0.5) * scale);
-    c.lineTo((h + 0.5) * scale + 2 * kHandleRadius * ratio, (v + 0.5) * scale);
-    c.moveTo((h + 0.5) * scale, (v + 0.5) * scale - 2 * kHandleRadius * ratio);
-    c.lineTo((h + 0.5) * scale, (v + 0.5) * scale + 2 * kHandleRadius * ratio);
-    c.stroke();
-  };
+  const mark = (h, v, colour) => drawMark(c, h, v, scale, ratio, colour);
   const drag = kDragPoints[state.opened.symbol];
   if (drag) {
     const entry = state.entries.find((e) => e.key.toLowerCase() === `#${drag.property}`.toLowerCase());
