@@ -157,11 +157,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::unique_ptr<host::Host> host = OpenHost();
   const host::EffectDescription& effect = RequireEffect(*host, options.effect);
   CheckActions(options, effect, err);
-  if (options.settings.planes && !effect.changesAlpha)
-    throw UsageError("--planes: " + effect.symbol + " draws no planes (it keeps the sprite's alpha); " +
-                     "--background none writes its colours with the sprite's alpha");
-  host::PreviewSetup setup = SetupFrom(options);
-  if (options.transparentStage) DrawOnTransparentStage(effect, setup);
+  host::PreviewSetup setup = SetupFor(options, effect);
 
   OutputFiles files(InputsOf(options));
   for (std::int32_t frame = 1; frame <= (pattern.Animation() ? 1 : frames); ++frame) files.Check(pattern.PathOf(frame));

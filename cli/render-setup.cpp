@@ -2,6 +2,8 @@
 
 #include "cli/image-files.h"
 #include "cli/palette-file.h"
+#include "cli/transparent-stage.h"
+#include "cli/usage-error.h"
 #include "host/sample-sprite.h"
 
 namespace tessera::cli {
@@ -21,6 +23,16 @@ host::PreviewSetup SetupFrom(const RenderOptions& options, std::int32_t maxSide)
   if (options.palettePath) setup.palette = ReadPaletteFile(*options.palettePath);
   setup.actions = options.actions;
   setup.settings = options.settings;
+  return setup;
+}
+
+host::PreviewSetup SetupFor(const RenderOptions& options, const host::EffectDescription& effect,
+                            std::int32_t maxSide) {
+  if (options.settings.planes && !effect.changesAlpha)
+    throw UsageError("--planes: " + effect.symbol + " draws no planes (it keeps the sprite's alpha); " +
+                     "--background none writes its colours with the sprite's alpha");
+  host::PreviewSetup setup = SetupFrom(options, maxSide);
+  if (options.transparentStage) DrawOnTransparentStage(effect, setup);
   return setup;
 }
 

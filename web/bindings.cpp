@@ -19,8 +19,7 @@
 //   tw_png()                              the last frame as the tool's PNG, into tw_bytes()
 //   tw_webp_add(), tw_webp_finish(ms)     the frames drawn so far as a lossless animated
 //                                         WebP, into tw_bytes()
-//   tw_untouched(), tw_sprite()           where the frame left the stage as it was; the
-//                                         sprite as read: both into tw_bytes()
+//   tw_sprite()                           the sprite as read, into tw_bytes()
 //   tw_close()                            everything released; the leak report
 //
 // Every answer is JSON text, valid until the next call. Nothing here throws past the
@@ -31,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +45,7 @@
 #include "cli/render-setup.h"
 #include "cli/showcases.h"
 #include "cli/trace-writer.h"
+#include "cli/transparent-stage.h"
 #include "cli/usage-error.h"
 #include "host/frame-driver.h"
 #include "host/host.h"
@@ -99,6 +100,14 @@ class PageObserver : public host::FrameObserver {
   void OnFrame(std::int32_t frame, const host::RgbaPicture& picture) override {
     frame_ = frame;
     picture_ = picture;
+    if (spriteAlpha_ != nullptr) cli::PlaceSpriteAlpha(picture_, *spriteAlpha_, update_);
+  }
+
+  // --background none for an effect that keeps alpha: each frame takes the sprite's alpha
+  // where the sprite lands, as the tool's frames do.
+  void TakeSpriteAlpha(const host::RgbaPicture* sprite, const std::optional<Rect>& update) {
+    spriteAlpha_ = sprite;
+    update_ = update;
   }
 
   // The answer for the frame just drawn; the calls start afresh.
@@ -134,6 +143,8 @@ class PageObserver : public host::FrameObserver {
   std::int32_t isAtRest_ = 0;
   std::int32_t frame_ = 0;
   host::RgbaPicture picture_;
+  const host::RgbaPicture* spriteAlpha_ = nullptr;
+  std::optional<Rect> update_;
 };
 
 // One effect instance on one scene. Members are released in reverse order: the stepper, the
@@ -243,7 +254,7 @@ std::string Open(const std::string& words) {
     description = &cli::RequireEffect(*host, options.effect);
     if (options.stageSize && (options.stageSize->width > kPageMaxSide || options.stageSize->height > kPageMaxSide))
       return Refusal(TooLarge("stage"));
-    setup = cli::SetupFrom(options, kPageMaxSide);
+    setup = cli::SetupFor(options, *description, kPageMaxSide);
   } catch (const cli::UsageError& e) {
     return Refusal(e.what());
   }
@@ -259,6 +270,8 @@ std::string Open(const std::string& words) {
   if (!why.empty()) return Refusal(why);
   preview->actions = setup.actions;
   preview->symbol = description->symbol;
+  if (options.transparentStage && cli::TakesSpriteAlpha(*description))
+    preview->observer.TakeSpriteAlpha(&setup.sprite, setup.settings.update);
   preview->stepper = std::make_unique<host::FrameStepper>(*host, *preview->effect, preview->scene->Scene(),
                                                           setup.settings, preview->observer);
   const host::FrameScene scene = preview->scene->Scene();
@@ -475,21 +488,6 @@ EMSCRIPTEN_KEEPALIVE const char* tw_webp_finish(int delayMs) {
   if (gPreview == nullptr || gPreview->animation == nullptr) return Answer(Refusal("no frame was added"));
   gBytes = gPreview->animation->Finish(delayMs);
   gPreview->animation.reset();
-  return Answer(BytesAnswer());
-}
-
-// One byte a stage pixel: 1 where the last frame left the stage as it was (where a page
-// showing the stage as transparent shows through), else 0.
-EMSCRIPTEN_KEEPALIVE const char* tw_untouched() {
-  if (gPreview == nullptr || gPreview->observer.Picture().width == 0) return Answer(Refusal("no frame is drawn"));
-  const host::FrameScene scene = gPreview->scene->Scene();
-  const host::RgbaPicture stage = host::ReadColours(scene.stage, *scene.palette);
-  const host::RgbaPicture& frame = gPreview->observer.Picture();
-  if (stage.rgba.size() != frame.rgba.size()) return Answer(Refusal("the frame is not of the stage's size"));
-  gBytes.assign(stage.rgba.size() / host::kRgbaBytes, 0);
-  for (std::size_t i = 0; i < gBytes.size(); ++i)
-    gBytes[i] = std::equal(stage.rgba.begin() + i * host::kRgbaBytes, stage.rgba.begin() + (i + 1) * host::kRgbaBytes,
-                           frame.rgba.begin() + i * host::kRgbaBytes);
   return Answer(BytesAnswer());
 }
 

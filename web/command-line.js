@@ -10,7 +10,7 @@ export function sceneWords(scene) {
   const words = [scene.effect];
   if (scene.spriteName) words.push('--sprite', scene.spriteName);
   if (scene.stageSize) words.push('--stage-size', `${scene.stageSize[0]}x${scene.stageSize[1]}`);
-  if (scene.background !== '000000') words.push('--background', scene.background);
+  if (scene.background !== '000000') words.push('--background', scene.background);  // or none
   if (scene.depth !== 32) words.push('--depth', String(scene.depth));
   const a = scene.advanced;
   if (a.wideColour) words.push('--wide-colour');

@@ -10,7 +10,7 @@ import { actionWords, commandText, kMaxFrames, sceneWords } from './command-line
 import { clearMessage, guard, hideParseError, showMessage, showParseError, showWarnings } from './page-messages.js';
 import { PropertyControls } from './property-controls.js';
 import { Run } from './run.js';
-import { drawMark, hitTint, matteOf, paintBefore as paintSpriteOn, spriteCanvas } from './view-layers.js';
+import { drawMark, hitTint, paintBefore as paintSpriteOn, spriteCanvas } from './view-layers.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -101,7 +101,8 @@ function readScene() {
     effect: $('effect').value,
     depth: Number($('depth').value),
     stageSize: width === 0 ? null : [width, height],
-    background: $('background').value.slice(1).toLowerCase(),
+    // A transparent stage is the tool's --background none: the frames carry the alpha.
+    background: $('backdrop').value === 'checker' ? 'none' : $('background').value.slice(1).toLowerCase(),
     spriteName: fromFile ? state.sprite.name : null,
     advanced: {
       planes: $('opt-planes').checked,
@@ -255,7 +256,7 @@ function showFrame(frame) {
 }
 
 function sizeCanvases(width, height) {
-  for (const id of ['stage', 'matte', 'before']) {
+  for (const id of ['stage', 'before']) {
     const canvas = $(id);
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
@@ -269,21 +270,9 @@ function paint(frame) {
   sizeCanvases(frame.width, frame.height);
   const pixels = state.run.pixels(frame.width, frame.height);
   $('stage').getContext('2d').putImageData(new ImageData(pixels, frame.width, frame.height), 0, 0);
-  paintMatte(pixels, frame);
   if (resized) zoom();
   state.hitMap = null;
   drawOverlay();
-}
-
-// The frame with the stage that it left as it was shown transparent (planes carry their own
-// alpha). Only the view: the frame's bytes stay in the stage canvas.
-function paintMatte(pixels, frame) {
-  const checker = $('backdrop').value === 'checker';
-  $('matte').hidden = !checker;
-  $('stage').style.visibility = checker ? 'hidden' : '';
-  if (!checker) return;
-  const untouched = state.scene.advanced.planes ? null : state.run.untouched().bytes;
-  $('matte').getContext('2d').putImageData(new ImageData(matteOf(pixels, untouched), frame.width, frame.height), 0, 0);
 }
 
 // The sprite as read, centred on the stage's fill: the picture before the effect.
@@ -298,7 +287,7 @@ function paintBefore() {
   canvas.hidden = compare === 'off' || state.before === null;
   $('split').hidden = compare !== 'split';
   if (canvas.hidden) return;
-  paintSpriteOn(canvas, state.before, $('backdrop').value === 'checker' ? null : `#${state.scene.background}`);
+  paintSpriteOn(canvas, state.before, state.scene.background === 'none' ? null : `#${state.scene.background}`);
   canvas.style.clipPath = compare === 'split' ? `inset(0 ${100 - Number($('split').value)}% 0 0)` : '';
 }
 
@@ -702,7 +691,11 @@ function wire() {
   }));
   $('zoom').addEventListener('change', guard(zoom));
   window.addEventListener('resize', () => { if ($('zoom').value === 'fit') zoom(); });
-  $('backdrop').addEventListener('change', guard(() => { if (state.frame) paint(state.frame); }));
+  // The same session on the other stage, at the frame shown.
+  $('backdrop').addEventListener('change', guard(() => {
+    $('background').disabled = $('backdrop').value === 'checker';
+    return exclusive(() => seek(state.frame ? state.frame.frame : 1));
+  }));
   $('compare').addEventListener('change', guard(drawOverlay));
   $('split').addEventListener('input', guard(drawOverlay));
   $('hit-overlay').addEventListener('change', guard(drawOverlay));

@@ -90,7 +90,6 @@ export class Run {
   }
 
   hitMap() { return this.withBytes('tw_hit_map', [], [], (a) => a.width * a.height); }
-  untouched() { return this.withBytes('tw_untouched'); }
   sprite() { return this.withBytes('tw_sprite', [], [], (a) => a.width * a.height * 4); }
   png() { return this.withBytes('tw_png'); }
   webpAdd() { return this.call('tw_webp_add'); }

@@ -1,6 +1,6 @@
-// The layers drawn over and beside the frame, from bytes the module hands over: the frame
-// with the stage it left shown transparent, the sprite before the effect, the hit test of
-// every stage pixel as a tint, and the marks of points on the picture.
+// The layers drawn over and beside the frame, from bytes the module hands over: the sprite
+// before the effect, the hit test of every stage pixel as a tint, and the marks of points
+// on the picture.
 
 const kHitTint = [0, 200, 170];  // the hit-test overlay's colour
 const kHitOpacity = 0.45;        // its cover where the coverage is 255
@@ -10,13 +10,6 @@ function canvasOf(rgba, width, height) {
   const canvas = new OffscreenCanvas(width, height);
   canvas.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
   return canvas;
-}
-
-// The frame's RGBA with alpha 0 where `untouched` (a byte a pixel) is set.
-export function matteOf(pixels, untouched) {
-  const shown = new Uint8ClampedArray(pixels);
-  if (untouched) for (let i = 0; i < untouched.length; ++i) if (untouched[i]) shown[i * 4 + 3] = 0;
-  return shown;
 }
 
 // The sprite as read ({ width, height } and its RGBA).

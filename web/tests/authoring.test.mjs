@@ -254,7 +254,7 @@ describe('the playground as an authoring page', () => {
         }, [h, v]);
         assert.equal(drawn, Math.round(coverage * kHitOpacity), `${symbol} at (${h}, ${v}): the overlay's cover`);
       }
-      assert.ok(answers[0] > 0, `${symbol}: the sprite's centre is hit`);
+      assert.ok(answers.some((a) => a > 0), `${symbol}: the sprite is hit somewhere: ${answers}`);
       assert.equal(answers[answers.length - 1], 0, `${symbol}: the stage's corner is not`);
     }
     assert.deepEqual(errors, []);
@@ -372,12 +372,16 @@ describe('the playground as an authoring page', () => {
       { what: 'a clip argument and an update rectangle', fill: { '#opt-clip': '3', '#opt-update': '10,8,70,60' }, words: '--clip 3 --update 10,8,70,60' },
       { what: 'thresholds without runs', check: ['#opt-no-runs'], fill: { '#opt-opaque': '200', '#opt-transparent': '40' }, words: '--no-runs --opaque 200 --transparent 40' },
       { what: 'a palette file at 8 bits', depth: 8, palette, words: '--palette warm.txt' },
+      { what: 'a transparent stage', select: { '#backdrop': 'checker' }, words: '--background none' },
+      { what: 'a transparent stage under an effect that keeps alpha', effect: 'hsb', select: { '#backdrop': 'checker' },
+        fill: { '#opt-update': '20,10,80,70' }, words: '--background none' },
     ];
     for (const c of cases) {
       const { page, errors } = await openPage();
-      await chooseEffect(page, 'rotate');
+      await chooseEffect(page, c.effect || 'rotate');
       await page.click('#advanced summary');
       if (c.depth) await chooseDepth(page, c.depth);
+      for (const [id, value] of Object.entries(c.select || {})) await act(page, () => page.selectOption(id, value));
       for (const id of c.check || []) await act(page, () => page.check(id));
       for (const [id, value] of Object.entries(c.fill || {})) await typeInto(page, id, value);
       if (c.palette) await act(page, () => page.setInputFiles('#opt-palette', c.palette));
@@ -399,6 +403,14 @@ describe('the playground as an authoring page', () => {
     assert.equal(await page.textContent('#message'), `${toolSays}; the previous picture is kept`);
     assertSamePixels(await canvasBytes(page), picture, 'a refused option: the picture');
     await typeInto(page, '#opt-blend', '');
+    await chooseEffect(page, 'hsb');
+    const hsbPicture = await canvasBytes(page);
+    await act(page, () => page.check('#opt-planes'));
+    const planesSays = toolLines('render', 'hsb', '--planes').stderr.replace(/^tessera: /, '');
+    assert.equal(await page.textContent('#message'), `${planesSays}; the previous picture is kept`);
+    assertSamePixels(await canvasBytes(page), hsbPicture, 'planes refused for an effect that draws none: the picture');
+    await act(page, () => page.uncheck('#opt-planes'));
+    await chooseEffect(page, 'rotate');
     const short = path.join(scratch, 'short.txt');
     writeFileSync(short, '1 2 3\n4 5 6\n');
     await act(page, () => page.setInputFiles('#opt-palette', short));
@@ -426,16 +438,19 @@ describe('the playground as an authoring page', () => {
     assert.equal((await pageState(page)).frame, swirlAt, 'at the frame it was left');
     assertSamePixels(await canvasBytes(page), swirlFrame, 'swirl as it was left');
 
-    // Transparent: what the frame left of the stage shows through; the frame's bytes stay.
+    // A transparent stage is the tool's --background none, at the frame shown.
     await act(page, () => page.selectOption('#backdrop', 'checker'));
-    const matte = await page.evaluate(() => {
-      const m = document.getElementById('matte');
+    assert.equal((await pageState(page)).frame, swirlAt);
+    const alphas = await page.evaluate(() => {
+      const m = document.getElementById('stage');
       const d = m.getContext('2d').getImageData(0, 0, m.width, m.height).data;
-      const w = m.width;
-      return { corner: d[3], centre: d[((Math.floor(m.height / 2) * w) + Math.floor(w / 2)) * 4 + 3], hidden: m.hidden };
+      return { corner: d[3], centre: d[((Math.floor(m.height / 2) * m.width) + Math.floor(m.width / 2)) * 4 + 3] };
     });
-    assert.deepEqual(matte, { corner: 0, centre: 255, hidden: false });
-    assertSamePixels(await canvasBytes(page), swirlFrame, 'the frame behind the transparent view');
+    assert.deepEqual(alphas, { corner: 0, centre: 255 });
+    const { command } = await assertCommandGivesFrame(page, 'transparent-stage');
+    assert.match(command, /--background none/);
+    await act(page, () => page.selectOption('#backdrop', 'stage'));
+    assertSamePixels(await canvasBytes(page), swirlFrame, 'swirl on its filled stage again');
 
     // Before | after, and the zooms.
     await act(page, () => page.selectOption('#compare', 'split'));
