@@ -4,12 +4,11 @@
 // all nine effects are registered.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "host/registry.h"
 #include "tests/hardening/hardening-fixture.h"
+#include "tests/hardening/help-resource.h"
 
 namespace tessera::testing {
 namespace {
@@ -156,26 +155,6 @@ TEST_F(PackConformanceTest, RegisterWritesEveryEntryAndKeyInOrder) {
       }
     }
   }
-}
-
-// The help texts as the module carries them: the resource list's file for each id, its lines
-// ended by carriage returns, without a final line break.
-std::string HelpResource(std::int32_t id) {
-  std::ifstream list(std::string(TESSERA_SOURCE_DIR) + "/resources/CMakeLists.txt");
-  std::stringstream text;
-  text << list.rdbuf();
-  const std::regex entry("\"MDESCRIBE:" + std::to_string(id) + ":([^:]+):text\"");
-  std::smatch m;
-  const std::string all = text.str();
-  if (!std::regex_search(all, m, entry)) return "(no resource " + std::to_string(id) + ")";
-  std::ifstream file(std::string(TESSERA_SOURCE_DIR) + "/resources/" + m[1].str(), std::ios::binary);
-  std::stringstream body;
-  body << file.rdbuf();
-  std::string help = std::regex_replace(body.str(), std::regex("\r\n"), "\n");
-  if (!help.empty() && help.back() == '\n') help.pop_back();
-  for (char& c : help)
-    if (c == '\n') c = '\r';
-  return help;
 }
 
 TEST_F(PackConformanceTest, EveryEffectAnswersItsOwnNamesAndHelpText) {

@@ -1,0 +1,43 @@
+// The help texts as the module carries them, read from the source tree: a help file's
+// lines ended by carriage returns, without a final line break; and the file the resource
+// list names for a help text id.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace tessera::testing {
+
+inline std::string SourceFile(const std::string& relative) {
+  std::ifstream file(std::string(TESSERA_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream body;
+  body << file.rdbuf();
+  return body.str();
+}
+
+inline bool SourceFileExists(const std::string& relative) {
+  return std::ifstream(std::string(TESSERA_SOURCE_DIR) + "/" + relative, std::ios::binary).good();
+}
+
+// A help file (resources/help/NAME.txt, say) as the module answers it.
+inline std::string HelpFileAsCarried(const std::string& relative) {
+  std::string help = std::regex_replace(SourceFile(relative), std::regex("\r\n"), "\n");
+  if (!help.empty() && help.back() == '\n') help.pop_back();
+  for (char& c : help)
+    if (c == '\n') c = '\r';
+  return help;
+}
+
+// The resource list's file for help text `id`, as the module carries it.
+inline std::string HelpResource(std::int32_t id) {
+  const std::string all = SourceFile("resources/CMakeLists.txt");
+  const std::regex entry("\"MDESCRIBE:" + std::to_string(id) + ":([^:]+):text\"");
+  std::smatch m;
+  if (!std::regex_search(all, m, entry)) return "(no resource " + std::to_string(id) + ")";
+  return HelpFileAsCarried("resources/" + m[1].str());
+}
+
+}  // namespace tessera::testing
