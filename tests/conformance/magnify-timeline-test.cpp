@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "tests/conformance/magnify-reference.h"
+#include "tests/support/magnify-reference.h"
 #include "tests/conformance/swirl-magnify-slots.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"

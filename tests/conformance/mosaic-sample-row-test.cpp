@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/conformance/mosaic-reference.h"
+#include "tests/support/mosaic-reference.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/render-setup.h"
 

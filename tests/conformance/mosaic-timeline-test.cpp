@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/conformance/mosaic-reference.h"
+#include "tests/support/mosaic-reference.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/render-setup.h"
 

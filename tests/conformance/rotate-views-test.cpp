@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/conformance/rotate-reference.h"
+#include "tests/support/rotate-reference.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"

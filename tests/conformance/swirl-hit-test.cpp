@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "tests/conformance/swirl-reference.h"
+#include "tests/support/swirl-reference.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "tests/conformance/swirl-reference.h"
+#include "tests/support/swirl-reference.h"
 #include "tests/conformance/swirl-magnify-slots.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"

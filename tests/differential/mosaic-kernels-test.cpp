@@ -12,7 +12,7 @@
 
 #include "effects/pattern/format-key.h"
 #include "effects/pattern/mosaic-kernels.h"
-#include "tests/conformance/mosaic-reference.h"
+#include "tests/support/mosaic-reference.h"
 #include "tests/differential/pattern-parts.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"

@@ -18,7 +18,7 @@
 #include "host/host.h"
 #include "host/palette.h"
 #include "interface/kernel-dispatch.h"
-#include "tests/conformance/plasma-reference.h"
+#include "tests/support/plasma-reference.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"
 #include "tests/effects/plasma-test-support.h"

@@ -7,7 +7,7 @@
 
 #include "effects/texture/plasma-layers.h"
 #include "effects/texture/plasma-random.h"
-#include "tests/conformance/plasma-reference.h"
+#include "tests/support/plasma-reference.h"
 #include "tests/effects/plasma-test-support.h"
 
 namespace tessera::testing {

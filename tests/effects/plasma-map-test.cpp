@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "effects/texture/plasma-map.h"
-#include "tests/conformance/plasma-reference.h"
+#include "tests/support/plasma-reference.h"
 #include "tests/effects/plasma-test-support.h"
 #include "tools/plasma-map-generator.h"
 

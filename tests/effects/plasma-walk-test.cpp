@@ -7,7 +7,7 @@
 #include <random>
 
 #include "effects/texture/plasma-walk.h"
-#include "tests/conformance/plasma-reference.h"
+#include "tests/support/plasma-reference.h"
 #include "tests/effects/plasma-test-support.h"
 
 namespace tessera::testing {

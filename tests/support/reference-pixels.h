@@ -55,29 +55,36 @@ inline void WritePixel(host::Image& image, int x, int y, Channels c, const Inver
 inline int Mix(int d, int c, int w) { return d + (((c - d) * w) >> 8); }
 
 struct Compositing {
-  Family family;
-  int level, opaque, transparent;
+  Family family = Family::kWholeSprite;
+  int level = 255, opaque = 255, transparent = 0;
 };
 
-// The new colour c of a pixel with alpha a, composited into `out` by the family's rule. The
-// whole-sprite family classes alpha as the host's run list does: 0, 1..254, 255.
-inline void Composite(host::Image& out, int x, int y, Channels c, int a, const Compositing& k,
-                      const InversePalette& palette) {
-  int w = -1;  // -1: c is written as it is
+// What a family's rule does with a pixel of alpha `a`: leaves it alone, writes the new
+// colour as it is, or blends it by the weight returned. The whole-sprite family classes
+// alpha as the host's run list does: 0, 1..254, 255.
+constexpr int kLeftAlone = -2;
+constexpr int kWrittenAsIs = -1;
+inline int WeightOf(int a, const Compositing& k) {
+  const int scaled = k.level == 255 ? a : (a * k.level) >> 8;
   switch (k.family) {
     case Family::kCopy:
-      if (a <= k.transparent) return;
-      break;
+      return a <= k.transparent ? kLeftAlone : kWrittenAsIs;
     case Family::kPerPixel:
-      if (a <= k.transparent) return;
-      if (!(a >= k.opaque && k.level == 255)) w = k.level == 255 ? a : (a * k.level) >> 8;
-      break;
+      if (a <= k.transparent) return kLeftAlone;
+      return a >= k.opaque && k.level == 255 ? kWrittenAsIs : scaled;
     case Family::kWholeSprite:
-      if (a == 0) return;
-      if (a < 255 || k.level != 255) w = k.level == 255 ? a : (a * k.level) >> 8;
-      break;
+      if (a == 0) return kLeftAlone;
+      return a == 255 && k.level == 255 ? kWrittenAsIs : scaled;
   }
-  if (w >= 0) {
+  return kLeftAlone;
+}
+
+// The new colour c of a pixel with alpha a, composited into `out` by the family's rule.
+inline void Composite(host::Image& out, int x, int y, Channels c, int a, const Compositing& k,
+                      const InversePalette& palette) {
+  const int w = WeightOf(a, k);
+  if (w == kLeftAlone) return;
+  if (w != kWrittenAsIs) {
     const Channels d = ReadPixel(out, x, y, palette);
     c = {Mix(d.r, c.r, w), Mix(d.g, c.g, w), Mix(d.b, c.b, w)};
   }
