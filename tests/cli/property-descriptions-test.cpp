@@ -84,19 +84,27 @@ TEST_F(Descriptions, DefaultsLieInTheirBoundsAndSymbols) {
       const PropertyDescription& p = sheets[s].properties[i];
       const std::string where = std::string(sheets[s].effect) + " #" + p.name;
       const std::string fallback = p.defaultValue;
-      if (p.hasMin && p.hasMax) EXPECT_LE(p.min, p.max) << where;
+      if (p.hasMin && p.hasMax) {
+        EXPECT_LE(p.min, p.max) << where;
+      }
       if (fallback.empty()) continue;
       if (cli::ReadType(p) == "integer") {
         const long long value = std::stoll(fallback);
-        if (p.hasMin) EXPECT_GE(value, p.min) << where;
-        if (p.hasMax) EXPECT_LE(value, p.max) << where;
+        if (p.hasMin) {
+          EXPECT_GE(value, p.min) << where;
+        }
+        if (p.hasMax) {
+          EXPECT_LE(value, p.max) << where;
+        }
       }
       if (std::string(p.type) == "symbol") {
         ASSERT_EQ(fallback[0], '#') << where;
         const std::vector<std::string> symbols = cli::SymbolsOf(p);
         EXPECT_NE(std::find(symbols.begin(), symbols.end(), fallback.substr(1)), symbols.end()) << where;
       }
-      if (std::string(p.type) == "point") EXPECT_EQ(fallback.rfind("point(", 0), 0u) << where;
+      if (std::string(p.type) == "point") {
+        EXPECT_EQ(fallback.rfind("point(", 0), 0u) << where;
+      }
     }
 }
 
@@ -123,8 +131,12 @@ TEST_F(Descriptions, HelpTextsAgreeWithTheDescriptions) {
     for (std::size_t i = 0; i < sheet->propertyCount; ++i) {
       const PropertyDescription& p = sheet->properties[i];
       const std::string name = std::string("#") + p.name;
-      if (!p.noEffect) EXPECT_EQ(listed.count(p.name), 1u) << e.symbol << ": " << name << " is not in the help's table";
-      if (p.noEffect) EXPECT_NE(help.find(name), std::string::npos) << e.symbol << ": " << name << " is not mentioned";
+      if (!p.noEffect) {
+        EXPECT_EQ(listed.count(p.name), 1u) << e.symbol << ": " << name << " is not in the help's table";
+      }
+      if (p.noEffect) {
+        EXPECT_NE(help.find(name), std::string::npos) << e.symbol << ": " << name << " is not mentioned";
+      }
       if (!p.noEffect && *p.defaultValue != '\0') {
         const std::regex item(name + " " + std::regex_replace(p.defaultValue, std::regex(R"([()#.])"), R"(\$&)") +
                               "[,.]");

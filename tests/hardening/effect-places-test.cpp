@@ -1,7 +1,7 @@
 // Every effect the module registers appears in every place the pack lists its effects: the
 // class table, its help text (answered, and a file of its own named by the resource list),
-// the tool's showcases and the hardening suite's pack table. An effect added to the
-// module and forgotten in one of them fails here, naming the place.
+// its property description, the tool's showcases and the hardening suite's pack table. An
+// effect added to the module and forgotten in one of them fails here, naming the place.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -64,7 +64,9 @@ const Place kPlaces[] = {
     {"its own help file, resources/help/<symbol>.txt",
      [](const Effect& e) { return SourceFileExists("resources/help/" + e.symbol + ".txt"); }},
     {"the help-text row of resources/CMakeLists.txt naming that file",
-     [](const Effect& e) { return e.help == HelpFileAsCarried("resources/help/" + e.symbol + ".txt"); }},
+     [](const Effect& e) { return bool(IsHelpOf(e.help, HelpFileAsCarried("resources/help/" + e.symbol + ".txt"))); }},
+    {"its property description, resources/help/<symbol>.json",
+     [](const Effect& e) { return SourceFileExists("resources/help/" + e.symbol + ".json"); }},
     {"the tool's showcases (cli/showcases.cpp)",
      [](const Effect& e) {
        for (const cli::Showcase& s : cli::Showcases())

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace tessera::testing {
 
 inline std::string SourceFile(const std::string& relative) {
@@ -38,6 +40,29 @@ inline std::string HelpResource(std::int32_t id) {
   std::smatch m;
   if (!std::regex_search(all, m, entry)) return "(no resource " + std::to_string(id) + ")";
   return HelpFileAsCarried("resources/" + m[1].str());
+}
+
+// Whether `help`, as an instance answers it, is the help file `file` (as carried): the build
+// writes the defaults of the property description beside the file in place of its
+// @DEFAULTS@ line; everything else is the file's text.
+inline ::testing::AssertionResult IsHelpOf(const std::string& help, const std::string& file) {
+  const std::string mark = "@DEFAULTS@";
+  const std::string defaults = "  Defaults: ";
+  const std::size_t at = file.find(mark);
+  if (at == std::string::npos) {
+    if (help == file) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the help text is not the file's:\n" << help << "\n---\n" << file;
+  }
+  const std::string before = file.substr(0, at), after = file.substr(at + mark.size());
+  if (help.size() < before.size() + after.size())
+    return ::testing::AssertionFailure() << "the help text is shorter than the file's text around " << mark;
+  if (help.compare(0, before.size(), before) != 0)
+    return ::testing::AssertionFailure() << "the help text differs from the file's before " << mark;
+  if (help.compare(help.size() - after.size(), after.size(), after) != 0)
+    return ::testing::AssertionFailure() << "the help text differs from the file's after " << mark;
+  if (help.compare(before.size(), defaults.size(), defaults) != 0)
+    return ::testing::AssertionFailure() << mark << " is not replaced by a line beginning \"" << defaults << "\"";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace tessera::testing
