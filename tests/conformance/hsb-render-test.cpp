@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "tests/support/format-tables.h"
 #include "tests/support/hsb-reference.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"

@@ -6,10 +6,11 @@
 #include <random>
 #include <string>
 
+#include "tests/support/format-tables.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
-#include "tests/support/rgb-reference.h"
 #include "tests/support/render-setup.h"
+#include "tests/support/rgb-reference.h"
 
 namespace tessera::testing {
 namespace {

@@ -17,6 +17,7 @@
 #include "tests/differential/each-instruction-set.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"
+#include "tests/support/format-tables.h"
 
 namespace tessera::testing::differential {
 namespace {

@@ -18,10 +18,11 @@
 #include "host/host.h"
 #include "host/palette.h"
 #include "interface/kernel-dispatch.h"
-#include "tests/support/plasma-reference.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"
 #include "tests/effects/plasma-test-support.h"
+#include "tests/support/format-tables.h"
+#include "tests/support/plasma-reference.h"
 
 namespace tessera::testing::differential {
 namespace {

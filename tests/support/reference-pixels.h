@@ -135,30 +135,4 @@ inline void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 inline const host::ImageFormat k32{32, 4, 0}, k24{24, 3, 2}, k16{16, 2, 0}, k16Wide{16, 3, 0},
     k16Wide4{16, 4, 1}, k8{8, 1, 3}, k8Wide{8, 3, 0}, k8Wide4{8, 4, 0};
 
-// Every colour view format in every family, with the destination each family draws into
-// (the copy family into an unpacked stage in the colour's precision).
-inline std::vector<FormatCase> RecolourFormatCases() {
-  return {
-      {"32 per-pixel", k32, k32, Family::kPerPixel},
-      {"24 per-pixel", k24, k24, Family::kPerPixel},
-      {"16 per-pixel", k16, k16, Family::kPerPixel},
-      {"16 wide colour per-pixel", k16, k16Wide, Family::kPerPixel},
-      {"16 wide colour, wide stage per-pixel", k16Wide4, k16Wide4, Family::kPerPixel},
-      {"8 per-pixel", k8, k8, Family::kPerPixel},
-      {"8 wide colour per-pixel", k8, k8Wide, Family::kPerPixel},
-      {"32 whole-sprite", k32, k32, Family::kWholeSprite},
-      {"24 whole-sprite", k24, k24, Family::kWholeSprite},
-      {"16 whole-sprite", k16, k16, Family::kWholeSprite},
-      {"16 wide colour whole-sprite", k16, k16Wide, Family::kWholeSprite},
-      {"8 whole-sprite", k8, k8, Family::kWholeSprite},
-      {"8 wide colour whole-sprite", k8, k8Wide4, Family::kWholeSprite},
-      {"32 copy", k32, k32, Family::kCopy},
-      {"24 copy", k24, k24, Family::kCopy},
-      {"16 copy", k16Wide, k16, Family::kCopy},
-      {"16 wide copy", k16Wide, k16Wide, Family::kCopy},
-      {"8 copy", k8Wide, k8, Family::kCopy},
-      {"8 wide copy", k8Wide4, k8Wide, Family::kCopy},
-  };
-}
-
 }  // namespace tessera::testing::reference
