@@ -20,8 +20,7 @@ namespace px = reference;
 using reference::RgbReference;
 
 inline px::Channels HsbReference(px::Channels c, const hsb_reference::Adjust& a, bool fiveBit) {
-  const hsb_reference::Colour n =
-      fiveBit ? hsb_reference::Recolour5({c.r, c.g, c.b}, a) : hsb_reference::Recolour8({c.r, c.g, c.b}, a);
+  const hsb_reference::Colour n = hsb_reference::Recolour({c.r, c.g, c.b}, a, fiveBit);
   return {n.r, n.g, n.b};
 }
 
