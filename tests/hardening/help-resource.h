@@ -43,11 +43,11 @@ inline std::string HelpResource(std::int32_t id) {
 }
 
 // Whether `help`, as an instance answers it, is the help file `file` (as carried): the build
-// writes the defaults of the property description beside the file in place of its
-// @DEFAULTS@ line; everything else is the file's text.
+// writes the table of properties from the description beside the file in place of its
+// @PROPERTIES@ line; everything else is the file's text.
 inline ::testing::AssertionResult IsHelpOf(const std::string& help, const std::string& file) {
-  const std::string mark = "@DEFAULTS@";
-  const std::string defaults = "  Defaults: ";
+  const std::string mark = "@PROPERTIES@";
+  const std::string table = "  name";
   const std::size_t at = file.find(mark);
   if (at == std::string::npos) {
     if (help == file) return ::testing::AssertionSuccess();
@@ -60,8 +60,8 @@ inline ::testing::AssertionResult IsHelpOf(const std::string& help, const std::s
     return ::testing::AssertionFailure() << "the help text differs from the file's before " << mark;
   if (help.compare(help.size() - after.size(), after.size(), after) != 0)
     return ::testing::AssertionFailure() << "the help text differs from the file's after " << mark;
-  if (help.compare(before.size(), defaults.size(), defaults) != 0)
-    return ::testing::AssertionFailure() << mark << " is not replaced by a line beginning \"" << defaults << "\"";
+  if (help.compare(before.size(), table.size(), table) != 0)
+    return ::testing::AssertionFailure() << mark << " is not replaced by a table beginning \"" << table << "\"";
   return ::testing::AssertionSuccess();
 }
 
