@@ -15,6 +15,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "compositing/kernel-tier.h"
 #include "compositing/pixel-formats.h"
 #include "compositing/span-kernels.h"
 #include "interface/inverse-palette.h"
@@ -63,6 +64,7 @@ class ResampleSink {
       : palette_(palette), level_(level), opaque_(opaque), transparent_(transparent), spans_(SpanLevel(level)) {
     if constexpr (Dst::kNeedsPalette) lanes::PaletteLanes(*palette, paletteLanes_);
     context_ = {BestLaneIsa(), dStep, kLaneBytes, palette, paletteLanes_};
+    NoteKernelTier(spans_ ? KernelTierKind::kConvertedSpans : KernelTierKind::kPlain, context_.isa);
     // a >= opaque is a > opaque - 1; an opaque threshold of 0 or less makes every pixel opaque.
     const std::int32_t opaqueBelow = opaque <= 0 ? -1 : opaque - 1;
     rule_ = {lanes::ClampedBound(transparent), lanes::ClampedBound(opaqueBelow),
@@ -108,7 +110,9 @@ class ResamplePlaneSink {
         colourStep_(colourStep),
         alphaStep_(alphaStep),
         // Written unblended: weight 256 above the threshold, 0 (kept) at or below it.
-        rule_{lanes::ClampedBound(transparent), -1, kOpaqueLevel, true} {}
+        rule_{lanes::ClampedBound(transparent), -1, kOpaqueLevel, true} {
+    NoteKernelTier(KernelTierKind::kConvertedSpans, isa_);
+  }
 
   void Write(std::uint8_t* colourPlane, std::uint8_t* alphaPlane, const Lane* colour, const std::uint8_t* coverage,
              std::int32_t n) {
