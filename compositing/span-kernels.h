@@ -152,15 +152,18 @@ struct Words555As {
   }
 };
 using Words555 = Words555As<lanes::To555>;
+// Indices through the palette's lanes and the inverse table (gathered natively with AVX2).
 struct Indices {
   static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
-    lanes::FromIndices(d, s.dStep, s.paletteLanes, buffer, n);
+    lanes::FromIndices(s.isa, d, s.dStep, s.paletteLanes, buffer, n);
   }
   static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
                   std::int32_t n) {
-    lanes::ToIndices(buffer, touched, *s.palette, d, s.dStep, n);
+    lanes::ToIndices(s.isa, buffer, touched, *s.palette, d, s.dStep, n);
   }
 };
+// One destination layer for every walk and sink that blends lanes: the recolouring span
+// walkers and the resampling sinks alike (resample-spans.h adds the unmasked words).
 template <>
 struct SpanDest<Dest555> : SpanDestThroughLanes<Words555> {};
 template <>

@@ -217,5 +217,26 @@ TESSERA_AVX2_FUNCTION inline std::int32_t ToIndicesAvx2(const std::uint8_t* lane
 }
 #endif
 
+// The palette lanes of n indices `step` apart, and the inverse table's indices of the touched
+// lanes, by the instruction set: indices one byte apart take the AVX2 gathers.
+inline void FromIndices(LaneIsa isa, const std::uint8_t* p, std::int32_t step, const Lane* table, std::uint8_t* out,
+                        std::int32_t n) {
+  std::int32_t i = 0;
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2 && step == 1) i = FromIndicesAvx2(p, table, out, n);
+#endif
+  (void)isa;
+  FromIndices(p + static_cast<std::ptrdiff_t>(i) * step, step, table, out + kLaneBytes * i, n - i);
+}
+inline void ToIndices(LaneIsa isa, const std::uint8_t* lanes, const std::uint8_t* touched,
+                      const InversePalette& palette, std::uint8_t* p, std::int32_t step, std::int32_t n) {
+  std::int32_t i = 0;
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2 && step == 1) i = ToIndicesAvx2(lanes, touched, palette, p, n);
+#endif
+  (void)isa;
+  ToIndices(lanes + kLaneBytes * i, touched + i, palette, p + static_cast<std::ptrdiff_t>(i) * step, step, n - i);
+}
+
 }  // namespace lanes
 }  // namespace tessera
