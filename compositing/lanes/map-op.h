@@ -65,6 +65,7 @@ inline void MapOp(LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_
 #if defined(__SSE2__)
   if (isa != LaneIsa::kScalar) return MapOpSse2(op, in, out, n);
 #endif
+  (void)isa;  // without vector bodies every set is the scalar one
   MapOpScalar(op, in, out, 0, n);
 }
 
