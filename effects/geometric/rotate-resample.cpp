@@ -200,7 +200,7 @@ ErrorCode RotateEffect::Draw(RotateEffect& e, const RenderRequest& r) {
   Rect target;
   target.IntersectionOf(*r.update, r.destination->bounds);
   if (target.area == 0) return kOk;
-  const TurnKernels kernels = ViewsMeet(*r.destination, *colour) ? TurnKernels::kPlain : TurnKernels::kSpans;
+  const KernelPath kernels = ViewsMeet(*r.destination, *colour) ? KernelPath::kPlain : KernelPath::kSpans;
   const TurnKernelChoice choice = SelectTurnKernel(interpolate, *r.destination, *colour, r.palette, kernels);
   if (choice.kernel == nullptr) return kOk;
   PixelView part(*r.destination, target);
@@ -243,7 +243,7 @@ ErrorCode RotateEffect::DrawPlanes(RotateEffect& e, const PlaneRequest& r) {
     const bool sameCut = inColour.area != 0 && inColour.width == inAlpha.width && inColour.height == inAlpha.height &&
                          static_cast<std::int64_t>(inAlpha.left) + plane.left == inColour.left &&
                          static_cast<std::int64_t>(inAlpha.top) + plane.top == inColour.top;
-    const TurnKernels kernels = ViewsMeet(*r.colourPlane, views.Colour()) ? TurnKernels::kPlain : TurnKernels::kSpans;
+    const KernelPath kernels = ViewsMeet(*r.colourPlane, views.Colour()) ? KernelPath::kPlain : KernelPath::kSpans;
     const TurnPlaneKernelChoice choice =
         SelectTurnPlaneKernel(interpolate, *r.colourPlane, views.Colour(), r.palette, kernels);
     if (sameCut && choice.kernel != nullptr) {
