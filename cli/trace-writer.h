@@ -4,7 +4,9 @@
 // Rectangles are [l, t, r, b]; host values are written as JSON: integers and floats as
 // numbers (a float that is not finite as null), points as [h, v], rectangles as
 // [l, t, r, b], symbols as "#name", strings as strings, lists as arrays and property
-// lists as objects keyed by the key's Lingo text.
+// lists as objects keyed by the key's Lingo text. Every line is valid JSON whatever bytes a
+// text holds: control characters are written as \u00XX and each byte that is not part of
+// well-formed UTF-8 as \ufffd (the replacement character); valid UTF-8 is kept as it is.
 #pragma once
 
 #include <string>
