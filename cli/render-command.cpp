@@ -59,8 +59,9 @@ bool AsksForHelp(const std::vector<std::string>& args) {
 
 host::PreviewSetup SetupFrom(const RenderOptions& options) {
   host::PreviewSetup setup;
-  setup.sprite = options.spritePath ? ReadPng(*options.spritePath, kMaxImageSide) : host::SampleSprite();
-  if (options.stagePath) setup.stage = ReadPng(*options.stagePath, kMaxImageSide);
+  setup.sprite = options.spritePath ? ReadPng(*options.spritePath, kMaxImageSide, options.memoryLimit)
+                                    : host::SampleSprite();
+  if (options.stagePath) setup.stage = ReadPng(*options.stagePath, kMaxImageSide, options.memoryLimit);
   if (options.stageSize) {
     setup.stageWidth = options.stageSize->width;
     setup.stageHeight = options.stageSize->height;
@@ -84,7 +85,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   const OutPattern pattern(options.outPattern, options.settings.frames);
   if (pattern.Animation() && !GifAvailable())
     throw UsageError("--out " + options.outPattern + ": this build writes no GIF; write PNG frames instead");
-  std::unique_ptr<host::Host> host = OpenHost();
+  std::unique_ptr<host::Host> host = OpenHost(options.memoryLimit);
   const host::EffectDescription& effect = RequireEffect(*host, options.effect);
   const host::PreviewSetup setup = SetupFrom(options);
 
@@ -124,8 +125,13 @@ std::string RenderHelp() {
                                     : "not in this build (giflib has no Win32 build on Debian);\n"
                                       "write PNG frames.\n") +
          "\n"
+         "Memory: the effects' allocations through the host are held to --memory-limit (an effect\n"
+         "refused memory answers its out-of-memory error, 0x80040002); a sprite or stage whose\n"
+         "copies in a run would need more is refused by its declared size before it is decoded.\n"
+         "\n"
          "Exit status: 0 done; 1 an effect answered an error code (shown in the trace and on\n"
-         "standard error; the frames are still written); 2 bad input (nothing is written).\n"
+         "standard error; the frames are still written); 2 bad input, or output that could not be\n"
+         "written (nothing is written); 3 the tool itself ran out of memory.\n"
          "\n"
          "Example:\n"
          "  tessera render swirl --frames 30 --props \"[#animMode: #range, #numFrames: 30,\n"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/option-values.h"
+#include "cli/read-limits.h"
 #include "host/frame-driver.h"
 
 namespace tessera::cli {
@@ -30,6 +31,7 @@ struct RenderOptions {
   std::vector<host::FrameAction> actions;  // in command-line order
   host::FrameSettings settings;
   std::string outPattern = kDefaultOutPattern;
+  std::uint64_t memoryLimit = kDefaultMemoryLimit;
   bool trace = false;
 };
 

@@ -5,6 +5,7 @@
 #include "cli/demo-command.h"
 #include "cli/info-commands.h"
 #include "cli/render-command.h"
+#include "cli/read-limits.h"
 #include "cli/usage-error.h"
 
 namespace tessera::cli {
@@ -77,7 +78,9 @@ std::string ToolHelp() {
       "\n"
       "tessera help EFFECT shows an effect's properties and functions; tessera help render\n"
       "lists the render options. Exit status: 0 done, 1 an effect answered an error code,\n"
-      "2 bad input (one line on standard error, nothing written).\n"
+      "2 bad input or output that could not be written (one line on standard error), 3 out of\n"
+      "memory. The effects may allocate " + std::string(kDefaultMemoryLimitText) +
+      " through the host (render --memory-limit changes it).\n"
       "\n"
       "Examples:\n"
       "  tessera list\n"
