@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <fcntl.h>
 #include <fstream>
@@ -40,13 +41,33 @@ std::vector<std::string> ToolRun::ErrLines() const { return Lines(err); }
 
 std::string ToolPath() { return host::ProgramFolder() + "tessera"; }
 
-ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder) {
+constexpr const char* kToolUnderTest = "TESSERA_TOOL_UNDER_TEST";
+
+bool TestingAnotherBuild() {
+  const char* other = std::getenv(kToolUnderTest);
+  return other != nullptr && *other != '\0';
+}
+
+std::vector<std::string> ToolCommand() {
+  if (!TestingAnotherBuild()) return {ToolPath()};
+  std::vector<std::string> words(1);
+  for (const char* c = std::getenv(kToolUnderTest); *c != '\0'; ++c) {
+    if (*c == ';')
+      words.emplace_back();
+    else
+      words.back() += *c;
+  }
+  return words;
+}
+
+ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
+                   const RunSettings& settings) {
   // The captured streams live outside the work folder, so that a test sees only what the
   // tool wrote there.
   ScratchFolder capture;
   const std::string outPath = capture.File("stdout"), errPath = capture.File("stderr");
 
-  std::vector<std::string> words = {ToolPath()};
+  std::vector<std::string> words = ToolCommand();
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
@@ -55,11 +76,18 @@ ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string stdoutPath = settings.stdoutPath.empty() ? outPath : settings.stdoutPath;
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  environment.insert(environment.end(), settings.environment.begin(), settings.environment.end());
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
 

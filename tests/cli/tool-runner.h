@@ -19,7 +19,19 @@ struct ToolRun {
 // The tool beside the test program.
 std::string ToolPath();
 
-ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+// The words that start the tool under test: those of TESSERA_TOOL_UNDER_TEST, separated by
+// ';' (e.g. a wine runner, its prefix and tessera.exe), or the tool beside the test program.
+std::vector<std::string> ToolCommand();
+// TESSERA_TOOL_UNDER_TEST names another build of the tool (the Win32 one under wine).
+bool TestingAnotherBuild();
+
+struct RunSettings {
+  std::string stdoutPath;                // empty: captured into ToolRun::out
+  std::vector<std::string> environment;  // NAME=value added to the tool's environment
+};
+
+ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
+                   const RunSettings& settings = {});
 
 // A fresh empty folder for one test, removed with everything in it at the end.
 class ScratchFolder {
