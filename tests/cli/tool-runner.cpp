@@ -67,7 +67,9 @@ ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::
   ScratchFolder capture;
   const std::string outPath = capture.File("stdout"), errPath = capture.File("stderr");
 
-  std::vector<std::string> words = ToolCommand();
+  std::vector<std::string> words = settings.prefix;
+  const std::vector<std::string> tool = ToolCommand();
+  words.insert(words.end(), tool.begin(), tool.end());
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());

@@ -28,6 +28,7 @@ bool TestingAnotherBuild();
 struct RunSettings {
   std::string stdoutPath;                // empty: captured into ToolRun::out
   std::vector<std::string> environment;  // NAME=value added to the tool's environment
+  std::vector<std::string> prefix;       // a program that starts the tool (prlimit ...)
 };
 
 ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
