@@ -74,7 +74,8 @@ host::RgbaPicture DecodePng(const std::string& name, const std::vector<std::uint
   Reader reader{bytes.data(), bytes.size(), 0, {}};
   if (Decode(reader, header, rows.data())) return picture;
   if (std::strstr(reader.message, "memory") != nullptr) throw std::bad_alloc();
-  throw UsageError(name + ": " + (reader.message[0] != '\0' ? reader.message : "the image data is corrupt"));
+  throw UsageError(name + ": the image data is corrupt" +
+                   (reader.message[0] != '\0' ? std::string(" (") + reader.message + ")" : std::string()));
 }
 
 }  // namespace tessera::cli

@@ -14,9 +14,10 @@ constexpr const char* kDefaultMemoryLimitText = "1G";
 // A palette file: 256 lines of "RRR GGG BBB" with room for comments.
 constexpr std::uint64_t kMaxPaletteFileBytes = 16 * 1024;
 
-// A run holds about this many picture-sized images at once (the decoded picture, the stage,
-// the colour view, a frame's destination, the frame read back, the frame being encoded), so
-// a picture may decode to at most the budget over this.
+// The picture-sized images a run holds at once, counted with headroom: the colour and alpha
+// views, the stage, a frame's destination while it is read back, the frame and its RGB copy
+// being encoded (4.8 measured for a 4096-pixel square sprite and stage). A picture whose
+// RGBA bytes times this exceed the budget is refused before it is decoded.
 constexpr std::uint64_t kPictureCopies = 6;
 
 }  // namespace tessera::cli

@@ -87,11 +87,11 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     throw UsageError("--out " + options.outPattern + ": this build writes no GIF; write PNG frames instead");
   std::unique_ptr<host::Host> host = OpenHost(options.memoryLimit);
   const host::EffectDescription& effect = RequireEffect(*host, options.effect);
-  const host::PreviewSetup setup = SetupFrom(options);
+  host::PreviewSetup setup = SetupFrom(options);
 
   OutputFiles files;
   RenderObserver observer(options, pattern, files, out, err);
-  const host::PreviewResult result = host::RunPreview(*host, effect.symbol, setup, observer);
+  const host::PreviewResult result = host::RunPreview(*host, effect.symbol, std::move(setup), observer);
   if (result.createError != kOk) {
     err << "tessera: cannot create " << effect.symbol << ": the module answered "
         << DescribeError(result.createError) << "\n";

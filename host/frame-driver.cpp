@@ -152,13 +152,20 @@ class FrameRenderer {
   FrameRenderer(const FrameScene& scene, const FrameSettings& settings)
       : scene_(scene), settings_(settings), record_(settings), runs_(BuildRunList(scene.alpha)) {}
 
-  // Draws frame `frame`; reports the render and hands the picture to the observer.
+  // Draws frame `frame`; reports the render and hands the picture to the observer, once the
+  // images it was drawn in are freed (a frame's memory is then the picture and its encoding).
   void Draw(EffectInstance& effect, std::int32_t frame, CallLog& log, FrameObserver& observer) {
+    HostCall call;
+    const RgbaPicture picture = Render(effect, frame, call);
+    log.Report(std::move(call));
+    observer.OnFrame(frame, picture);
+  }
+
+ private:
+  RgbaPicture Render(EffectInstance& effect, std::int32_t frame, HostCall& call) {
     Rect update = settings_.update ? *settings_.update : scene_.stage.View().bounds;
     record_.Clear();
     const RunCount* runs = settings_.useRuns ? runs_.data() : nullptr;
-    HostCall call;
-    RgbaPicture picture;
     if (settings_.planes) {
       Image colourPlane(scene_.stage.Width(), scene_.stage.Height(),
                         ImageFormat{scene_.stage.Format().depth, kColourPlaneBytes, 0});
@@ -171,23 +178,18 @@ class FrameRenderer {
       AddRectangles(call, update);
       call.fields.push_back({"planeBox", record_.Slot(SpriteRecord::kPlaneBoxSlot)});
       call.fields.push_back({"changed", ChangedPlanePixels(colourPlane, alphaPlane)});
-      picture = ReadPlanes(colourPlane, alphaPlane, *scene_.palette);
-    } else {
-      std::unique_ptr<Image> destination = CopyImage(scene_.stage);
-      const ErrorCode error = effect.Ops().Render(
-          effect.Interface(), &destination->View(), &scene_.colour.View(), &update, &scene_.alpha.View(),
-          runs, scene_.palette, settings_.blendLevel, kDrawFlag, settings_.clip, settings_.copyFlag,
-          &record_.record);
-      call = Answered(frame, "Render", error);
-      AddRectangles(call, update);
-      call.fields.push_back({"changed", ChangedPixels(scene_.stage, *destination)});
-      picture = ReadColours(*destination, *scene_.palette);
+      return ReadPlanes(colourPlane, alphaPlane, *scene_.palette);
     }
-    log.Report(std::move(call));
-    observer.OnFrame(frame, picture);
+    std::unique_ptr<Image> destination = CopyImage(scene_.stage);
+    const ErrorCode error = effect.Ops().Render(
+        effect.Interface(), &destination->View(), &scene_.colour.View(), &update, &scene_.alpha.View(), runs,
+        scene_.palette, settings_.blendLevel, kDrawFlag, settings_.clip, settings_.copyFlag, &record_.record);
+    call = Answered(frame, "Render", error);
+    AddRectangles(call, update);
+    call.fields.push_back({"changed", ChangedPixels(scene_.stage, *destination)});
+    return ReadColours(*destination, *scene_.palette);
   }
 
- private:
   void AddRectangles(HostCall& call, const Rect& update) const {
     call.fields.push_back({"update", EdgesOf(update)});
     call.fields.push_back({"box", record_.Slot(SpriteRecord::kBoxSlot)});
