@@ -33,6 +33,8 @@ struct RenderOptions {
   std::string outPattern = kDefaultOutPattern;
   std::uint64_t memoryLimit = kDefaultMemoryLimit;
   bool trace = false;
+  bool strict = false;                    // warnings are errors
+  std::vector<std::string> callEffects;   // the effect symbols that --call texts name
 };
 
 // The words after `render`: the effect's name and the options, in any order.
