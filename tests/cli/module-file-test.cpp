@@ -24,12 +24,13 @@ std::filesystem::path ModuleOfTheTool() {
 
 struct Cut {
   const char* name;
-  double keep;  // the share of the file kept
+  std::size_t keep;  // bytes kept: all within the code the loader maps (a megabyte or more in
+                     // every build; what follows it, such as debug information, is not mapped)
 };
 
 void PrintTo(const Cut& c, std::ostream* out) { *out << c.name; }
 
-const Cut kCuts[] = {{"headers_only", 0.002}, {"a_tenth", 0.1}, {"half", 0.5}, {"most", 0.9}};
+const Cut kCuts[] = {{"header", 64}, {"first_page", 4096}, {"64_kib", 64 * 1024}, {"1_mib", 1024 * 1024}};
 
 class ModuleCutShort : public ::testing::TestWithParam<Cut> {};
 
@@ -38,7 +39,8 @@ TEST_P(ModuleCutShort, IsRefusedWithOneLine) {
   std::ifstream in(ModuleOfTheTool(), std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(bytes.empty()) << ModuleOfTheTool();
-  bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * GetParam().keep));
+  ASSERT_GT(bytes.size(), GetParam().keep);
+  bytes.resize(GetParam().keep);
   const std::string cut = folder.File("cut-module");
   std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
