@@ -69,6 +69,14 @@ std::string Printable(const std::uint8_t* type) {
 
 }  // namespace
 
+void CheckPictureBudget(const std::string& what, std::uint64_t width, std::uint64_t height,
+                        std::uint64_t memoryLimit) {
+  const std::uint64_t needed = width * height * kRgbaBytes * kPictureCopies;
+  if (needed > memoryLimit)
+    throw UsageError(what + ": a run with it needs about " + DescribeBytes(needed) + ", more than the memory limit of " +
+                     DescribeBytes(memoryLimit) + " (--memory-limit)");
+}
+
 std::uint64_t MaxPngFileBytes(std::int32_t width, std::int32_t height) {
   const std::uint64_t raw =
       static_cast<std::uint64_t>(height) * (1 + static_cast<std::uint64_t>(width) * kMaxBytesPerPixel);
@@ -98,10 +106,7 @@ PngHeader ReadPngHeader(const std::string& name, const std::vector<std::uint8_t>
   const std::string sides = std::to_string(width) + "x" + std::to_string(height);
   if (width > static_cast<std::uint32_t>(maxSide) || height > static_cast<std::uint32_t>(maxSide))
     throw UsageError(name + " is " + sides + ", larger than " + std::to_string(maxSide) + " pixels on a side");
-  const std::uint64_t needed = std::uint64_t{width} * height * kRgbaBytes * kPictureCopies;
-  if (needed > memoryLimit)
-    throw UsageError(name + " is " + sides + ": a run with it needs about " + DescribeBytes(needed) +
-                     ", more than the memory limit of " + DescribeBytes(memoryLimit) + " (--memory-limit)");
+  CheckPictureBudget(name + " is " + sides, width, height, memoryLimit);
   header.width = static_cast<std::int32_t>(width);
   header.height = static_cast<std::int32_t>(height);
   return header;

@@ -27,6 +27,11 @@ PngHeader ReadPngHeader(const std::string& name, const std::vector<std::uint8_t>
 // one is needed, and an end chunk; UsageError naming the first fault otherwise.
 void CheckPngChunks(const std::string& name, const std::vector<std::uint8_t>& bytes, const PngHeader& header);
 
+// UsageError starting with `what` when a picture of this size, times the copies a run holds
+// (kPictureCopies), would exceed memoryLimit.
+void CheckPictureBudget(const std::string& what, std::uint64_t width, std::uint64_t height,
+                        std::uint64_t memoryLimit);
+
 // The largest PNG file a picture of this size can need: its rows stored without compression
 // at 16 bits a channel, with room for the chunks around them.
 std::uint64_t MaxPngFileBytes(std::int32_t width, std::int32_t height);

@@ -10,6 +10,7 @@
 #include "cli/out-pattern.h"
 #include "cli/output-files.h"
 #include "cli/palette-file.h"
+#include "cli/png-check.h"
 #include "cli/property-check.h"
 #include "cli/progress-line.h"
 #include "cli/trace-writer.h"
@@ -155,6 +156,10 @@ host::PreviewSetup SetupFrom(const RenderOptions& options) {
                                     : host::SampleSprite();
   if (options.stagePath) setup.stage = ReadPng(*options.stagePath, kMaxImageSide, options.memoryLimit);
   if (options.stageSize) {
+    CheckPictureBudget("--stage-size " + std::to_string(options.stageSize->width) + "x" +
+                           std::to_string(options.stageSize->height),
+                       static_cast<std::uint64_t>(options.stageSize->width),
+                       static_cast<std::uint64_t>(options.stageSize->height), options.memoryLimit);
     setup.stageWidth = options.stageSize->width;
     setup.stageHeight = options.stageSize->height;
   }

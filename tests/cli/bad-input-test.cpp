@@ -115,6 +115,8 @@ const BadInput kBadInputs[] = {
     {"palette_too_large", {"render", "rgb", "--palette", "long.txt"}, "cannot read long.txt: it is larger than 16 KiB"},
     {"sprite_endless_device", {"render", "rgb", "--sprite", "/dev/zero"}, "/dev/zero is not a PNG image"},
     {"palette_endless_device", {"render", "rgb", "--palette", "/dev/zero"}, "larger than 16 KiB"},
+    {"stage_size_beyond_memory_limit", {"render", "rgb", "--stage-size", "16384x16384"},
+     "--stage-size 16384x16384: a run with it needs about 6 GiB, more than the memory limit of 1 GiB"},
     {"memory_limit_word", {"render", "rgb", "--memory-limit", "lots"}, "--memory-limit: 'lots' is not a size"},
     {"memory_limit_too_small", {"render", "rgb", "--memory-limit", "64K"}, "at least 1 MiB"},
     {"out_webp_with_number", {"render", "rgb", "--out", "a%d.WebP"}, "takes no %d"},
