@@ -64,7 +64,7 @@ TEST(MemoryBudget, ARaisedLimitLetsTheEffectDraw) {
 TEST(MemoryBudget, TheToolOutOfMemoryExitsThree) {
   if (TestingAnotherBuild()) GTEST_SKIP() << "the address-space limit is set natively";
   ScratchFolder folder;
-  RunSettings settings;
+  RunSetup settings;
   settings.prefix = {"prlimit", "--as=200000000"};
   const ToolRun run = RunTessera({"render", "rgb", "--stage-size", "8000x4000"}, folder.Path(), settings);
   EXPECT_EQ(run.status, kOutOfMemory) << run.err;

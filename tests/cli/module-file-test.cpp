@@ -44,7 +44,7 @@ TEST_P(ModuleCutShort, IsRefusedWithOneLine) {
   const std::string cut = folder.File("cut-module");
   std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
-  RunSettings settings;
+  RunSetup settings;
   settings.environment = {"TESSERA_MODULE=" + cut};
   const ToolRun run = RunTessera({"list"}, folder.Path(), settings);
   EXPECT_EQ(run.status, kBadInput) << run.err;

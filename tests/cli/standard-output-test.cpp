@@ -30,7 +30,7 @@ class FullStandardOutput : public ::testing::TestWithParam<Printing> {};
 
 TEST_P(FullStandardOutput, ExitsNonZeroWithOneLine) {
   ScratchFolder folder;
-  RunSettings settings;
+  RunSetup settings;
   settings.stdoutPath = "/dev/full";
   const ToolRun run = RunTessera(GetParam().args, folder.Path(), settings);
   EXPECT_EQ(run.status, kBadInput);

@@ -1,7 +1,6 @@
 #include "tests/cli/tool-runner.h"
 
 #include <pty.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,18 +31,44 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> Words(const std::vector<std::string>& args) {
-  std::vector<std::string> words = {ToolPath()};
+// The program's path: as given when it names a folder, else found on PATH (before fork, as
+// the child may only make async-signal-safe calls).
+std::string ProgramPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':'))
+    if (access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
+  return name;
+}
+
+std::vector<std::string> Words(const std::vector<std::string>& args, const std::vector<std::string>& prefix = {}) {
+  std::vector<std::string> words = prefix;
+  const std::vector<std::string> tool = ToolCommand();
+  words.insert(words.end(), tool.begin(), tool.end());
   words.insert(words.end(), args.begin(), args.end());
+  words[0] = ProgramPath(words[0]);
   return words;
 }
 
+// The test's environment with `extra` (NAME=value) added.
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  return environment;
+}
+
 // In the child after fork: only async-signal-safe calls before exec.
-[[noreturn]] void Exec(std::vector<std::string>& words, const std::filesystem::path& workFolder, int out, int err,
-                       long fileSizeLimit) {
+[[noreturn]] void Exec(std::vector<std::string>& words, std::vector<std::string>& environment,
+                       const std::filesystem::path& workFolder, int out, int err, long fileSizeLimit) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const int in = open("/dev/null", O_RDONLY);
   if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
       chdir(workFolder.c_str()) != 0)
@@ -52,7 +77,7 @@ std::vector<std::string> Words(const std::vector<std::string>& args) {
     const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  execve(argv[0], argv.data(), environ);
+  execve(argv[0], argv.data(), envp.data());
   _exit(127);
 }
 
@@ -89,66 +114,38 @@ std::vector<std::string> ToolCommand() {
   return words;
 }
 
-ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
-                   const RunSettings& settings) {
-  // The captured streams live outside the work folder, so that a test sees only what the
-  // tool wrote there.
-  ScratchFolder capture;
-  const std::string outPath = capture.File("stdout"), errPath = capture.File("stderr");
-
-  std::vector<std::string> words = settings.prefix;
-  const std::vector<std::string> tool = ToolCommand();
-  words.insert(words.end(), tool.begin(), tool.end());
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  const std::string stdoutPath = settings.stdoutPath.empty() ? outPath : settings.stdoutPath;
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
-  pid_t pid = 0;
-  std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-  environment.insert(environment.end(), settings.environment.begin(), settings.environment.end());
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
-
-  int wait = 0;
-  waitpid(pid, &wait, 0);
-  ToolRun run;
-  run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-  run.out = Slurp(outPath);
-  run.err = Slurp(errPath);
-  return run;
+ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder) {
+  return RunTessera(args, workFolder, RunSetup{});
 }
 
 ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
                    const RunSetup& setup) {
   ScratchFolder capture;
   const std::string outPath = capture.File("stdout"), errPath = capture.File("stderr");
-  std::vector<std::string> words = Words(args);
-  const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::vector<std::string> words = Words(args, setup.prefix);
+  std::vector<std::string> environment = Environment(setup.environment);
+  const std::string stdoutPath = setup.stdoutPath.empty() ? outPath : setup.stdoutPath;
+  int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   int terminal = -1, terminalSide = -1;
-  if (setup.terminal) {
+  const bool onTerminal = setup.terminal || setup.terminalOutput;
+  if (onTerminal) {
     if (openpty(&terminal, &terminalSide, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
-    err = terminalSide;
+    if (setup.terminal) {
+      close(err);
+      err = terminalSide;
+    }
+    if (setup.terminalOutput) {
+      close(out);
+      out = terminalSide;
+    }
   }
   const pid_t pid = fork();
-  if (pid == 0) Exec(words, workFolder, out, err, setup.fileSizeLimit);
+  if (pid == 0) Exec(words, environment, workFolder, out, err, setup.fileSizeLimit);
   close(out);
-  close(err);
+  if (err != out) close(err);
   std::string terminalText;
-  if (setup.terminal) {
+  if (onTerminal) {
     char buffer[4096];
     for (;;) {  // until the child's side closes (EIO on Linux)
       const ssize_t n = read(terminal, buffer, sizeof buffer);
@@ -162,16 +159,19 @@ ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::
   waitpid(pid, &wait, 0);
   ToolRun run;
   run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-  run.out = Slurp(outPath);
-  run.err = setup.terminal ? terminalText : Slurp(errPath);
+  // A terminal ends its lines in "\r\n"; the tool wrote "\n".
+  if (setup.terminalOutput) terminalText.erase(std::remove(terminalText.begin(), terminalText.end(), '\r'), terminalText.end());
+  run.out = setup.terminalOutput ? terminalText : Slurp(outPath);
+  run.err = setup.terminal && !setup.terminalOutput ? terminalText : Slurp(errPath);
   return run;
 }
 
 RunningTool::RunningTool(const std::vector<std::string>& args, const std::filesystem::path& workFolder) {
   std::vector<std::string> words = Words(args);
+  std::vector<std::string> environment = Environment({});
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   pid_ = fork();
-  if (pid_ == 0) Exec(words, workFolder, null, null, -1);
+  if (pid_ == 0) Exec(words, environment, workFolder, null, null, -1);
   close(null);
 }
 
