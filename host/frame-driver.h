@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -81,6 +82,9 @@ struct HostCall {
   std::string call;            // the slot's name: "SetParams", "Render", ...
   ErrorCode error = kOk;       // what the call answered (also among the fields as "result")
   std::vector<CallField> fields;
+  // Render and RenderPlanes: the kernel tier the module took, from its diagnostic export
+  // (interface/diagnostic-entry.h); empty when the module has none.
+  std::string kernelTier;
 };
 
 class FrameObserver {
@@ -89,6 +93,21 @@ class FrameObserver {
   virtual void OnCall(const HostCall& call) = 0;
   // The frame as drawn: the stage's colours, or the planes' colours and alpha.
   virtual void OnFrame(std::int32_t frame, const RgbaPicture& picture) = 0;
+};
+
+// The actions of a run sorted by the frame they are due before and, within a frame, in the
+// order they apply: every reset, stop and resume, then property lists and functions as given.
+// Finding a frame's actions takes a binary search, so many timed actions cost little.
+class ActionSchedule {
+ public:
+  using Due = std::pair<std::vector<const FrameAction*>::const_iterator,
+                        std::vector<const FrameAction*>::const_iterator>;
+  explicit ActionSchedule(const std::vector<FrameAction>& actions);  // which must outlive it
+  Due At(std::int32_t frame) const;
+  bool PropsAt(std::int32_t frame) const;  // a property list is due at `frame`
+
+ private:
+  std::vector<const FrameAction*> order_;
 };
 
 // Runs the frames; answers how many calls answered an error code.
@@ -109,6 +128,7 @@ class FrameStepper {
   FrameStepper& operator=(const FrameStepper&) = delete;
 
   void Step(const std::vector<FrameAction>& actions);
+  void Step(const ActionSchedule& schedule);
   std::int32_t NextFrame() const;  // 1 before the first step
   std::int32_t Failures() const;   // calls so far that answered an error code
 

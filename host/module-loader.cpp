@@ -1,7 +1,10 @@
 #include "host/module-loader.h"
 
+#include "host/module-file.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <type_traits>
 
 #if defined(_WIN32)
@@ -21,6 +24,7 @@ std::remove_pointer_t<tessera::DllGetClassInfoFn> DllGetClassInfo;
 std::remove_pointer_t<tessera::DllGetInterfaceFn> DllGetInterface;
 std::remove_pointer_t<tessera::DllGetClassObjectFn> DllGetClassObject;
 std::remove_pointer_t<tessera::DllCanUnloadNowFn> DllCanUnloadNow;
+std::remove_pointer_t<tessera::TesseraKernelTierFn> TesseraKernelTier;
 }
 #endif
 
@@ -38,6 +42,7 @@ const LinkedEntry kLinkedEntries[] = {
     {kEntryGetInterface, reinterpret_cast<void*>(&DllGetInterface)},
     {kEntryGetClassObject, reinterpret_cast<void*>(&DllGetClassObject)},
     {kEntryCanUnloadNow, reinterpret_cast<void*>(&DllCanUnloadNow)},
+    {kDiagnosticKernelTier, reinterpret_cast<void*>(&TesseraKernelTier)},
 };
 int gLinkedModule = 0;  // any non-null handle: the module is always there
 void* OpenLibrary(const std::string&, std::string*) { return &gLinkedModule; }
@@ -80,6 +85,10 @@ bool Bind(void* handle, const char* name, Fn& out, std::string* error) {
 }  // namespace
 
 std::unique_ptr<LoadedModule> LoadedModule::Load(const std::string& path, std::string* error) {
+  if (std::string fault = CheckModuleFile(path); !fault.empty()) {
+    *error = std::move(fault);
+    return nullptr;
+  }
   void* handle = OpenLibrary(path, error);
   if (handle == nullptr) return nullptr;
   std::unique_ptr<LoadedModule> m(new LoadedModule());
@@ -90,6 +99,8 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(const std::string& path, std::s
       !Bind(handle, kEntryGetClassObject, m->getClassObject, error) ||
       !Bind(handle, kEntryCanUnloadNow, m->canUnloadNow, error))
     return nullptr;
+  // Diagnostic, apart from the contract: absent from a module built without it.
+  m->kernelTier = reinterpret_cast<TesseraKernelTierFn>(Symbol(handle, kDiagnosticKernelTier));
   return m;
 }
 

@@ -13,7 +13,7 @@ packages=(
   cmake g++
   googletest libgtest-dev libbenchmark-dev
   libpixman-1-dev libopencv-imgproc-dev python3-matplotlib
-  libpng-dev libstb-dev libgif-dev libimagequant-dev libwebp-dev pkg-config
+  libpng-dev zlib1g-dev libstb-dev libgif-dev libimagequant-dev libwebp-dev pkg-config
   g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386
   emscripten chromium
