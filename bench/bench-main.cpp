@@ -117,9 +117,9 @@ void WriteSpread(std::ostream& out, const std::map<std::string, Figure>& figures
   std::sort(spreads.begin(), spreads.end());
   constexpr double kShare = 0.9;
   const auto at = [&](double share) { return 100 * spreads[static_cast<std::size_t>(share * (spreads.size() - 1))]; };
-  out << "Spread of a case's repetitions (coefficient of variation of ns/px): median " << Fixed(at(0.5), 1)
-      << " %, " << Fixed(100 * kShare, 0) << " % of cases within " << Fixed(at(kShare), 1) << " %, largest "
-      << Fixed(at(1.0), 1) << " %.\n\n";
+  out << "Spread of a case's repetitions (coefficient of variation of ns/px): median " << Fixed(at(0.5), 1) << " %, "
+      << Fixed(100 * kShare, 0) << " % of cases within " << Fixed(at(kShare), 1) << " %, largest " << Fixed(at(1.0), 1)
+      << " %.\n\n";
 }
 
 void WriteTargets(std::ostream& out, const std::map<std::string, Figure>& figures) {
@@ -128,8 +128,8 @@ void WriteTargets(std::ostream& out, const std::map<std::string, Figure>& figure
   for (const Target& t : kTargets) {
     const Figure* effect = Speed(figures, std::string(t.variant) + kTargetFamily + kTargetTail);
     const Figure* yardstick = Speed(figures, std::string(t.yardstick) + kTargetTail);
-    out << "| " << t.variant << " | " << (effect ? Fixed(effect->nsPerPixel, 3) : "not measured") << " | "
-        << t.reading << " | " << (yardstick ? Fixed(yardstick->nsPerPixel, 3) : "not measured") << " | ";
+    out << "| " << t.variant << " | " << (effect ? Fixed(effect->nsPerPixel, 3) : "not measured") << " | " << t.reading
+        << " | " << (yardstick ? Fixed(yardstick->nsPerPixel, 3) : "not measured") << " | ";
     if (effect && yardstick && yardstick->nsPerPixel > 0) {
       const double ratio = effect->nsPerPixel / yardstick->nsPerPixel;
       out << Fixed(ratio, 2) << " | " << Met(ratio <= t.factor) << " |\n";
@@ -144,8 +144,7 @@ void WriteNarrowFormats(std::ostream& out, const std::map<std::string, Figure>& 
       << "x their effect's 32-bit figure (per-pixel family, 1024 square):\n\n"
       << "| case | ns/px | 32-bit ns/px | ratio | met |\n|---|---:|---:|---:|---|\n";
   for (const auto& [name, f] : figures) {
-    if (Field(name, 0).rfind("kernel.", 0) == 0 || Field(name, 1) != "per_pixel" || Field(name, 3) != "1024")
-      continue;
+    if (Field(name, 0).rfind("kernel.", 0) == 0 || Field(name, 1) != "per_pixel" || Field(name, 3) != "1024") continue;
     const std::string depth = Field(name, 2);
     if ((depth != "8" && depth != "16") || f.DrawsNothing()) continue;
     const Figure* wide = Speed(figures, Field(name, 0) + kTargetFamily + kTargetTail);
@@ -210,8 +209,8 @@ void WriteTable(const std::map<std::string, Figure>& figures, const std::string&
     const std::string size = name.substr(name.rfind('/') + 1);
     const Figure* limit = Speed(figures, std::string(kMemcpy) + "/32/" + size);
     out << "| " << name << " | " << Fixed(f.nsPerPixel, 3) << " | " << Fixed(f.mpxPerSecond, 1) << " | "
-        << (limit == nullptr || limit->nsPerPixel <= 0 ? "-" : Fixed(f.nsPerPixel / limit->nsPerPixel, 1))
-        << " | " << (f.spread < 0 ? "-" : Fixed(100 * f.spread, 1)) << " |\n";
+        << (limit == nullptr || limit->nsPerPixel <= 0 ? "-" : Fixed(f.nsPerPixel / limit->nsPerPixel, 1)) << " | "
+        << (f.spread < 0 ? "-" : Fixed(100 * f.spread, 1)) << " |\n";
   }
 }
 

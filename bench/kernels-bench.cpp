@@ -46,20 +46,18 @@ void RegisterKernelCases(host::Host& host) {
   for (Drawn drawn : {Drawn::kPerPixel, Drawn::kWholeSprite, Drawn::kCopy})
     for (int depth : {32, 24, 16, 8}) {
       const std::string tail = std::string("/") + DrawnName(drawn) + "/" + std::to_string(depth) + "/1024";
-      Register("kernel.rgb_shift" + tail, KernelCase<RgbShiftRule, RgbShifts>, &host,
-                                   shifts, 1024, depth, drawn, LaneIsa::kAvx2);
-      Register("kernel.hsb" + tail, KernelCase<HsbRule, HsbFrame>, &host, hsb, 1024,
-                                   depth, drawn, LaneIsa::kAvx2);
+      Register("kernel.rgb_shift" + tail, KernelCase<RgbShiftRule, RgbShifts>, &host, shifts, 1024, depth, drawn,
+               LaneIsa::kAvx2);
+      Register("kernel.hsb" + tail, KernelCase<HsbRule, HsbFrame>, &host, hsb, 1024, depth, drawn, LaneIsa::kAvx2);
     }
   // The span kernels held to SSE2 (the Win32 baseline) and to their scalar bodies.
   for (int depth : {32, 16, 8})
     for (LaneIsa isa : {LaneIsa::kSse2, LaneIsa::kScalar}) {
       const std::string tail =
           std::string(isa == LaneIsa::kSse2 ? ".sse2" : ".scalar") + "/per_pixel/" + std::to_string(depth) + "/1024";
-      Register("kernel.rgb_shift" + tail, KernelCase<RgbShiftRule, RgbShifts>, &host,
-                                   shifts, 1024, depth, Drawn::kPerPixel, isa);
-      Register("kernel.hsb" + tail, KernelCase<HsbRule, HsbFrame>, &host, hsb, 1024,
-                                   depth, Drawn::kPerPixel, isa);
+      Register("kernel.rgb_shift" + tail, KernelCase<RgbShiftRule, RgbShifts>, &host, shifts, 1024, depth,
+               Drawn::kPerPixel, isa);
+      Register("kernel.hsb" + tail, KernelCase<HsbRule, HsbFrame>, &host, hsb, 1024, depth, Drawn::kPerPixel, isa);
     }
 }
 

@@ -103,8 +103,7 @@ void RegisterLimitCases() {
     const std::string s = std::to_string(size);
     Register("limit/memcpy/32/" + s, Memcpy, size);
     Register("limit/shift_blend_scalar/32/" + s, ShiftBlend<ShiftBlendScalar>, size);
-    Register("limit/shift_blend_vectorised/32/" + s, ShiftBlend<ShiftBlendVectorised>,
-                                 size);
+    Register("limit/shift_blend_vectorised/32/" + s, ShiftBlend<ShiftBlendVectorised>, size);
   }
 }
 

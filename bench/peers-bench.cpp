@@ -191,29 +191,23 @@ void RegisterPeerCases() {
     pixman_filter_t filter;
     const char* name;
   };
-  constexpr PixmanFilter kPixmanFilters[] = {{PIXMAN_FILTER_NEAREST, "_nearest"}, {PIXMAN_FILTER_BILINEAR, "_bilinear"}};
+  constexpr PixmanFilter kPixmanFilters[] = {{PIXMAN_FILTER_NEAREST, "_nearest"},
+                                             {PIXMAN_FILTER_BILINEAR, "_bilinear"}};
   for (int size : kSizes) {
     const std::string s = "/32/" + std::to_string(size);
     const auto name = [&](const std::string& what) { return "peer/" + what + s; };
     for (const PixmanOp& op : kPixmanOps) {
       Register(name(std::string("pixman") + op.suffix), PixmanComposite, size, op.op);
       for (const PixmanFilter& f : kPixmanFilters) {
-        Register(name(std::string("pixman_scale2") + f.name + op.suffix), PixmanScale2,
-                                     size, f.filter, op.op);
-        Register(name(std::string("pixman_rotate30") + f.name + op.suffix),
-                                     PixmanRotate, size, f.filter, op.op);
+        Register(name(std::string("pixman_scale2") + f.name + op.suffix), PixmanScale2, size, f.filter, op.op);
+        Register(name(std::string("pixman_rotate30") + f.name + op.suffix), PixmanRotate, size, f.filter, op.op);
       }
     }
-    Register(name("opencv_warp_rotate30_nearest_noblend"), OpenCvRotate, size,
-                                 cv::INTER_NEAREST);
-    Register(name("opencv_warp_rotate30_linear_noblend"), OpenCvRotate, size,
-                                 cv::INTER_LINEAR);
-    Register(name("opencv_remap_swirl_nearest_noblend"), OpenCvRemapSwirl, size,
-                                 cv::INTER_NEAREST, false);
-    Register(name("opencv_remap_swirl_linear_noblend"), OpenCvRemapSwirl, size,
-                                 cv::INTER_LINEAR, false);
-    Register(name("opencv_remap_swirl_linear_map_per_frame_noblend"), OpenCvRemapSwirl,
-                                 size, cv::INTER_LINEAR, true);
+    Register(name("opencv_warp_rotate30_nearest_noblend"), OpenCvRotate, size, cv::INTER_NEAREST);
+    Register(name("opencv_warp_rotate30_linear_noblend"), OpenCvRotate, size, cv::INTER_LINEAR);
+    Register(name("opencv_remap_swirl_nearest_noblend"), OpenCvRemapSwirl, size, cv::INTER_NEAREST, false);
+    Register(name("opencv_remap_swirl_linear_noblend"), OpenCvRemapSwirl, size, cv::INTER_LINEAR, false);
+    Register(name("opencv_remap_swirl_linear_map_per_frame_noblend"), OpenCvRemapSwirl, size, cv::INTER_LINEAR, true);
     Register(name("opencv_pixelate8_noblend"), OpenCvPixelate, size);
     Register(name("opencv_hsv_round_trip_noblend"), OpenCvHsvRoundTrip, size);
   }

@@ -70,8 +70,7 @@ inline void RestorePixels(host::Image& image, const std::vector<std::uint8_t>& b
   for (int y = 0; y < image.Height(); ++y) std::memcpy(image.At(0, y), bytes.data() + row * y, row);
 }
 // Marks each pixel of `image` that differs from `bytes`.
-inline void MarkChanged(const host::Image& image, const std::vector<std::uint8_t>& bytes,
-                        std::vector<bool>& changed) {
+inline void MarkChanged(const host::Image& image, const std::vector<std::uint8_t>& bytes, std::vector<bool>& changed) {
   const int bpp = image.Format().bytesPerPixel;
   const std::uint8_t* before = bytes.data();
   for (int y = 0; y < image.Height(); ++y) {
