@@ -9,7 +9,8 @@
 # ones. The charts need Debian's python3-matplotlib (also installed by setup-machine.sh).
 #
 #   scripts/bench.sh                              everything, and the README's tables
-#   scripts/bench.sh --benchmark_filter='rgb'     Google Benchmark flags pass through
+#   scripts/bench.sh --benchmark_filter='rgb'     Google Benchmark flags pass through; the
+#                                                 tables and charts go to build/bench/
 #   scripts/bench.sh --baseline DIR [flags]       before/after: the same cases from DIR's
 #                                                 program (another build's bin folder, built
 #                                                 from the same bench/ sources) and this
@@ -94,6 +95,13 @@ if [[ ${TESSERA_BENCH_WIN32:-0} == 1 || -f $win32/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$win32" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" > /dev/null
   cmake --build "$win32" --parallel "$jobs" --target tessera-frame-timer tessera_module > /dev/null
+fi
+
+# A run narrowed by flags writes its tables and charts into the build, leaving the full run's
+# in bench/ as they are.
+if [[ $# -gt 0 ]]; then
+  results=$build/RESULTS.md
+  charts=$build/charts
 fi
 
 model=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
