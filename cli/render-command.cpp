@@ -9,13 +9,11 @@
 #include "cli/image-files.h"
 #include "cli/out-pattern.h"
 #include "cli/output-files.h"
-#include "cli/palette-file.h"
 #include "cli/property-check.h"
 #include "cli/progress-line.h"
 #include "cli/trace-writer.h"
 #include "cli/transparent-stage.h"
 #include "cli/usage-error.h"
-#include "host/sample-sprite.h"
 
 namespace tessera::cli {
 namespace {
@@ -101,9 +99,7 @@ void CheckActions(const RenderOptions& options, const host::EffectDescription& e
   if (sheet == nullptr) return;
   std::vector<std::string> warnings;
   for (const host::FrameAction& a : options.actions) {
-    std::vector<std::string> found;
-    if (a.kind == host::FrameAction::Kind::kProps) found = CheckProperties(*sheet, a.props);
-    if (a.kind == host::FrameAction::Kind::kCall) found = CheckCall(*sheet, a.call);
+    const std::vector<std::string> found = CheckAction(*sheet, a);
     warnings.insert(warnings.end(), found.begin(), found.end());
   }
   if (options.strict && !warnings.empty()) throw UsageError(warnings.front() + " (--strict)");
@@ -149,24 +145,6 @@ std::string Written(const OutPattern& pattern, std::int32_t frames) {
 
 }  // namespace
 
-host::PreviewSetup SetupFrom(const RenderOptions& options) {
-  host::PreviewSetup setup;
-  setup.sprite = options.spritePath ? ReadPng(*options.spritePath, kMaxImageSide) : host::SampleSprite();
-  if (options.stagePath) setup.stage = ReadPng(*options.stagePath, kMaxImageSide);
-  if (options.stageSize) {
-    setup.stageWidth = options.stageSize->width;
-    setup.stageHeight = options.stageSize->height;
-  }
-  if (options.background) setup.background = *options.background;
-  setup.depth = options.depth;
-  setup.wideColour = options.wideColour;
-  setup.wideStage = options.wideStage;
-  if (options.palettePath) setup.palette = ReadPaletteFile(*options.palettePath);
-  setup.actions = options.actions;
-  setup.settings = options.settings;
-  return setup;
-}
-
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (AsksForHelp(args)) {
     out << RenderHelp();
@@ -176,14 +154,10 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   const std::int32_t frames = options.settings.frames;
   const OutPattern pattern(options.outPattern, frames);
   CheckTiming(options, pattern);
-  std::unique_ptr<host::Host> host = OpenHost();
+  std::unique_ptr<host::Host> host = OpenHost(options.memoryLimit);
   const host::EffectDescription& effect = RequireEffect(*host, options.effect);
   CheckActions(options, effect, err);
-  if (options.settings.planes && !effect.changesAlpha)
-    throw UsageError("--planes: " + effect.symbol + " draws no planes (it keeps the sprite's alpha); " +
-                     "--background none writes its colours with the sprite's alpha");
-  host::PreviewSetup setup = SetupFrom(options);
-  if (options.transparentStage) DrawOnTransparentStage(effect, setup);
+  host::PreviewSetup setup = SetupFor(options, effect);
 
   OutputFiles files(InputsOf(options));
   for (std::int32_t frame = 1; frame <= (pattern.Animation() ? 1 : frames); ++frame) files.Check(pattern.PathOf(frame));
@@ -198,7 +172,9 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   RenderObserver observer(options, output, progress, out, err);
   host::PreviewResult result;
   try {
-    result = host::RunPreview(*host, effect.symbol, setup, observer);
+    // The setup's pictures are let go once in the views, unless the output reads the sprite.
+    result = output.spriteAlpha != nullptr ? host::RunPreview(*host, effect.symbol, setup, observer)
+                                           : host::RunPreview(*host, effect.symbol, std::move(setup), observer);
     if (result.createError == kOk && animation != nullptr) {
       animation->Finish();
       animationFile->Finish();
@@ -290,9 +266,13 @@ std::string RenderHelp() {
          "far and to go, then what was written and how long it took; elsewhere (a pipe, a log)\n"
          "nothing unless --progress. --quiet shows neither.\n"
          "\n"
+         "Memory: the effects' allocations through the host are held to --memory-limit (an effect\n"
+         "refused memory answers its out-of-memory error, 0x80040002); a sprite or stage whose\n"
+         "copies in a run would need more is refused by its declared size before it is decoded.\n"
+         "\n"
          "Exit status: 0 done; 1 an effect answered an error code (shown in the trace and on\n"
-         "standard error; the frames are still written); 2 bad input or a failed write (nothing\n"
-         "is written).\n"
+         "standard error; the frames are still written); 2 bad input, or output that could not be\n"
+         "written (nothing is written); 3 the tool itself ran out of memory.\n"
          "\n"
          "Examples:\n"
          "  tessera render swirl --frames 30 --props \"[#animMode: #range, #numFrames: 30,\n"

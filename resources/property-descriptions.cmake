@@ -332,3 +332,14 @@ function(tessera_properties_table out file)
   string(REPLACE "${semicolon}" ";" table "${table}")
   set(${out} "${table}" PARENT_SCOPE)
 endfunction()
+
+# The library of the descriptions table, for the tool and the browser page alike: the
+# descriptions compiled in, the build configured again when one of them changes.
+function(tessera_property_descriptions_library target)
+  file(GLOB description_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*.json)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${description_files})
+  set(descriptions_cpp ${CMAKE_CURRENT_BINARY_DIR}/property-descriptions-data.cpp)
+  tessera_property_descriptions_cpp(${descriptions_cpp} ${description_files})
+  add_library(${target} STATIC ${PROJECT_SOURCE_DIR}/cli/property-descriptions.cpp ${descriptions_cpp})
+  tessera_include_root(${target} cli PUBLIC)
+endfunction()
