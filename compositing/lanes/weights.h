@@ -59,6 +59,12 @@ struct WeightsSse2 {
 #endif
 
 // Fills w and touched for n alpha bytes `step` apart; answers whether any pixel is touched.
+// Always inlined natively: its callers' steps are constants there, and a sink's span loop that
+// calls it out of line (as the compiler may choose when a file holds many kernels) runs a
+// tenth slower. The 32-bit build keeps the compiler's choice, which holds its code size.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((always_inline))
+#endif
 inline bool WeightsOf(const AlphaRule& r, const std::uint8_t* a, std::int32_t step, std::uint16_t* w,
                       std::uint8_t* touched, std::int32_t n) {
   std::int32_t i = 0;
