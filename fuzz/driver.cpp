@@ -81,7 +81,7 @@ class Run {
   int PickOp() {
     int total = 0;
     for (int w : mix_.weights) total += w;
-    int roll = in_.Pick(total);
+    int roll = in_.Pick(total, Decision::kOp);
     for (int op = 0; op < kOpCount; ++op) {
       if (roll < mix_.weights[op]) return op;
       roll -= mix_.weights[op];
@@ -91,7 +91,8 @@ class Run {
 
   void Create() {
     const auto& effects = s_.Effects();
-    const EffectFacts& facts = effects[static_cast<std::size_t>(in_.Pick(static_cast<int>(effects.size())))];
+    const EffectFacts& facts =
+        effects[static_cast<std::size_t>(in_.Pick(static_cast<int>(effects.size()), Decision::kEffect))];
     const bool failing = mix_.failurePercent > 0 && in_.Chance(mix_.failurePercent);
     host::CountingAllocator& a = host_.PlatformAllocator();
     const std::int64_t failures = a.FailedAllocations();
@@ -343,8 +344,10 @@ class Run {
 
 int RunInput(const std::uint8_t* data, std::size_t size, const OpMix& mix) {
   Input in(data, size);
-  Run(in, mix).Go();
+  RunInput(in, mix);
   return 0;
 }
+
+void RunInput(Input& in, const OpMix& mix) { Run(in, mix).Go(); }
 
 }  // namespace tessera::fuzz

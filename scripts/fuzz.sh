@@ -9,6 +9,8 @@
 #   scripts/fuzz.sh --long              30 minutes per target
 #   scripts/fuzz.sh --time 300 render   one target, five minutes
 #   scripts/fuzz.sh --replay            only run the seed corpora once (a regression check)
+#   scripts/fuzz.sh --coverage          replay the seed corpora in the fuzz-coverage build and
+#                                       fail naming every effect function they leave unreached
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -16,13 +18,15 @@ cd "$root"
 
 seconds=60
 replay=false
+coverage=false
 targets=()
 while [[ $# -gt 0 ]]; do
   case $1 in
     --long) seconds=1800 ;;
     --time) seconds=$2; shift ;;
     --replay) replay=true ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    --coverage) coverage=true ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1") ;;
   esac
@@ -30,6 +34,10 @@ while [[ $# -gt 0 ]]; do
 done
 if [[ ${#targets[@]} -eq 0 ]]; then
   targets=(render params functions lifecycle)
+fi
+
+if [[ $coverage == true ]]; then
+  exec scripts/fuzz-coverage.sh "${targets[@]}"
 fi
 
 cmake --preset fuzz > /dev/null
