@@ -153,7 +153,7 @@ class Run {
   }
 
   void SetParams(Live& l, bool failing) {
-    const auto& names = in_.Usually(70) ? l.facts->properties : s_.Names();
+    const auto& names = in_.Usually(70, Decision::kPropertyNames) ? l.facts->properties : s_.Names();
     const host::LingoValue list = RandomProperties(in_, names);
     const std::int64_t failures = host_.PlatformAllocator().FailedAllocations();
     const host::CallFlags f = l.instance->SetParams(list);
@@ -299,7 +299,7 @@ class Run {
 
   void Interfaces(Live& l, bool failing) {
     EffectInterface* own = l.instance->Interface();
-    const int what = in_.Pick(4);
+    const int what = in_.Pick(4, Decision::kInterfaceCall);
     if (what == 0 || l.extras.empty()) {
       static const Guid kOther = {0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
       const int which = in_.Pick(3);

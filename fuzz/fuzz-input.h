@@ -37,10 +37,12 @@ enum class Decision {
   kRunList,
   kCopy,
   kBlend,
+  kPropertyNames,
   kPropertyCount,
   kKeyKind,
   kName,
   kInteger,
+  kInterfaceCall,
 };
 
 // Answers labelled choices while a seed is written: the offset from the choice's lowest

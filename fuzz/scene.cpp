@@ -208,7 +208,7 @@ void Scene::ChooseRuns(Input& in) {
 void Scene::ChooseRequest(Input& in) {
   blendLevel_ = in.Usually(60, Decision::kBlend)   ? 255
                 : in.Usually(80, Decision::kBlend) ? in.Int(0, 255, Decision::kBlend)
-                                                   : in.AnyInt();
+                                                   : in.AnyInt(Decision::kBlend);
   drawFlag_ = in.Usually(85) ? 1 : in.Usually(70) ? 0 : in.AnyInt();
   clip_ = in.Usually(60) ? 0 : in.Usually(60) ? 2 : in.Chance(50) ? 1 : in.AnyInt();
   copyFlag_ = in.Usually(80, Decision::kCopy) ? 0 : in.Usually(80, Decision::kCopy) ? 1 : in.AnyInt();
