@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs every fuzz target (or those named) for a bounded time,
-# all targets at once, each from its seed corpus in fuzz/corpus/<target>. New inputs go to
+# Builds the fuzz preset and runs the module's four fuzz targets (render, params, functions,
+# lifecycle), or those named (inputs: the tool's readers), for a bounded time, all targets
+# at once, each from its seed corpus in fuzz/corpus/<target>. New inputs go to
 # build/fuzz/corpus/<target>, crashes to build/fuzz/artifacts/. Ends with a summary line per
 # target (time, executions, inputs in the corpus, new inputs, crashes) and fails when any
 # target crashed, timed out or ran out of memory.
@@ -26,7 +27,7 @@ while [[ $# -gt 0 ]]; do
     --time) seconds=$2; shift ;;
     --replay) replay=true ;;
     --coverage) coverage=true ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1") ;;
   esac

@@ -2,7 +2,9 @@
 # Installs what the machine lacks, then configures, builds and tests every preset
 # (or those named: scripts/test-all.sh native win32). Stops at the first failure.
 # `web` stands for the browser playground's build and tests (scripts/test-web.sh).
-# `fuzz` stands for a bounded run of every fuzz target (scripts/fuzz.sh, about a minute).
+# `fuzz` stands for a bounded run of every fuzz target (scripts/fuzz.sh, about a minute),
+# then the coverage check that the seed corpora reach every effect function
+# (scripts/fuzz.sh --coverage: a coverage build and one replay of the corpora).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -69,6 +71,7 @@ for preset in "${presets[@]}"; do
   fi
   if [[ $preset == fuzz ]]; then
     step "fuzz run" scripts/fuzz.sh
+    step "fuzz coverage" scripts/fuzz.sh --coverage
     continue
   fi
   step "$preset configure" cmake --preset "$preset"
