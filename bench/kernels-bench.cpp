@@ -7,9 +7,9 @@
 
 #include "bench/bench-counters.h"
 #include "bench/render-frame.h"
+#include "compositing/kernel-dispatch.h"
 #include "effects/colour/hsb-rule.h"
 #include "effects/colour/rgb-shift-rule.h"
-#include "interface/kernel-dispatch.h"
 
 namespace tessera::bench {
 namespace {

@@ -1,6 +1,7 @@
 #include "cli/effect-lookup.h"
 
 #include "cli/effect-errors.h"
+#include "cli/suggestions.h"
 #include "cli/usage-error.h"
 
 namespace tessera::cli {
@@ -14,7 +15,11 @@ std::unique_ptr<host::Host> OpenHost() {
 
 const host::EffectDescription& RequireEffect(host::Host& host, const std::string& name) {
   const host::EffectDescription* effect = host.FindEffect(name);
-  if (effect == nullptr) throw UsageError("unknown effect '" + name + "' (tessera list shows the effects)");
+  if (effect == nullptr) {
+    std::vector<std::string> symbols;
+    for (const host::EffectDescription& e : host.Effects()) symbols.push_back(e.symbol);
+    throw UsageError("unknown effect '" + name + "'" + DidYouMean(name, symbols) + " (tessera list shows the effects)");
+  }
   return *effect;
 }
 

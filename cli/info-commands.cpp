@@ -2,12 +2,24 @@
 
 #include <ostream>
 
+#include "host/module-loader.h"
+#include "host/registry.h"
+
 #include "cli/effect-errors.h"
 #include "cli/effect-lookup.h"
+#include "cli/property-descriptions.h"
+#include "cli/terminal.h"
 #include "cli/usage-error.h"
 
 namespace tessera::cli {
 namespace {
+
+#ifndef TESSERA_VERSION
+#define TESSERA_VERSION "unversioned"
+#endif
+constexpr const char* kToolVersion = TESSERA_VERSION;  // the project's version, from CMake
+constexpr const char* kHeaderFlag = "--header";
+constexpr const char* kModuleVersionKey = "My Version";  // the registry key the host engine reads
 
 struct TypeRow {
   std::int32_t code;
@@ -26,6 +38,12 @@ void ExpectArguments(const char* command, const std::vector<std::string>& args, 
 
 }  // namespace
 
+std::string RangeText(const PropertyDescription& p) {
+  std::string text = p.range;
+  if (*p.unit != '\0') text += std::string(" (") + p.unit + ")";
+  return text;
+}
+
 std::string TypeName(std::int32_t type) {
   for (const TypeRow& row : kTypeNames)
     if (row.code == type) return row.name;
@@ -33,8 +51,11 @@ std::string TypeName(std::int32_t type) {
 }
 
 int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-  ExpectArguments("list", args, 0, "list");
+  const bool header = args.size() == 1 && args[0] == kHeaderFlag;
+  if (!header) ExpectArguments("list", args, 0, "list [--header]");
   std::unique_ptr<host::Host> host = OpenHost();
+  // Scripts read the lines as they are; a person at a terminal gets the columns named.
+  if (header || StandardOutputIsTerminal()) out << "symbol\tdisplay name\tset name\tchanges alpha\n";
   for (const host::EffectDescription& e : host->Effects())
     out << e.symbol << '\t' << e.displayName << '\t' << e.setName << '\t' << (e.changesAlpha ? "yes" : "no")
         << '\n';
@@ -52,10 +73,17 @@ int RunParams(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "tessera: GetParamTable answered " << DescribeError(error) << "\n";
     return kExitEffectError;
   }
+  const PropertySheet* sheet = FindPropertySheet(effect->Symbol());
   for (std::int32_t row = 0; row < count; ++row) {
     const std::string name = table[row].symbol != 0 ? host->Values().NameOf(table[row].symbol) : "";
-    out << row << '\t' << (name.empty() ? "-" : name) << '\t' << table[row].id << '\t' << TypeName(table[row].type)
-        << '\n';
+    out << row << '\t' << (name.empty() ? "-" : name) << '\t' << table[row].id << '\t' << TypeName(table[row].type);
+    const PropertyDescription* p = sheet != nullptr && !name.empty() ? FindProperty(*sheet, name) : nullptr;
+    if (p == nullptr)
+      out << "\t-\t-\t-";
+    else
+      out << '\t' << RangeText(*p) << '\t' << (*p->defaultValue != '\0' ? p->defaultValue : "none") << '\t'
+          << (p->noEffect ? "no effect" : p->meaning);
+    out << '\n';
   }
   return kExitSuccess;
 }
@@ -74,6 +102,20 @@ int RunEffectHelp(const std::string& name, std::ostream& out, std::ostream& err)
     if (c == '\r') c = '\n';
   out << text;
   if (!text.empty() && text.back() != '\n') out << '\n';
+  return kExitSuccess;
+}
+
+int RunVersion(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+  ExpectArguments("--version", args, 0, "--version");
+  out << "tessera " << kToolVersion << "\n";
+  const std::string path = host::DefaultModulePath();
+  std::unique_ptr<host::Host> host = OpenHost();
+  host::Registry registry;
+  std::string version = "unknown";
+  if (host->Register(registry) == kOk && !registry.Entries().empty())
+    if (const host::RegistryValue* v = registry.Entries().front()->Find(kModuleVersionKey))
+      version = std::to_string(v->integer);
+  out << "module " << path << ": version " << version << ", " << host->Effects().size() << " effects\n";
   return kExitSuccess;
 }
 

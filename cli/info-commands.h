@@ -8,12 +8,21 @@
 
 namespace tessera::cli {
 
-// symbol, display name, set name, "yes" or "no" for changes alpha; registry order.
+// symbol, display name, set name, "yes" or "no" for changes alpha; registry order. A header
+// line names the fields when standard output is a terminal or --header is given.
 int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-// row (from 0), Lingo name, id, type; table order. A row without a name shows "-".
+// row (from 0), Lingo name, id, type; then range, default and meaning from the property
+// descriptions; table order. A row without a name or description shows "-".
 int RunParams(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The effect's help text with its carriage returns as line ends.
 int RunEffectHelp(const std::string& effect, std::ostream& out, std::ostream& err);
+
+// The tool's version, the module it loads and the module's own version.
+int RunVersion(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+struct PropertyDescription;
+// The range as the help words it, with the unit: "any (degrees)".
+std::string RangeText(const PropertyDescription& property);
 
 // The name of a parameter type code ("integer", "symbol", ...), or the number.
 std::string TypeName(std::int32_t type);

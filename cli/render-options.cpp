@@ -6,6 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "cli/call-form.h"
+#include "cli/property-descriptions.h"
+#include "cli/suggestions.h"
 #include "cli/usage-error.h"
 #include "host/lingo-parser.h"
 
@@ -19,6 +22,7 @@ constexpr std::int64_t kInt32High = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMaxBlendLevel = 255;
 constexpr std::size_t kHelpOptionColumn = 26;
 constexpr char kFrameMark = '@';
+constexpr char kValueMark = '=';  // --option=value
 constexpr std::int32_t kDepths[] = {8, 16, 24, 32};  // bits per pixel of the views
 
 // What one option does with its value (empty for flags) and, for timed options, its frame.
@@ -54,7 +58,9 @@ void AddProps(RenderOptions& o, const std::string& option, const std::string& va
 }
 
 void AddCall(RenderOptions& o, const std::string& option, const std::string& value, std::int32_t frame) {
-  host::LingoResult<host::LingoCall> parsed = host::ParseLingoCall(value);
+  const CallForm form = ShortCallForm(option, value);
+  if (!form.effect.empty()) o.callEffects.push_back(form.effect);
+  host::LingoResult<host::LingoCall> parsed = host::ParseLingoCall(form.text);
   if (!parsed.ok()) throw UsageError(option + ": " + host::Describe(parsed.error()));
   FrameAction a = Action(FrameAction::Kind::kCall, frame);
   a.call = parsed.value();
@@ -90,7 +96,7 @@ const OptionRow kOptions[] = {
     {"--props", "\"LINGO\"", true, true, "SetParams with this property list before frame N (--props is @1)",
      "none", &AddProps},
     {"--call", "\"Name(arg, ...)\"", true, true,
-     "CallFunction before frame N; Lingo arguments after the sprite and the effect (--call is @1)", "none",
+     "CallFunction before frame N, as Name(sprite, #effect, arg, ...) or Name(arg, ...) (--call is @1)", "none",
      &AddCall},
     {"--stop", nullptr, true, true, "Stop before frame N (--stop is @1)", "none",
      [](RenderOptions& o, const std::string&, const std::string&, std::int32_t f) {
@@ -143,7 +149,28 @@ const OptionRow kOptions[] = {
      [](RenderOptions& o, const std::string&, const std::string& v, std::int32_t) { o.outPattern = v; }},
     {"--trace", nullptr, false, false, "one JSON object per host call on standard output", "off",
      [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.trace = true; }},
+    {"--strict", nullptr, false, false, "a warning about a property list is an error: exit 2, nothing written",
+     "off", [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.strict = true; }},
 };
+
+// Short forms, kept few: the ones a user types without looking.
+struct ShortOption {
+  const char* name;
+  const char* longName;
+};
+constexpr ShortOption kShortOptions[] = {{"-o", "--out"}};
+
+std::string LongName(const std::string& name) {
+  for (const ShortOption& s : kShortOptions)
+    if (name == s.name) return s.longName;
+  return name;
+}
+
+std::vector<std::string> OptionNames() {
+  std::vector<std::string> names;
+  for (const OptionRow& row : kOptions) names.push_back(row.name);
+  return names;
+}
 
 const OptionRow* FindOption(const std::string& name) {
   for (const OptionRow& row : kOptions)
@@ -156,6 +183,9 @@ void CheckTogether(const RenderOptions& o) {
   if (o.effect.empty()) throw UsageError("render: name an effect (tessera list shows them)");
   if (o.stagePath && o.stageSize) throw UsageError("--stage and --stage-size: give one of them");
   if (o.stagePath && o.background) throw UsageError("--background fills a stage that is not read from a file");
+  for (const std::string& symbol : o.callEffects)
+    if (!SameName(symbol, o.effect))  // any case: Line Skip is lineSkip and lineskip
+      throw UsageError("--call names #" + symbol + ", but the effect is " + o.effect);
   for (const FrameAction& a : o.actions)
     if (a.frame > o.settings.frames)
       throw UsageError("an action is due before frame " + std::to_string(a.frame) + ", past the last frame (" +
@@ -168,17 +198,21 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   RenderOptions options;
   std::set<std::string> seen;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    if (word.rfind("--", 0) != 0) {
+    if (args[i].empty() || args[i][0] != '-') {
       if (!options.effect.empty())
-        throw UsageError("render: one effect at a time ('" + options.effect + "', then '" + word + "')");
-      options.effect = word;
+        throw UsageError("render: one effect at a time ('" + options.effect + "', then '" + args[i] + "')");
+      options.effect = args[i];
       continue;
     }
+    // --name[@N][=value]: the value may follow in the same word or in the next one.
+    const std::size_t equals = args[i].find(kValueMark);
+    const std::string word = LongName(args[i].substr(0, equals));
     const std::size_t mark = word.find(kFrameMark);
     const std::string name = word.substr(0, mark);
     const OptionRow* row = FindOption(name);
-    if (row == nullptr) throw UsageError("render: unknown option " + word + " (tessera render --help lists them)");
+    if (row == nullptr)
+      throw UsageError("render: unknown option " + name + DidYouMean(name, OptionNames()) +
+                       " (tessera render --help lists them)");
     std::int32_t frame = 1;
     if (mark != std::string::npos) {
       if (!row->timed) throw UsageError(name + " takes no @N");
@@ -186,7 +220,11 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     }
     if (!row->repeatable && !seen.insert(name).second) throw UsageError(name + " is given twice");
     std::string value;
-    if (row->value != nullptr) {
+    if (row->value == nullptr) {
+      if (equals != std::string::npos) throw UsageError(name + " takes no value");
+    } else if (equals != std::string::npos) {
+      value = args[i].substr(equals + 1);
+    } else {
       if (i + 1 >= args.size()) throw UsageError(word + " needs a value: " + row->value);
       value = args[++i];
     }
@@ -207,6 +245,8 @@ std::string RenderOptionsHelp() {
     else
       text << std::string(kHelpOptionColumn - left.size(), ' ');
     text << row.meaning;
+    for (const ShortOption& s : kShortOptions)
+      if (std::string(s.longName) == row.name) text << " (short: " << s.name << ")";
     if (row.fallback != nullptr) text << " [" << row.fallback << "]";
     text << "\n";
   }

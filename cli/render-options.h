@@ -31,6 +31,8 @@ struct RenderOptions {
   host::FrameSettings settings;
   std::string outPattern = kDefaultOutPattern;
   bool trace = false;
+  bool strict = false;                    // warnings are errors
+  std::vector<std::string> callEffects;   // the effect symbols that --call texts name
 };
 
 // The words after `render`: the effect's name and the options, in any order.

@@ -5,6 +5,7 @@
 #include "cli/demo-command.h"
 #include "cli/info-commands.h"
 #include "cli/render-command.h"
+#include "cli/suggestions.h"
 #include "cli/usage-error.h"
 
 namespace tessera::cli {
@@ -22,8 +23,11 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {"list", "list", "every effect in registry order: symbol, display name, set name, changes alpha", &RunList},
-    {"params", "params EFFECT", "the effect's parameter table: row, name, id, type", &RunParams},
+    {"list", "list [--header]",
+     "every effect in registry order: symbol, display name, set name, changes alpha (--header: name the fields)",
+     &RunList},
+    {"params", "params EFFECT", "the effect's parameter table: row, name, id, type, range, default, meaning",
+     &RunParams},
     {"help", "help [EFFECT|COMMAND]", "the effect's help text, or how to use a command", &RunHelp},
     {"render", "render EFFECT [OPTIONS]", "drive one instance through frames and write what it draws", &RunRender},
     {"demo", "demo [DIR]",
@@ -76,7 +80,8 @@ std::string ToolHelp() {
   text +=
       "\n"
       "tessera help EFFECT shows an effect's properties and functions; tessera help render\n"
-      "lists the render options. Exit status: 0 done, 1 an effect answered an error code,\n"
+      "lists the render options; tessera --version names the tool's and the module's versions.\n"
+      "Exit status: 0 done, 1 an effect answered an error code,\n"
       "2 bad input (one line on standard error, nothing written).\n"
       "\n"
       "Examples:\n"
@@ -88,13 +93,18 @@ std::string ToolHelp() {
 }
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) throw UsageError("name a command (tessera --help lists them)");
-  if (args[0] == "--help" || args[0] == "-h") {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     out << ToolHelp();
     return kExitSuccess;
   }
+  if (args[0] == "--version") return RunVersion(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
   const Subcommand* command = FindSubcommand(args[0]);
-  if (command == nullptr) throw UsageError("unknown command '" + args[0] + "' (tessera --help lists them)");
+  if (command == nullptr) {
+    std::vector<std::string> names = {"--help", "--version"};
+    for (const Subcommand& s : kSubcommands) names.push_back(s.name);
+    throw UsageError("unknown command '" + args[0] + "'" + DidYouMean(args[0], names) +
+                     " (tessera --help lists them)");
+  }
   return command->run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
 }
 

@@ -2,6 +2,9 @@
 //
 // The host hands its images over as views of exactly this layout: a table of three
 // virtual operations, then the fields below in this order. Views never own their pixels.
+// The operations are C++ virtual calls: on 32-bit Windows thiscall, the view in ECX and the
+// error pointer on the stack, popped by the callee (calling-convention.h says how a host
+// written in C declares them).
 // The base addresses the bottom row; the row above lies rowBytes further. Walking a view
 // starts at TopRow, adds bytesPerPixel per pixel and backStep after each row.
 //

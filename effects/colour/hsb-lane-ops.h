@@ -1,6 +1,6 @@
 // The vector operations HSB's lane model is written in (hsb-lane-model.inc), one set per
 // instruction set under the same names: channels as 16-bit words, kPixels to a register,
-// and the lanes (lanes.h) they come from and go back to, kPixels / 2 to a register.
+// and the lanes (compositing/lanes/lane.h) they come from and go back to, kPixels / 2 to a register.
 //
 // AVX2's packs and unpacks work within each 128-bit half, so PackWords then UnpackLo and
 // UnpackHi give back the lanes in their order, as SSE2's do; words in between are in an
@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "interface/lanes.h"
+#include "compositing/lanes/instruction-set.h"
 
 namespace tessera::hsb_lanes {
 

@@ -1,4 +1,4 @@
-// HSB's rule on lanes (lanes.h): the colour model in vectors of 16-bit channels, SSE2 or
+// HSB's rule on lanes (compositing/lanes/lane.h): the colour model in vectors of 16-bit channels, SSE2 or
 // AVX2 as the processor allows, giving the scalar model's bytes for every frame that
 // HsbFrameOf makes. Other frames stay with the scalar model (Covers).
 #pragma once
@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/pixel-formats.h"
 #include "effects/colour/hsb-colour-model.h"
 #include "effects/colour/hsb-lane-ops.h"
-#include "interface/lanes.h"
-#include "interface/pixel-formats.h"
 
 namespace tessera {
 
@@ -98,8 +98,8 @@ namespace sse2 {
 namespace avx2 {
 #define TESSERA_HSB_LANE_FUNCTION TESSERA_AVX2_FUNCTION
 #define TESSERA_HSB_LANE_INLINE TESSERA_AVX2_FUNCTION __attribute__((always_inline))
-#include "effects/colour/hsb-lane-pair-ops.inc"
 #include "effects/colour/hsb-lane-model.inc"
+#include "effects/colour/hsb-lane-pair-ops.inc"
 #undef TESSERA_HSB_LANE_INLINE
 #undef TESSERA_HSB_LANE_FUNCTION
 }  // namespace avx2

@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/map-op.h"
+#include "compositing/pixel-formats.h"
 #include "effects/colour/hsb-colour-model.h"
 #include "effects/colour/hsb-lanes.h"
-#include "interface/lanes.h"
 #include "interface/palette-lookup.h"
-#include "interface/pixel-formats.h"
 
 namespace tessera {
 

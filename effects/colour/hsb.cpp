@@ -1,9 +1,9 @@
 #include "effects/colour/hsb.h"
 
+#include "compositing/kernel-dispatch.h"
 #include "effects/colour/hsb-colour-model.h"
 #include "effects/colour/hsb-rule.h"
 #include "framework/pass.h"
-#include "interface/kernel-dispatch.h"
 
 namespace tessera {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "effects/common/effect-traits.h"
+#include "compositing/render-skeleton.h"
 #include "effects/colour/hsb-params.h"
+#include "effects/common/effect-traits.h"
 #include "framework/timeline.h"
 #include "interface/effect-interface.h"
-#include "interface/render-skeleton.h"
 
 namespace tessera {
 

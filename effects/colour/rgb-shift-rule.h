@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-#include "interface/lanes.h"
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/map-op.h"
+#include "compositing/pixel-formats.h"
+#include "effects/colour/rgb-shift-lanes.h"
 #include "interface/palette-lookup.h"
-#include "interface/pixel-formats.h"
 #include "interface/wrapping.h"
 
 namespace tessera {

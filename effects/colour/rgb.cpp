@@ -1,8 +1,8 @@
 #include "effects/colour/rgb.h"
 
+#include "compositing/kernel-dispatch.h"
 #include "effects/colour/rgb-shift-rule.h"
 #include "framework/pass.h"
-#include "interface/kernel-dispatch.h"
 
 namespace tessera {
 namespace {

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compositing/render-skeleton.h"
 #include "effects/common/effect-traits.h"
 #include "effects/common/host-strings.h"
 #include "effects/common/plane-request.h"
@@ -29,7 +30,6 @@
 #include "framework/param-table.h"
 #include "framework/timeline.h"
 #include "interface/effect-interface.h"
-#include "interface/render-skeleton.h"
 
 namespace tessera {
 

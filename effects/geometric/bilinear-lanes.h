@@ -1,13 +1,15 @@
 // The four neighbours of a span's bilinear samples as lanes (pixel, right, down,
-// down-right), gathered through a lane reader (interface/resample-spans.h) and blended by
-// lanes::BilinearLanes (interface/bilinear.h), every byte of a lane alike.
+// down-right), gathered through a lane reader (compositing/resample-spans.h) and blended by
+// lanes::BilinearLanes (compositing/lanes/bilinear-blend.h), every byte of a lane alike.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "interface/bilinear.h"
-#include "interface/lanes.h"
+#include "compositing/bilinear.h"
+#include "compositing/lanes/blend.h"
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
 
 namespace tessera {
 

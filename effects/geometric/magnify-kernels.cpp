@@ -4,15 +4,15 @@
 #include <utility>
 #include <type_traits>
 
+#include "compositing/bilinear.h"
+#include "compositing/kernel-dispatch.h"
+#include "compositing/pixel-formats.h"
+#include "compositing/resample-dispatch.h"
+#include "compositing/resample-spans.h"
 #include "effects/geometric/bilinear-lanes.h"
 #include "effects/geometric/source-palette-lanes.h"
 #include "effects/geometric/views-meet.h"
-#include "interface/bilinear.h"
-#include "interface/kernel-dispatch.h"
 #include "interface/palette-lookup.h"
-#include "interface/pixel-formats.h"
-#include "interface/resample-dispatch.h"
-#include "interface/resample-spans.h"
 #include "interface/wrapping.h"
 
 namespace tessera {
@@ -200,7 +200,7 @@ LensKernelChoice ChooseIfFits(bool interpolate, LensPath path, const PixelView& 
 
 }  // namespace
 
-// Beside the rows every resampling effect shares (interface/resample-dispatch.h), a wide
+// Beside the rows every resampling effect shares (compositing/resample-dispatch.h), a wide
 // destination with the copy flag writes unblended bytes:
 //   depth 24/32   colour 3+ bytes   the bytes
 //   depth 8       colour index      the palette colour

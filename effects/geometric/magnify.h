@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
+#include "compositing/render-skeleton.h"
 #include "effects/common/effect-traits.h"
 #include "effects/geometric/magnify-params.h"
 #include "framework/timeline.h"
 #include "interface/effect-interface.h"
 #include "interface/rect.h"
 #include "interface/wrapping.h"
-#include "interface/render-skeleton.h"
 
 namespace tessera {
 

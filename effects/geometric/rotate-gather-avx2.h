@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "compositing/bilinear.h"
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
+#include "compositing/pixel-formats.h"
 #include "effects/geometric/rotate-turned-area.h"
-#include "interface/bilinear.h"
-#include "interface/lanes.h"
-#include "interface/pixel-formats.h"
 
 namespace tessera {
 

@@ -1,8 +1,8 @@
 #include "effects/geometric/rotate-kernels.h"
 
+#include "compositing/resample-dispatch.h"
 #include "effects/geometric/rotate-plain-kernels.h"
 #include "effects/geometric/rotate-span-kernels.h"
-#include "interface/resample-dispatch.h"
 
 namespace tessera {
 namespace {

@@ -47,7 +47,7 @@ struct TurnPlaneKernelChoice {
 
 enum class TurnKernels { kSpans, kPlain };
 
-// The rows of SelectResampleRow and SelectPlaneRow (interface/resample-dispatch.h);
+// The rows of SelectResampleRow and SelectPlaneRow (compositing/resample-dispatch.h);
 // anything else draws nothing.
 TurnKernelChoice SelectTurnKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
                                   const InversePalette* palette, TurnKernels kernels = TurnKernels::kSpans);

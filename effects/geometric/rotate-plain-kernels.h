@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "compositing/bilinear.h"
+#include "compositing/pixel-formats.h"
 #include "effects/geometric/rotate-turned-area.h"
-#include "interface/bilinear.h"
-#include "interface/pixel-formats.h"
 #include "interface/wrapping.h"
 
 namespace tessera {

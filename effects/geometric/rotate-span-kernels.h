@@ -1,7 +1,7 @@
 // Rotate's span kernels: each destination row cut into the runs whose source positions lie
 // inside the sampled area (rotate-inside-runs.h), so that the positions of a run need no
 // test; a run is sampled kSpanPixels at a time into lanes and coverage bytes, and handed to
-// the resample span sinks (interface/resample-spans.h); natively with AVX2 the sampling
+// the resample span sinks (compositing/resample-spans.h); natively with AVX2 the sampling
 // gathers eight positions a step (rotate-gather-avx2.h). Outside the area nothing is
 // sampled: Render leaves those pixels alone, RenderPlanes gives them coverage 0.
 // The bytes are those of the plain kernels (rotate-plain-kernels.h).
@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compositing/bilinear.h"
+#include "compositing/resample-spans.h"
 #include "effects/geometric/rotate-gather-avx2.h"
 #include "effects/geometric/rotate-inside-runs.h"
 #include "effects/geometric/rotate-turned-area.h"
-#include "interface/bilinear.h"
-#include "interface/resample-spans.h"
 #include "interface/wrapping.h"
 
 namespace tessera {

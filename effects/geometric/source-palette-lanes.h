@@ -1,9 +1,10 @@
 // The palette's 256 entries as lanes, made once per kernel call when the source policy reads
-// indices, for the lane readers of interface/resample-spans.h (WithLaneReader).
+// indices, for the lane readers of compositing/resample-spans.h (WithLaneReader).
 #pragma once
 
+#include "compositing/lanes/converters.h"
+#include "compositing/lanes/lane.h"
 #include "interface/inverse-palette.h"
-#include "interface/lanes.h"
 
 namespace tessera {
 

@@ -1,13 +1,13 @@
 #include "effects/geometric/swirl-kernels.h"
 
+#include "compositing/bilinear.h"
+#include "compositing/pixel-formats.h"
+#include "compositing/resample-dispatch.h"
+#include "compositing/resample-spans.h"
 #include "effects/geometric/source-palette-lanes.h"
 #include "effects/geometric/swirl-span-walk.h"
 #include "effects/geometric/swirl-twist.h"
-#include "interface/bilinear.h"
 #include "interface/palette-lookup.h"
-#include "interface/pixel-formats.h"
-#include "interface/resample-dispatch.h"
-#include "interface/resample-spans.h"
 #include "interface/wrapping.h"
 
 namespace tessera {

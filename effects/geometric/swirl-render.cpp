@@ -2,12 +2,12 @@
 // destination (or the colour plane) into four quadrants at its centre and twist each.
 #include "effects/geometric/swirl.h"
 
+#include "compositing/place-sprite.h"
 #include "effects/geometric/sampling-decision.h"
 #include "effects/geometric/swirl-kernels.h"
 #include "effects/geometric/swirl-twist.h"
 #include "effects/geometric/views-meet.h"
 #include "effects/geometric/visible-area.h"
-#include "interface/place-sprite.h"
 
 namespace tessera {
 namespace {

@@ -13,9 +13,10 @@
 
 #include <cstdint>
 
+#include "compositing/bilinear.h"
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
 #include "effects/geometric/angle-tables.h"
-#include "interface/bilinear.h"
-#include "interface/lanes.h"
 #include "interface/rect.h"
 #include "interface/wrapping.h"
 

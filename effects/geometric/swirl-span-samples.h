@@ -1,5 +1,5 @@
 // The samples of a span of one Swirl row: from the positions (swirl-span-positions.h), the
-// coverage and colour of every pixel as a lane (lanes.h), plainly or bilinear, exactly as the
+// coverage and colour of every pixel as a lane (compositing/lanes/lane.h), plainly or bilinear, exactly as the
 // per-pixel sampler gives them. A pixel outside the source box, or whose own sample pixel's
 // coverage is not above the transparent threshold, has coverage 0 (its colour is then never
 // written, whatever it holds).
@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compositing/bilinear.h"
+#include "compositing/lanes/blend.h"
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
+#include "compositing/pixel-formats.h"
 #include "effects/geometric/bilinear-lanes.h"
 #include "effects/geometric/swirl-span-positions.h"
-#include "interface/bilinear.h"
-#include "interface/lanes.h"
-#include "interface/pixel-formats.h"
 
 namespace tessera {
 

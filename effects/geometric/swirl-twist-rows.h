@@ -7,8 +7,9 @@
 
 #include <cstdint>
 
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
 #include "effects/geometric/swirl-twist.h"
-#include "interface/lanes.h"
 
 namespace tessera {
 

@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
+#include "compositing/render-skeleton.h"
 #include "effects/common/effect-traits.h"
 #include "effects/common/plane-request.h"
 #include "effects/geometric/angle-tables.h"
 #include "effects/geometric/swirl-params.h"
 #include "framework/timeline.h"
 #include "interface/effect-interface.h"
-#include "interface/render-skeleton.h"
 #include "interface/wrapping.h"
 
 namespace tessera {

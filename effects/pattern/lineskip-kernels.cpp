@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "compositing/kernel-dispatch.h"
+#include "compositing/span-kernels.h"
 #include "effects/pattern/pass-through.h"
-#include "interface/kernel-dispatch.h"
 #include "interface/palette-lookup.h"
-#include "interface/span-kernels.h"
 
 namespace tessera {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "compositing/kernel-families.h"
 #include "effects/pattern/line-pattern.h"
-#include "interface/kernel-families.h"
 
 namespace tessera {
 

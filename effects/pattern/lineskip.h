@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
+#include "compositing/render-skeleton.h"
 #include "effects/common/effect-traits.h"
 #include "effects/common/plane-request.h"
 #include "effects/pattern/line-pattern.h"
 #include "effects/pattern/lineskip-params.h"
 #include "framework/timeline.h"
 #include "interface/effect-interface.h"
-#include "interface/render-skeleton.h"
 
 namespace tessera {
 

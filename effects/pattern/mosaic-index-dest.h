@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "compositing/span-kernels.h"
 #include "effects/pattern/mosaic-samples.h"
-#include "interface/span-kernels.h"
 
 namespace tessera {
 

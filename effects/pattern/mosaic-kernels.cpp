@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "compositing/span-kernels.h"
 #include "effects/pattern/mosaic-index-dest.h"
 #include "effects/pattern/pass-through.h"
 #include "interface/palette-lookup.h"
-#include "interface/span-kernels.h"
 
 namespace tessera {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "compositing/kernel-families.h"
 #include "effects/pattern/mosaic-grid.h"
 #include "effects/pattern/mosaic-samples.h"
-#include "interface/kernel-families.h"
 
 namespace tessera {
 

@@ -16,10 +16,10 @@
 
 #include <cstdint>
 
+#include "compositing/lanes/lane.h"
+#include "compositing/pixel-formats.h"
 #include "interface/inverse-palette.h"
-#include "interface/lanes.h"
 #include "interface/palette-lookup.h"
-#include "interface/pixel-formats.h"
 
 namespace tessera {
 
@@ -55,7 +55,7 @@ inline SampleEntry EntryOfWord(const std::uint8_t* p) {
 }
 
 // How an entry lies in the sample row and turns back into the colour a destination
-// composites. Row pixels of 4 bytes are lanes (lanes.h): blue, green, red and a fourth byte
+// composites. Row pixels of 4 bytes are lanes (compositing/lanes/lane.h): blue, green, red and a fourth byte
 // that no channel reads, here the index an unblended 8-bit pixel takes.
 struct IndexEntry {  // the index in byte 3; the row holds its palette colour beside it
   using Colour = IndexedColour;

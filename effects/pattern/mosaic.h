@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
+#include "compositing/render-skeleton.h"
 #include "effects/common/effect-traits.h"
 #include "effects/pattern/mosaic-params.h"
 #include "effects/pattern/mosaic-samples.h"
 #include "framework/timeline.h"
 #include "interface/effect-interface.h"
-#include "interface/render-skeleton.h"
 
 namespace tessera {
 

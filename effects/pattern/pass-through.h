@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "interface/kernel-dispatch.h"
-#include "interface/kernel-families.h"
-#include "interface/lanes.h"
-#include "interface/span-kernels.h"
+#include "compositing/kernel-dispatch.h"
+#include "compositing/kernel-families.h"
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
+#include "compositing/lanes/map-op.h"
+#include "compositing/span-kernels.h"
 
 namespace tessera {
 

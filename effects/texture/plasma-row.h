@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "compositing/lanes/lane.h"
 #include "effects/texture/plasma-walk.h"
-#include "interface/lanes.h"
 
 namespace tessera {
 

@@ -10,9 +10,10 @@
 #include <cstring>
 #include <type_traits>
 
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
+#include "compositing/pixel-formats.h"
 #include "effects/texture/seurat-dots.h"
-#include "interface/lanes.h"
-#include "interface/pixel-formats.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "compositing/kernel-dispatch.h"
+#include "compositing/kernel-families.h"
+#include "compositing/pixel-formats.h"
 #include "effects/texture/plasma-row.h"
 #include "effects/texture/seurat-dot-pen.h"
-#include "interface/kernel-dispatch.h"
-#include "interface/kernel-families.h"
 #include "interface/palette-lookup.h"
-#include "interface/pixel-formats.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
+#include "compositing/render-skeleton.h"
 #include "effects/common/effect-traits.h"
 #include "effects/common/plane-request.h"
 #include "effects/texture/plasma-texture.h"
 #include "effects/texture/seurat-params.h"
 #include "interface/effect-interface.h"
-#include "interface/render-skeleton.h"
 
 namespace tessera {
 

@@ -1,4 +1,4 @@
-// Snow's channel rule on lanes (lanes.h): every channel of lane i raised by noise[i], or
+// Snow's channel rule on lanes (compositing/lanes/lane.h): every channel of lane i raised by noise[i], or
 // lowered by noise[i] + 1 where its chroma bit is set, clamped to the precision's range.
 //
 // The noise bytes are each pixel's noise saturated at 255, which clamps alike: a noise of
@@ -11,9 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
 #include "effects/texture/snow-chroma.h"
 #include "effects/texture/snow-noise-rule.h"
-#include "interface/lanes.h"
 
 namespace tessera {
 

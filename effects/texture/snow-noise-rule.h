@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "effects/texture/snow-chroma.h"
+#include "compositing/pixel-formats.h"
 #include "effects/texture/plasma-walk.h"
+#include "effects/texture/snow-chroma.h"
 #include "interface/palette-lookup.h"
-#include "interface/pixel-formats.h"
 #include "interface/wrapping.h"
 
 namespace tessera {

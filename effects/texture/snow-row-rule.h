@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
+#include "compositing/pixel-formats.h"
 #include "effects/texture/plasma-row.h"
 #include "effects/texture/snow-noise-lanes.h"
 #include "effects/texture/snow-noise-rule.h"
-#include "interface/lanes.h"
-#include "interface/pixel-formats.h"
 
 namespace tessera {
 

@@ -1,10 +1,10 @@
 #include "effects/texture/snow.h"
 
+#include "compositing/kernel-dispatch.h"
 #include "effects/texture/snow-chroma.h"
 #include "effects/texture/snow-noise-rule.h"
 #include "effects/texture/snow-row-rule.h"
 #include "framework/timeline.h"
-#include "interface/kernel-dispatch.h"
 
 namespace tessera {
 namespace {

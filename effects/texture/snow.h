@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "compositing/render-skeleton.h"
 #include "effects/common/effect-traits.h"
 #include "effects/texture/plasma-texture.h"
 #include "effects/texture/snow-params.h"
 #include "interface/effect-interface.h"
-#include "interface/render-skeleton.h"
 
 namespace tessera {
 

@@ -62,16 +62,19 @@ TEST_F(InfoCommands, ParamsShowsRgbsDeclaredTable) {
     const ParamRow& p = kRgbParams[row];
     want.push_back(std::to_string(row) + "\t" + p.name + "\t" + std::to_string(p.id) + "\t" + typeNames.at(p.type));
   }
-  EXPECT_EQ(Run({"params", "rgb"}).OutLines(), want);
+  std::vector<std::string> got = Run({"params", "rgb"}).OutLines();
+  for (std::string& line : got) line = line.substr(0, line.find('\t', line.find('\t', line.find('\t', line.find('\t') + 1) + 1) + 1));
+  EXPECT_EQ(got, want);
 }
 
-TEST_F(InfoCommands, ParamsOfEveryEffectHaveFourFields) {
+// The first four fields stay where scripts read them; range, default and meaning follow.
+TEST_F(InfoCommands, ParamsOfEveryEffectHaveSevenFields) {
   for (const host::EffectDescription& e : host.Effects()) {
     const std::vector<std::string> lines = Run({"params", e.symbol}).OutLines();
     EXPECT_FALSE(lines.empty()) << e.symbol;
     for (std::size_t row = 0; row < lines.size(); ++row) {
       const std::vector<std::string> fields = Fields(lines[row]);
-      ASSERT_EQ(fields.size(), 4u) << e.symbol << ": " << lines[row];
+      ASSERT_EQ(fields.size(), 7u) << e.symbol << ": " << lines[row];
       EXPECT_EQ(fields[0], std::to_string(row));
     }
   }
@@ -86,7 +89,14 @@ TEST_F(InfoCommands, HelpIsTheEffectsHelpFile) {
   while (!want.empty() && want.back() == '\n') want.pop_back();
   std::string got = Run({"help", "rgb"}).out;
   while (!got.empty() && got.back() == '\n') got.pop_back();
-  EXPECT_EQ(got, want);
+  // The build writes the defaults (from rgb.json) in place of the file's @DEFAULTS@ line.
+  const std::size_t mark = want.find("@DEFAULTS@");
+  ASSERT_NE(mark, std::string::npos);
+  const std::string before = want.substr(0, mark), after = want.substr(mark + std::string("@DEFAULTS@").size());
+  EXPECT_EQ(got.substr(0, before.size()), before);
+  ASSERT_GE(got.size(), before.size() + after.size());
+  EXPECT_EQ(got.substr(got.size() - after.size()), after);
+  EXPECT_EQ(got.find("@DEFAULTS@"), std::string::npos);
 }
 
 TEST_F(InfoCommands, EveryEffectHasHelpNamingItsSymbol) {
@@ -100,6 +110,7 @@ TEST_F(InfoCommands, EveryEffectHasHelpNamingItsSymbol) {
 TEST_F(InfoCommands, UsageNamesEveryCommand) {
   const std::string usage = Run({"--help"}).out;
   EXPECT_EQ(Run({"help"}).out, usage);
+  EXPECT_EQ(Run({}).out, usage) << "a bare tessera prints the usage";
   for (const char* synopsis : {"list", "params EFFECT", "help [EFFECT|COMMAND]", "render EFFECT [OPTIONS]", "demo [DIR]"})
     EXPECT_NE(usage.find(std::string("  ") + synopsis), std::string::npos) << synopsis;
 }

@@ -48,6 +48,24 @@ tool(EXPECT 2 OUT out ERR err ARGS render rgb --out anim.gif)
 if(NOT err MATCHES "writes no GIF")
   message(FATAL_ERROR "a .gif name is not refused as this build cannot write one:\n${err}")
 endif()
+
+# The version names the module that wine loaded, tessera.x32, and the property
+# descriptions are compiled in: a slip draws a warning and the frame is still written.
+tool(EXPECT 0 OUT version ERR ignored ARGS --version)
+if(NOT version MATCHES "^tessera [0-9.]+\n" OR NOT version MATCHES "module [^\n]*tessera\\.x32: version 1, 9 effects")
+  message(FATAL_ERROR "tessera --version does not name the tool and the module:\n${version}")
+endif()
+tool(EXPECT 0 OUT out ERR err ARGS render swirl --props "[#degress: 90]" --out w.png)
+if(NOT err STREQUAL "tessera: warning: #degress is not a property of swirl; did you mean #degrees?\n"
+   OR NOT EXISTS "${OUT}/w.png")
+  message(FATAL_ERROR "a mistyped property is not one warning line with its suggestion:\n${err}")
+endif()
+file(REMOVE "${OUT}/w.png")
+tool(EXPECT 2 OUT out ERR err ARGS render swirl --strict --props "[#degress: 90]" --out w.png)
+if(NOT err MATCHES "^tessera: #degress is not a property of swirl[^\n]*\n$" OR EXISTS "${OUT}/w.png")
+  message(FATAL_ERROR "--strict does not refuse a mistyped property:\n${err}")
+endif()
+
 file(GLOB left "${OUT}/*")
 if(left)
   message(FATAL_ERROR "bad input left files behind: ${left}")

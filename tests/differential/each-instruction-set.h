@@ -2,7 +2,7 @@
 // have, the lanes held to it by LaneIsaCeiling, and lifts the ceiling again after.
 #pragma once
 
-#include "interface/lanes.h"
+#include "compositing/lanes/instruction-set.h"
 
 namespace tessera::testing::differential {
 

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
+#include "compositing/pixel-formats.h"
 #include "effects/colour/hsb-rule.h"
-#include "interface/lanes.h"
-#include "interface/pixel-formats.h"
 #include "tests/differential/each-instruction-set.h"
 
 namespace tessera::testing::differential {

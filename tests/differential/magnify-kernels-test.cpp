@@ -11,15 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "compositing/lanes/instruction-set.h"
 #include "effects/geometric/magnify-kernels.h"
 #include "effects/geometric/magnify-lens.h"
 #include "host/host.h"
 #include "host/image.h"
 #include "host/palette.h"
-#include "interface/lanes.h"
 #include "tests/differential/each-instruction-set.h"
-#include "tests/differential/image-difference.h"
 #include "tests/differential/hostile-alpha.h"
+#include "tests/differential/image-difference.h"
 #include "tests/differential/pick.h"
 #include "tests/support/reference-pixels.h"
 

@@ -13,8 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "interface/index-blend.h"
-#include "interface/lanes.h"
+#include "compositing/lanes/converters.h"
+#include "compositing/lanes/index-one-pass.h"
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
+#include "compositing/lanes/one-pass.h"
+#include "compositing/lanes/weights.h"
+#include "effects/colour/rgb-shift-lanes.h"
 #include "tests/differential/each-instruction-set.h"
 #include "tests/differential/pick.h"
 

@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "compositing/lanes/instruction-set.h"
 #include "host/host.h"
 #include "host/image.h"
 #include "host/palette.h"
-#include "interface/lanes.h"
 #include "tests/differential/each-instruction-set.h"
 #include "tests/differential/hostile-alpha.h"
 #include "tests/differential/image-difference.h"

@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "compositing/kernel-dispatch.h"
 #include "effects/colour/hsb-rule.h"
 #include "effects/colour/rgb-shift-rule.h"
 #include "host/host.h"
 #include "host/palette.h"
-#include "interface/kernel-dispatch.h"
 #include "tests/differential/each-instruction-set.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "compositing/resample-spans.h"
 #include "host/host.h"
 #include "host/palette.h"
-#include "interface/resample-spans.h"
 #include "tests/differential/each-instruction-set.h"
 
 namespace tessera::testing::differential {

@@ -10,12 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include "compositing/lanes/instruction-set.h"
 #include "effects/geometric/angle-tables.h"
 #include "effects/geometric/rotate-kernels.h"
 #include "host/host.h"
 #include "host/image.h"
 #include "host/palette.h"
-#include "interface/lanes.h"
 #include "tests/differential/each-instruction-set.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"

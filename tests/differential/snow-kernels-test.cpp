@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "compositing/kernel-dispatch.h"
 #include "effects/texture/plasma-layers.h"
 #include "effects/texture/plasma-walk.h"
 #include "effects/texture/snow-noise-rule.h"
 #include "effects/texture/snow-row-rule.h"
 #include "host/host.h"
 #include "host/palette.h"
-#include "interface/kernel-dispatch.h"
 #include "tests/conformance/plasma-reference.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"

@@ -9,16 +9,16 @@
 #include <sstream>
 #include <string>
 
+#include "compositing/lanes/instruction-set.h"
 #include "effects/geometric/angle-tables.h"
 #include "effects/geometric/swirl-kernels.h"
 #include "effects/geometric/swirl-twist.h"
 #include "host/host.h"
 #include "host/image.h"
 #include "host/palette.h"
-#include "interface/lanes.h"
 #include "tests/differential/each-instruction-set.h"
-#include "tests/differential/image-difference.h"
 #include "tests/differential/hostile-alpha.h"
+#include "tests/differential/image-difference.h"
 #include "tests/differential/pick.h"
 #include "tests/support/reference-pixels.h"
 

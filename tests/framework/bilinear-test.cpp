@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "interface/bilinear.h"
+#include "compositing/bilinear.h"
 
 namespace tessera {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "compositing/kernel-families.h"
 #include "host/image.h"
-#include "interface/kernel-families.h"
 
 namespace tessera {
 namespace {

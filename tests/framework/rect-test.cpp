@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "interface/place-sprite.h"
+#include "compositing/place-sprite.h"
 #include "interface/rect.h"
 
 namespace tessera {

@@ -188,7 +188,21 @@ TEST_F(PackConformanceTest, EveryEffectAnswersItsOwnNamesAndHelpText) {
     EXPECT_EQ(fx->DisplayName(), e.displayName);
     EXPECT_EQ(fx->SetName(), "Tessera Set 1");
     bool present = false;
-    EXPECT_EQ(fx->HelpText(&present), HelpResource(e.helpTextId));
+    // The build writes the defaults of the description beside the file in place of its
+    // @DEFAULTS@ line; everything else is the file's text.
+    const std::string help = fx->HelpText(&present);
+    const std::string file = HelpResource(e.helpTextId);
+    const std::string mark = "@DEFAULTS@";
+    const std::size_t at = file.find(mark);
+    if (at == std::string::npos) {
+      EXPECT_EQ(help, file);
+    } else {
+      const std::string before = file.substr(0, at), after = file.substr(at + mark.size());
+      ASSERT_GE(help.size(), before.size() + after.size());
+      EXPECT_EQ(help.substr(0, before.size()), before);
+      EXPECT_EQ(help.substr(help.size() - after.size()), after);
+      EXPECT_EQ(help.compare(before.size(), 12, "  Defaults: "), 0);
+    }
     EXPECT_TRUE(present);
   }
 }

@@ -1,13 +1,17 @@
 // Palette indices recoloured and blended in one pass: the colour and destination indices
-// become their palette lanes, the op recolours and the alpha blends them (lanes.h), and
+// become their palette lanes, the op recolours and the alpha blends them (compositing/lanes/lane.h), and
 // the inverse table gives each touched pixel its index back; untouched pixels keep theirs.
 // The bytes are those of the index policies (DestPal8, SourcePal8) pixel by pixel.
 #pragma once
 
 #include <cstdint>
 
+#include "compositing/lanes/blend.h"
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
+#include "compositing/lanes/one-pass.h"
+#include "compositing/lanes/weights.h"
 #include "interface/inverse-palette.h"
-#include "interface/lanes.h"
 
 namespace tessera {
 namespace lanes {

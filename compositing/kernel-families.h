@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
+#include "compositing/pixel-formats.h"
 #include "interface/inverse-palette.h"
-#include "interface/pixel-formats.h"
 #include "interface/pixel-view.h"
 
 namespace tessera {

@@ -1,7 +1,7 @@
 // Span kernels: the three families for rules whose c' depends on the pixel's colour alone
 // (or on its column too: HasColumnSpan) and whose channels fit a byte. Such a rule offers, beside its operator(),
 //     void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) const;
-// which writes to `out` the c' of n lanes of `in` (lanes.h), exactly what operator() gives
+// which writes to `out` the c' of n lanes of `in` (compositing/lanes/lane.h), exactly what operator() gives
 // for each of them; in and out may be the same lanes and out's fourth bytes are free.
 //
 // The walk takes a row kSpanPixels pixels at a time: the colour part's pixels become lanes
@@ -16,9 +16,15 @@
 #include <type_traits>
 #include <utility>
 
-#include "interface/index-blend.h"
-#include "interface/kernel-families.h"
-#include "interface/lanes.h"
+#include "compositing/kernel-families.h"
+#include "compositing/lanes/blend.h"
+#include "compositing/lanes/converters.h"
+#include "compositing/lanes/index-one-pass.h"
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
+#include "compositing/lanes/map-op.h"
+#include "compositing/lanes/one-pass.h"
+#include "compositing/lanes/weights.h"
 
 namespace tessera {
 
@@ -51,7 +57,7 @@ void RuleSpan(const Rule& rule, LaneIsa isa, const std::uint8_t* in, std::uint8_
   }
 }
 
-// A span rule may also name an op (lanes.h: MapOp, RecolourBlend) that the walkers run in
+// A span rule may also name an op (compositing/lanes/map-op.h, one-pass.h: MapOp, RecolourBlend) that the walkers run in
 // the blend's own pass when colour and destination pixels are 4 bytes:
 //     using LaneOp = ...;  const LaneOp* Op() const;  // none: not this frame
 template <class Rule, class = void>
@@ -197,8 +203,8 @@ struct SpanSetup {
 
 // --- one pass ----------------------------------------------------------------------------
 
-// Formats whose rows an op recolours, weighs and blends in one pass (lanes.h,
-// index-blend.h), when colour and destination pixels have the policies' own size (which
+// Formats whose rows an op recolours, weighs and blends in one pass (compositing/lanes/one-pass.h,
+// index-one-pass.h), when colour and destination pixels have the policies' own size (which
 // names the body: lanes, words or indices) and the alpha one byte per pixel.
 template <class Dst, class Src>
 struct OnePass {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "compositing/lanes/converters.h"
+#include "compositing/lanes/lane.h"
 #include "interface/inverse-palette.h"
 #include "interface/palette-lookup.h"
 #include "interface/wrapping.h"
@@ -20,7 +22,6 @@ constexpr int kPackedPrecision = 5;   // channels of 16-bit views
 constexpr std::int32_t kChannelMax8 = 255;
 constexpr std::int32_t kChannelMax5 = 31;
 constexpr std::int32_t kOpaqueLevel = 255;  // blend level of a fully opaque sprite
-constexpr int kWeightShift = 8;             // blend weights are in 1/256
 
 // The precision of a colour view's channels, from its depth.
 constexpr int PrecisionOfDepth(std::int32_t depth) {
@@ -31,10 +32,6 @@ constexpr std::int32_t ChannelMax() {
   return Bits == kPackedPrecision ? kChannelMax5 : kChannelMax8;
 }
 
-// 5-5-5 words: blue bits 0-4, green 5-9, red 10-14, bit 15 ignored and written 0.
-constexpr int kRedShift555 = 10;
-constexpr int kGreenShift555 = 5;
-constexpr std::uint32_t kChannelMask555 = 0x1f;
 
 inline Rgb Unpack555(const std::uint8_t* p) {
   const std::uint32_t word = p[0] | (static_cast<std::uint32_t>(p[1]) << 8);

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "compositing/kernel-families.h"
+#include "compositing/place-sprite.h"
 #include "interface/effect-interface.h"
-#include "interface/kernel-families.h"
-#include "interface/place-sprite.h"
 
 namespace tessera {
 

@@ -19,9 +19,9 @@
 
 #include <cstdint>
 
-#include "interface/kernel-dispatch.h"
+#include "compositing/kernel-dispatch.h"
+#include "compositing/pixel-formats.h"
 #include "interface/palette-lookup.h"
-#include "interface/pixel-formats.h"
 #include "interface/pixel-view.h"
 
 namespace tessera {

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-#include "interface/kernel-families.h"
+#include "compositing/kernel-families.h"
+#include "compositing/pixel-formats.h"
+#include "compositing/span-kernels.h"
 #include "interface/palette-lookup.h"
-#include "interface/pixel-formats.h"
 #include "interface/pixel-view.h"
-#include "interface/span-kernels.h"
 
 namespace tessera {
 

@@ -1,0 +1,8 @@
+// Whether a standard stream is a terminal, for output that only a person reading wants.
+#pragma once
+
+namespace tessera::cli {
+
+bool StandardOutputIsTerminal();
+
+}  // namespace tessera::cli
