@@ -11,7 +11,7 @@
 #include "host/host.h"
 #include "fuzz/lane-isa-hook.h"
 #include "host/palette.h"
-#include "interface/lanes.h"
+#include "compositing/lanes/instruction-set.h"
 
 namespace tessera::fuzz {
 

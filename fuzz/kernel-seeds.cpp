@@ -20,7 +20,7 @@
 #include "fuzz/fuzz-session.h"
 #include "fuzz/scene.h"
 #include "host/lingo-value.h"
-#include "interface/pixel-formats.h"
+#include "compositing/pixel-formats.h"
 
 namespace tessera::fuzz {
 namespace {

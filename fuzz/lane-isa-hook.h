@@ -5,7 +5,8 @@
 
 namespace tessera::fuzz {
 
-// The ceiling as a LaneIsa value (interface/lanes.h); the processor still bounds it.
+// The ceiling as a LaneIsa value (compositing/lanes/instruction-set.h); the processor still
+// bounds it.
 using LowerLaneIsaFn = void (*)(int ceiling);
 inline constexpr const char kLowerLaneIsaName[] = "TesseraFuzzLowerLaneIsa";
 

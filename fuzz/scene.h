@@ -19,7 +19,8 @@
 #include "host/effect-instance.h"
 #include "host/image.h"
 #include "interface/effect-interface.h"
-#include "interface/lanes.h"
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
 
 namespace tessera::fuzz {
 

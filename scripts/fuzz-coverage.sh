@@ -5,8 +5,9 @@
 # Fails when there is one. Reached by scripts/fuzz.sh --coverage.
 #
 # An effect function is every function of the module whose body lies in effects/ or in the
-# compositing kernels the effects instantiate (compositing/, and interface/'s kernel
-# headers), each template instantiation counted on its own. Functions that no execution can
+# compositing kernels the effects instantiate (compositing/, with the palette lookups and
+# wrapping arithmetic of interface/ that they share), each template instantiation counted
+# on its own. Functions that no execution can
 # run (tables the compiler evaluates, instantiations for pixel sizes no view has) are listed
 # with the reason in fuzz/unrunnable-functions.txt and counted apart.
 set -euo pipefail
@@ -22,7 +23,7 @@ llvm_version=14
 profdata=llvm-profdata-$llvm_version
 llvm_cov=llvm-cov-$llvm_version
 demangle=llvm-cxxfilt-$llvm_version
-effect_sources='^(effects|compositing)/|^interface/(bilinear|index-blend|kernel-dispatch|kernel-families|lanes|palette-lookup|pixel-formats|place-sprite|render-skeleton|resample-dispatch|resample-spans|span-kernels|wrapping)\.h$'
+effect_sources='^(effects|compositing)/|^interface/(palette-lookup|wrapping)\.h$'
 unrunnable=fuzz/unrunnable-functions.txt
 
 cmake --preset fuzz-coverage > /dev/null
@@ -48,10 +49,11 @@ done
 "$llvm_cov" export -format=text -skip-expansions -instr-profile="$build/corpora.profdata" "$build/bin/tessera.so" \
   > "$build/coverage.json"
 # One line per function: times run, source file, name (demangled; internal names lose the
-# file prefix clang gives them).
+# file prefix clang gives them). Headers read through the build's include roots (links to
+# the source folders) are named by their place in the sources.
 jq -r --arg root "$root/" --arg sources "$effect_sources" '
   .data[0].functions[]
-  | (.filenames[0] | ltrimstr($root)) as $file
+  | (.filenames[0] | ltrimstr($root) | sub("^build/[^/]+/include-roots/[^/]+/"; "")) as $file
   | select($file | test($sources))
   | "\(.count)\t\($file)\t\(.name | sub("^[^:]*:"; ""))"' "$build/coverage.json" \
   | "$demangle" > "$build/effect-functions.tsv"
