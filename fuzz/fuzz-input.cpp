@@ -28,13 +28,16 @@ constexpr char kNameAlphabet[] = "aeimnorstxyzADFGHIMNPRSTV_";
 }  // namespace
 
 std::uint64_t Input::Take(std::uint64_t range, Decision d) {
-  if (steering_ == nullptr) return bytes_.ConsumeIntegralInRange<std::uint64_t>(0, range);
   std::uint64_t offset = 0;
-  if (steering_->Done()) return 0;  // as the bytes of an input that has ended
-  if (d == Decision::kFree || !steering_->Offset(d, range, &offset) || offset > range) offset = 0;
-  int bytes = 0;
-  for (int shift = 0; shift < 64 && (range >> shift) > 0; shift += 8) ++bytes;
-  for (int i = bytes - 1; i >= 0; --i) consumed_->push_back(static_cast<std::uint8_t>(offset >> (8 * i)));
+  if (steering_ == nullptr) {
+    offset = bytes_.ConsumeIntegralInRange<std::uint64_t>(0, range);
+  } else if (!steering_->Done()) {  // once done, as the bytes of an input that has ended: 0
+    if (d == Decision::kFree || !steering_->Offset(d, range, &offset) || offset > range) offset = 0;
+    int bytes = 0;
+    for (int shift = 0; shift < 64 && (range >> shift) > 0; shift += 8) ++bytes;
+    for (int i = bytes - 1; i >= 0; --i) consumed_->push_back(static_cast<std::uint8_t>(offset >> (8 * i)));
+  }
+  if (log_ != nullptr) log_->push_back(offset);
   return offset;
 }
 

@@ -65,6 +65,8 @@ class Input {
       : bytes_(nullptr, 0), steering_(steering), consumed_(consumed) {}
 
   bool Exhausted() { return steering_ != nullptr ? steering_->Done() : bytes_.remaining_bytes() == 0; }
+  // Keeps every choice's value from now on (the seed writer compares a seed's two readings).
+  void LogChoices(std::vector<std::uint64_t>* log) { log_ = log; }
   // 0 to n - 1 (0 once the input is used up).
   int Pick(int n, Decision d = Decision::kFree) {
     return n <= 1 ? 0 : static_cast<int>(Take(static_cast<std::uint64_t>(n - 1), d));
@@ -102,6 +104,7 @@ class Input {
   FuzzedDataProvider bytes_;
   Steering* steering_ = nullptr;
   std::vector<std::uint8_t>* consumed_ = nullptr;
+  std::vector<std::uint64_t>* log_ = nullptr;
 };
 
 // Pixels from one seed taken from the input.

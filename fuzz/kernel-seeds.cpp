@@ -227,12 +227,20 @@ void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The seed's bytes, checked by reading them back: the driver makes the same choices.
 std::vector<std::uint8_t> Record(Plan& plan, const OpMix& mix, const std::string& what) {
   std::vector<std::uint8_t> consumed;
+  std::vector<std::uint64_t> planned, read;
   Input in(&plan, &consumed);
+  in.LogChoices(&planned);
   RunInput(in, mix);
   if (!plan.Done()) Fail("the driver did not read the whole plan of " + what);
-  return {consumed.rbegin(), consumed.rend()};
+  const std::vector<std::uint8_t> seed(consumed.rbegin(), consumed.rend());
+  Input again(seed.data(), seed.size());
+  again.LogChoices(&read);
+  RunInput(again, mix);
+  if (read != planned) Fail("the seed of " + what + " reads otherwise than it was written");
+  return seed;
 }
 
 std::vector<std::uint8_t> WriteSeed(std::size_t effect, const Variant& v, std::size_t isa,
