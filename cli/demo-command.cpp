@@ -9,8 +9,9 @@
 #include "cli/effect-lookup.h"
 #include "cli/frame-strip.h"
 #include "cli/gallery-page.h"
-#include "cli/gif-encoder.h"
+#include "cli/animation-writer.h"
 #include "cli/image-files.h"
+#include "cli/interrupt-cleanup.h"
 #include "cli/output-files.h"
 #include "cli/render-command.h"
 #include "cli/showcases.h"
@@ -46,21 +47,26 @@ class DemoObserver : public host::FrameObserver {
   std::ostream& err_;
 };
 
-// A folder made for this run goes again when the run fails (once its files are removed).
+// A folder made for this run goes again when the run fails or is interrupted (once its
+// files are removed).
 class OutputFolder {
  public:
   explicit OutputFolder(const std::string& path) : path_(path) {
+    InstallInterruptCleanup();
     std::error_code error;
     const bool existed = fs::is_directory(path_, error);
     if (!existed) {
       made_ = fs::create_directories(path_, error);
       if (error || !fs::is_directory(path_, error))
         throw UsageError("cannot make the folder " + path + ": " + error.message());
+      if (made_) AddTemporaryFolder(path_.string());
     }
   }
   ~OutputFolder() {
+    if (!made_) return;
+    ForgetTemporaryFolder(path_.string());
     std::error_code ignored;
-    if (made_ && !keep_) fs::remove(path_, ignored);  // only when empty
+    if (!keep_) fs::remove(path_, ignored);  // only when empty
   }
   void Keep() { keep_ = true; }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
@@ -70,6 +76,14 @@ class OutputFolder {
   bool made_ = false;
   bool keep_ = false;
 };
+
+void WriteGif(OutputFiles& files, const std::string& path, const std::vector<host::RgbaPicture>& frames) {
+  StagedFile& file = files.Begin(path);
+  std::unique_ptr<AnimationWriter> gif = OpenAnimation(AnimationFormat::kGif, file, AnimationTiming{});
+  for (const host::RgbaPicture& frame : frames) gif->Add(frame);
+  gif->Finish();
+  file.Finish();
+}
 
 std::string FileStem(const std::string& symbol) {
   std::string stem;
@@ -144,8 +158,13 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     failures += result.failures;
     entry.failures = observer.failures;
+    if (!observer.frames.empty()) {
+      entry.frameWidth = observer.frames[0].width;
+      entry.frameHeight = observer.frames[0].height;
+      entry.frameCount = static_cast<std::int32_t>(observer.frames.size());
+    }
     files.Write(folder.File(entry.stripFile), EncodePng(FrameStrip(observer.frames)));
-    if (GifAvailable()) files.Write(folder.File(entry.animationFile), EncodeGif(observer.frames, kGifFrameDelayCentiseconds));
+    if (GifAvailable()) WriteGif(files, folder.File(entry.animationFile), observer.frames);
     entries.push_back(std::move(entry));
   }
 
@@ -153,7 +172,7 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       GifAvailable() ? "" : "This build writes no GIF animations (giflib has no Win32 build on Debian): frame strips only.";
   const std::string page = GalleryPage(entries, kSpriteFile, note);
   files.Write(folder.File(kIndexFile), Bytes(page.begin(), page.end()));
-  files.Keep();
+  files.Commit();
   folder.Keep();
   out << "tessera: " << entries.size() << " effects drawn; open " << folder.File(kIndexFile) << "\n";
   return failures == 0 ? kExitSuccess : kExitEffectError;
@@ -172,7 +191,9 @@ std::string DemoHelp() {
          "  sample-sprite.png the sprite the effects draw\n"
          "  index.html        all of them, with the property lists and the tessera render\n"
          "                    command that draws the same frames\n"
-         "Files of the same names are replaced; nothing else in DIR is touched.\n" +
+         "Files of the same names are replaced, all of them once every effect is drawn (each\n"
+         "is written under a temporary name and renamed into place at the end); a run that\n"
+         "fails or is interrupted changes none of them. Nothing else in DIR is touched.\n" +
          std::string(GifAvailable() ? "" : "This build writes no GIF (giflib has no Win32 build on Debian).\n");
 }
 

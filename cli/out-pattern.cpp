@@ -10,20 +10,22 @@ namespace {
 
 constexpr const char* kPngExtension = ".png";
 constexpr const char* kGifExtension = ".gif";
+constexpr const char* kWebpExtension = ".webp";
 
 bool EndsWithNoCase(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
   return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 }  // namespace
 
 OutPattern::OutPattern(const std::string& text, std::int32_t frames) {
   const std::string option = "--out '" + text + "'";
-  animation_ = EndsWithNoCase(text, kGifExtension);
+  if (EndsWithNoCase(text, kGifExtension)) animation_ = AnimationFormat::kGif;
+  if (EndsWithNoCase(text, kWebpExtension)) animation_ = AnimationFormat::kWebp;
   if (!animation_ && !EndsWithNoCase(text, kPngExtension))
-    throw UsageError(option + ": name a .png pattern such as frame-%03d.png, or a .gif animation");
+    throw UsageError(option + ": name a .png pattern such as frame-%03d.png, or a .gif or .webp animation");
   std::string* part = &prefix_;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') {
@@ -36,7 +38,7 @@ OutPattern::OutPattern(const std::string& text, std::int32_t frames) {
       i = j;
       continue;
     }
-    if (animation_) throw UsageError(option + ": a .gif name holds every frame and takes no %d");
+    if (animation_) throw UsageError(option + ": an animation's name holds every frame and takes no %d");
     if (numbered_) throw UsageError(option + ": one %d for the frame number, not two");
     const bool zero = j < text.size() && text[j] == '0';
     if (zero) ++j;

@@ -3,54 +3,67 @@
 #include <algorithm>
 #include <ostream>
 
+#include "cli/animation-writer.h"
 #include "cli/effect-errors.h"
 #include "cli/effect-lookup.h"
-#include "cli/gif-encoder.h"
 #include "cli/image-files.h"
 #include "cli/out-pattern.h"
 #include "cli/output-files.h"
 #include "cli/palette-file.h"
 #include "cli/property-check.h"
+#include "cli/progress-line.h"
 #include "cli/trace-writer.h"
+#include "cli/transparent-stage.h"
 #include "cli/usage-error.h"
 #include "host/sample-sprite.h"
 
 namespace tessera::cli {
 namespace {
 
-// Traces calls, reports the failed ones, and writes each frame as it comes (PNG) or keeps
-// it for the animation (GIF).
+// Where the frames go: one staged PNG each, or the next frame of the animation.
+struct FrameOutput {
+  const OutPattern& pattern;
+  OutputFiles& files;
+  AnimationWriter* animation;  // null for PNG frames
+  const host::RgbaPicture* spriteAlpha;  // the sprite, when frames take its alpha
+  std::optional<Rect> update;
+};
+
+// Traces calls, reports the failed ones, writes each frame as it comes and shows progress.
 class RenderObserver : public host::FrameObserver {
  public:
-  RenderObserver(const RenderOptions& options, const OutPattern& pattern, OutputFiles& files, std::ostream& out,
+  RenderObserver(const RenderOptions& options, const FrameOutput& output, ProgressLine& progress, std::ostream& out,
                  std::ostream& err)
-      : trace_(options.trace), pattern_(pattern), files_(files), out_(out), err_(err), calls_(CallsInOrder(options)) {}
+      : trace_(options.trace), output_(output), progress_(progress), out_(out), err_(err), calls_(CallsInOrder(options)) {}
 
   void OnCall(const host::HostCall& call) override {
     if (trace_) out_ << TraceLine(call) << "\n";
     if (call.call == "CallFunction") Answer(call);
-    if (call.error != kOk) err_ << "tessera: " << DescribeFailure(call) << "\n";
+    if (call.error == kOk) return;
+    progress_.Interrupt();
+    err_ << "tessera: " << DescribeFailure(call) << "\n";
   }
-  void OnFrame(std::int32_t frame, const host::RgbaPicture& picture) override {
-    if (pattern_.Animation())
-      frames_.push_back(picture);
+  void OnFrame(std::int32_t frame, const host::RgbaPicture& drawn) override {
+    const host::RgbaPicture* picture = &drawn;
+    host::RgbaPicture withAlpha;
+    if (output_.spriteAlpha != nullptr) {
+      withAlpha = drawn;
+      PlaceSpriteAlpha(withAlpha, *output_.spriteAlpha, output_.update);
+      picture = &withAlpha;
+    }
+    if (output_.animation != nullptr)
+      output_.animation->Add(*picture);
     else
-      files_.Write(pattern_.PathOf(frame), EncodePng(picture));
-  }
-  void Finish() {
-    if (!pattern_.Animation()) return;
-    const Bytes gif = EncodeGif(frames_, kGifFrameDelayCentiseconds);
-    if (gif.empty()) throw UsageError("cannot encode " + pattern_.PathOf(1));
-    files_.Write(pattern_.PathOf(1), gif);
+      output_.files.Write(output_.pattern.PathOf(frame), EncodePng(*picture));
+    progress_.Frame(frame);
   }
 
  private:
   bool trace_;
-  const OutPattern& pattern_;
-  OutputFiles& files_;
+  const FrameOutput& output_;
+  ProgressLine& progress_;
   std::ostream& out_;
   std::ostream& err_;
-  std::vector<host::RgbaPicture> frames_;
   std::vector<const host::LingoCall*> calls_;
   std::size_t nextCall_ = 0;
 
@@ -75,6 +88,7 @@ class RenderObserver : public host::FrameObserver {
       if (field.name != "value" || value == nullptr) continue;
       std::string arguments;
       for (const host::LingoValue& a : function->arguments) arguments += (arguments.empty() ? "" : ", ") + host::ToLingo(a);
+      progress_.Interrupt();
       out_ << function->name << "(" << arguments << ") = " << host::ToLingo(*value) << "\n";
     }
   }
@@ -98,6 +112,39 @@ void CheckActions(const RenderOptions& options, const host::EffectDescription& e
 
 bool AsksForHelp(const std::vector<std::string>& args) {
   return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
+// Options that only an animation's --out can take.
+void CheckTiming(const RenderOptions& options, const OutPattern& pattern) {
+  if (pattern.Animation()) {
+    if (!AnimationAvailable(pattern.Format()))
+      throw UsageError("--out " + options.outPattern + ": " + WhyUnavailable(pattern.Format()) +
+                       "; write PNG frames instead");
+    return;
+  }
+  if (options.framesPerSecond || options.frameMilliseconds || options.loops)
+    throw UsageError("--fps, --delay and --loop time an animation: name a .gif or .webp --out");
+}
+
+AnimationTiming TimingOf(const RenderOptions& options) {
+  AnimationTiming timing;
+  if (options.frameMilliseconds) timing.frameMilliseconds = *options.frameMilliseconds;
+  if (options.framesPerSecond) timing.frameMilliseconds = kMillisecondsPerSecond / *options.framesPerSecond;
+  if (options.loops) timing.loops = *options.loops;
+  return timing;
+}
+
+std::vector<std::string> InputsOf(const RenderOptions& options) {
+  std::vector<std::string> inputs;
+  for (const std::optional<std::string>* path : {&options.spritePath, &options.stagePath, &options.palettePath})
+    if (*path) inputs.push_back(**path);
+  return inputs;
+}
+
+std::string Written(const OutPattern& pattern, std::int32_t frames) {
+  const std::string count = std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+  if (pattern.Animation() || frames == 1) return count + " to " + pattern.PathOf(1);
+  return count + " to " + pattern.PathOf(1) + " ... " + pattern.PathOf(frames);
 }
 
 }  // namespace
@@ -126,24 +173,47 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return kExitSuccess;
   }
   const RenderOptions options = ParseRenderOptions(args);
-  const OutPattern pattern(options.outPattern, options.settings.frames);
-  if (pattern.Animation() && !GifAvailable())
-    throw UsageError("--out " + options.outPattern + ": this build writes no GIF; write PNG frames instead");
+  const std::int32_t frames = options.settings.frames;
+  const OutPattern pattern(options.outPattern, frames);
+  CheckTiming(options, pattern);
   std::unique_ptr<host::Host> host = OpenHost();
   const host::EffectDescription& effect = RequireEffect(*host, options.effect);
   CheckActions(options, effect, err);
-  const host::PreviewSetup setup = SetupFrom(options);
+  if (options.settings.planes && !effect.changesAlpha)
+    throw UsageError("--planes: " + effect.symbol + " draws no planes (it keeps the sprite's alpha); " +
+                     "--background none writes its colours with the sprite's alpha");
+  host::PreviewSetup setup = SetupFrom(options);
+  if (options.transparentStage) DrawOnTransparentStage(effect, setup);
 
-  OutputFiles files;
-  RenderObserver observer(options, pattern, files, out, err);
-  const host::PreviewResult result = host::RunPreview(*host, effect.symbol, setup, observer);
+  OutputFiles files(InputsOf(options));
+  for (std::int32_t frame = 1; frame <= (pattern.Animation() ? 1 : frames); ++frame) files.Check(pattern.PathOf(frame));
+  StagedFile* animationFile = pattern.Animation() ? &files.Begin(pattern.PathOf(1)) : nullptr;
+  std::unique_ptr<AnimationWriter> animation;
+  if (animationFile != nullptr) animation = OpenAnimation(pattern.Format(), *animationFile, TimingOf(options));
+  const FrameOutput output{pattern, files, animation.get(),
+                           options.transparentStage && TakesSpriteAlpha(effect) ? &setup.sprite : nullptr,
+                           options.settings.update};
+
+  ProgressLine progress(err, options.progress, frames);
+  RenderObserver observer(options, output, progress, out, err);
+  host::PreviewResult result;
+  try {
+    result = host::RunPreview(*host, effect.symbol, setup, observer);
+    if (result.createError == kOk && animation != nullptr) {
+      animation->Finish();
+      animationFile->Finish();
+    }
+  } catch (...) {
+    progress.Interrupt();
+    throw;
+  }
   if (result.createError != kOk) {
     err << "tessera: cannot create " << effect.symbol << ": the module answered "
         << DescribeError(result.createError) << "\n";
     return kExitEffectError;
   }
-  observer.Finish();
-  files.Keep();
+  files.Commit();
+  progress.Done(Written(pattern, frames));
   return result.failures == 0 ? kExitSuccess : kExitEffectError;
 }
 
@@ -182,19 +252,54 @@ std::string RenderHelp() {
          "8-bit pixels as their palette colour. PNG colours come into 16-bit views as c >> 3 and\n"
          "into 8-bit views as the palette's nearest index. Alpha 0 is transparent, 255 opaque,\n"
          "anything between translucent. With --planes the PNG holds the colour plane and the\n"
-         "alpha plane as its alpha.\n"
+         "alpha plane as its alpha; an effect that keeps the sprite's alpha draws no planes, and\n"
+         "--planes is refused for it.\n"
          "\n"
-         "Animated GIF: " +
-         std::string(GifAvailable() ? "a --out name ending in .gif writes one looping animation.\n"
-                                    : "not in this build (giflib has no Win32 build on Debian);\n"
-                                      "write PNG frames.\n") +
+         "Where the sprite lands: centred on a larger (or smaller) stage, its left edge at half\n"
+         "the stage's width less half the sprite's (each half rounded down), its top edge at\n"
+         "half the stage's height less half the sprite's.\n"
+         "\n"
+         "Transparent stage (--background none): the frames hold the effect's result with its\n"
+         "alpha. An effect that changes alpha (tessera list says which) is drawn through\n"
+         "RenderPlanes: its colour and alpha planes. Any other effect is drawn through Render\n"
+         "with the copy flag (its colours unblended, on a black stage) and takes the sprite's\n"
+         "own alpha where the sprite lands, within the update rectangle; every other pixel is\n"
+         "transparent.\n"
+         "\n"
+         "Animations: a --out name ending in .gif or .webp (any case) writes one animation,\n"
+         "frame by frame as they are drawn, so memory stays that of a frame: --fps or --delay\n"
+         "sets its timing, --loop how often it plays. WebP is lossless, colours and alpha as\n"
+         "drawn; GIF has a palette of up to 255 colours a frame (dithered beyond that) and\n"
+         "pixels with alpha below half transparent, the rest opaque.\n" +
+         std::string(GifAvailable() ? "" : "This build writes neither (giflib and libwebp have no Win32 build on Debian):\n"
+                                           "write PNG frames.\n") +
+         "\n"
+         "Output files: each is written under a temporary name beside it (.NAME.tessera-*) and\n"
+         "renamed into place only when every frame is drawn and written, so a run that fails or\n"
+         "is interrupted (Ctrl-C, SIGTERM, a full disk, a file-size limit) leaves no partial\n"
+         "file and changes no file that was there before. Files about to be replaced are kept\n"
+         "under a second name while the renames run; if one rename fails the others are undone,\n"
+         "so all the frames land or none. (A file system without hard links cannot keep them:\n"
+         "there the replacing renames run last.) --out naming an input file (the sprite, the\n"
+         "stage or the palette, under any name) or a folder is refused. Only a kill that cannot\n"
+         "be caught (SIGKILL, a power cut) can leave a .NAME.tessera-* file, never a partial\n"
+         "file under the name asked for.\n"
+         "\n"
+         "Progress: on a terminal, standard error shows the frame being drawn with the time so\n"
+         "far and to go, then what was written and how long it took; elsewhere (a pipe, a log)\n"
+         "nothing unless --progress. --quiet shows neither.\n"
          "\n"
          "Exit status: 0 done; 1 an effect answered an error code (shown in the trace and on\n"
-         "standard error; the frames are still written); 2 bad input (nothing is written).\n"
+         "standard error; the frames are still written); 2 bad input or a failed write (nothing\n"
+         "is written).\n"
          "\n"
-         "Example:\n"
+         "Examples:\n"
          "  tessera render swirl --frames 30 --props \"[#animMode: #range, #numFrames: 30,\n"
-         "    #startDegrees: 0, #endDegrees: 360]\" --out swirl.gif\n";
+         "    #startDegrees: 0, #endDegrees: 360]\" --out swirl.gif\n"
+         "  tessera render swirl --sprite photo.png --background none --props \"[#degrees: 90]\"\n"
+         "    --out swirled.png\n"
+         "  tessera render rotate --frames 60 --fps 30 --loop 0 --props \"[#animMode: #infinite,\n"
+         "    #framesPerRevolution: 60]\" --out spin.webp\n";
 }
 
 }  // namespace tessera::cli

@@ -24,6 +24,7 @@ constexpr std::size_t kHelpOptionColumn = 26;
 constexpr char kFrameMark = '@';
 constexpr char kValueMark = '=';  // --option=value
 constexpr std::int32_t kDepths[] = {8, 16, 24, 32};  // bits per pixel of the views
+constexpr const char* kTransparent = "none";          // --background none
 
 // What one option does with its value (empty for flags) and, for timed options, its frame.
 using Apply = void (*)(RenderOptions& o, const std::string& option, const std::string& value,
@@ -77,9 +78,13 @@ const OptionRow kOptions[] = {
      [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
        o.stageSize = ParseSize(n, v, kMaxImageSide);
      }},
-    {"--background", "RRGGBB", false, false, "fill of a stage that is not read from a file", "000000",
+    {"--background", "RRGGBB|none", false, false,
+     "fill of a stage that is not read from a file; none: a transparent stage (see below)", "000000",
      [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
-       o.background = ParseColour(n, v);
+       if (v == kTransparent)
+         o.transparentStage = true;
+       else
+         o.background = ParseColour(n, v);
      }},
     {"--depth", "8|16|24|32", false, false,
      "destination and colour view depth; 8 and 16 use 1 and 2 bytes per pixel", "32",
@@ -145,12 +150,33 @@ const OptionRow kOptions[] = {
      "the built-in system palette",
      [](RenderOptions& o, const std::string&, const std::string& v, std::int32_t) { o.palettePath = v; }},
     {"--out", "PATTERN", false, false,
-     "name-%03d.png writes one PNG a frame; a .gif name writes an animation", kDefaultOutPattern,
+     "name-%03d.png writes one PNG a frame; a .gif or .webp name one animation", kDefaultOutPattern,
      [](RenderOptions& o, const std::string&, const std::string& v, std::int32_t) { o.outPattern = v; }},
+    {"--fps", "N", false, false, "frames a second of a .gif or .webp animation, 1 to 100", "20",
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.framesPerSecond = ParseInteger(n, v, 1, kMaxFramesPerSecond);
+     }},
+    {"--delay", "MS", false, false, "milliseconds each frame of an animation shows, instead of --fps", nullptr,
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.frameMilliseconds = ParseInteger(n, v, 1, kMaxFrameMilliseconds);
+     }},
+    {"--loop", "N", false, false, "times an animation plays, 0 to 65535; 0: forever", "0",
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.loops = ParseInteger(n, v, 0, kMaxLoops);
+     }},
     {"--trace", nullptr, false, false, "one JSON object per host call on standard output", "off",
      [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.trace = true; }},
     {"--strict", nullptr, false, false, "a warning about a property list is an error: exit 2, nothing written",
      "off", [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.strict = true; }},
+    {"--progress", nullptr, false, false,
+     "progress and a closing line on standard error even when it is not a terminal", "on a terminal only",
+     [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) {
+       o.progress = ProgressMode::kAlways;
+     }},
+    {"--quiet", nullptr, false, false, "no progress and no closing line", "off",
+     [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) {
+       o.progress = ProgressMode::kNever;
+     }},
 };
 
 // Short forms, kept few: the ones a user types without looking.
@@ -182,10 +208,14 @@ const OptionRow* FindOption(const std::string& name) {
 void CheckTogether(const RenderOptions& o) {
   if (o.effect.empty()) throw UsageError("render: name an effect (tessera list shows them)");
   if (o.stagePath && o.stageSize) throw UsageError("--stage and --stage-size: give one of them");
-  if (o.stagePath && o.background) throw UsageError("--background fills a stage that is not read from a file");
+  if (o.stagePath && (o.background || o.transparentStage))
+    throw UsageError("--background fills a stage that is not read from a file");
   for (const std::string& symbol : o.callEffects)
     if (!SameName(symbol, o.effect))  // any case: Line Skip is lineSkip and lineskip
       throw UsageError("--call names #" + symbol + ", but the effect is " + o.effect);
+  if (o.transparentStage && (o.settings.planes || o.settings.copyFlag != 0 || o.settings.blendLevel != host::kFullBlendLevel))
+    throw UsageError("--background none draws the effect's own colours and alpha: --planes, --copy and --blend do not apply");
+  if (o.framesPerSecond && o.frameMilliseconds) throw UsageError("--fps and --delay: give one of them");
   for (const FrameAction& a : o.actions)
     if (a.frame > o.settings.frames)
       throw UsageError("an action is due before frame " + std::to_string(a.frame) + ", past the last frame (" +
@@ -230,6 +260,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     }
     row->apply(options, word, value, frame);
   }
+  if (seen.count("--progress") != 0 && seen.count("--quiet") != 0)
+    throw UsageError("--progress and --quiet: give one of them");
   CheckTogether(options);
   return options;
 }

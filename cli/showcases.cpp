@@ -19,13 +19,15 @@ const std::vector<Showcase> kShowcases = {
      {"--frames", kFrames, "--props",
       "[#animMode: #pendulum, #numFrames: 15, #startXRes: 1, #startYRes: 1, #xResolution: 12, "
       "#yResolution: 12, #changeColorFlag: 1]"}},
-    {"lineskip", "Scan lines of three rows drawn, three skipped, scrolling down one row a frame.",
+    {"lineskip", "Scan lines of three rows drawn, three skipped, in every frame, scrolling up one row a frame.",
      {"--frames", kFrames, "--props",
-      "[#animMode: #infinite, #numFrames: 6, #linesToSkip: 3, #linesToDraw: 3, #startOffset: 0, "
-      "#endOffset: 6]"}},
-    {"magnify", "A smooth lens off the centre zooms from 100% to 250% and back.",
+      "[#animMode: #infinite, #numFrames: 6, #startSkip: 3, #startDraw: 3, #linesToSkip: 3, #linesToDraw: 3, "
+      "#startOffset: 0, #endOffset: 6]"}},
+    {"magnify",
+     "A smooth lens zooms from 160% to 320% and back into a point above and right of the centre; the "
+     "sprite's outline stays as it is.",
      {"--frames", kFrames, "--props",
-      "[#animMode: #pendulum, #numFrames: 15, #startPercentage: 100, #percentage: 250, "
+      "[#animMode: #pendulum, #numFrames: 15, #startPercentage: 160, #percentage: 320, "
       "#magPoint: point(12, -10), #interpolation: 1, #easeIn: 4, #easeOut: 4]"}},
     {"rotate", "One smooth clockwise turn; the soft edges turn with the sprite.",
      {"--frames", kFrames, "--props",
@@ -36,8 +38,8 @@ const std::vector<Showcase> kShowcases = {
       "#interpolation: 1, #easeIn: 4, #easeOut: 4]"}},
     {"snow", "White static drifts over the sprite, within its shape.",
      {"--frames", kFrames, "--props", "[#speed: 7, #intensity: 4, #strength: 4, #chroma: 0]"}},
-    {"seurat", "The sprite painted as drifting round dots of its own colours.",
-     {"--frames", kFrames, "--props", "[#speed: 7, #intensity: 6, #radius: 3]"}},
+    {"seurat", "The sprite painted as drifting round dots of its own colours, with the stage between them.",
+     {"--frames", kFrames, "--props", "[#speed: 7, #intensity: 3, #radius: 3]"}},
 };
 
 const Showcase kFallbackShowcase = {

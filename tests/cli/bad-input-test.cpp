@@ -89,6 +89,25 @@ const BadInput kBadInputs[] = {
     {"out_one_name_many_frames", {"render", "rgb", "--frames", "3", "--out", "one.png"}, "3 frames need a %d"},
     {"out_gif_with_number", {"render", "rgb", "--out", "a%d.gif"}, "takes no %d"},
     {"out_folder_missing", {"render", "rgb", "--out", "nowhere/f%03d.png"}, "cannot write nowhere/f001.png"},
+    {"out_webp_with_number", {"render", "rgb", "--out", "a%d.WebP"}, "takes no %d"},
+    {"out_is_the_sprite", {"render", "rgb", "--sprite", "sprite.png", "--out", "sprite.png"}, "is the input sprite.png"},
+    {"out_is_the_stage", {"render", "rgb", "--stage", "sprite.png", "--out", "./sprite.png"}, "is the input sprite.png"},
+    {"out_is_the_palette", {"render", "rgb", "--palette", "palette.png", "--depth", "8", "--out", "palette.png"},
+     "is the input palette.png"},
+    {"out_is_a_folder", {"render", "rgb", "--out", "taken.png"}, "taken.png: it is a folder"},
+    {"out_frame_is_a_folder", {"render", "rgb", "--frames", "2", "--out", "taken%d.png"}, "cannot write taken2.png"},
+    {"planes_of_a_colour_effect", {"render", "rgb", "--planes"}, "rgb draws no planes"},
+    {"background_none_with_stage", {"render", "rgb", "--stage", "sprite.png", "--background", "none"}, "--background"},
+    {"background_none_with_planes", {"render", "swirl", "--background", "none", "--planes"}, "do not apply"},
+    {"background_none_with_blend", {"render", "rgb", "--background", "none", "--blend", "9"}, "do not apply"},
+    {"fps_zero", {"render", "rgb", "--fps", "0", "--out", "a.gif"}, "--fps: '0'"},
+    {"fps_too_high", {"render", "rgb", "--fps", "101", "--out", "a.gif"}, "--fps: '101'"},
+    {"fps_and_delay", {"render", "rgb", "--fps", "10", "--delay", "40", "--out", "a.webp"}, "give one of them"},
+    {"delay_zero", {"render", "rgb", "--delay", "0", "--out", "a.webp"}, "--delay: '0'"},
+    {"loop_negative", {"render", "rgb", "--loop", "-1", "--out", "a.webp"}, "--loop: '-1'"},
+    {"loop_too_many", {"render", "rgb", "--loop", "65536", "--out", "a.gif"}, "--loop: '65536'"},
+    {"fps_for_png_frames", {"render", "rgb", "--fps", "10"}, "time an animation"},
+    {"progress_and_quiet", {"render", "rgb", "--progress", "--quiet"}, "give one of them"},
 };
 
 class BadInputs : public ::testing::TestWithParam<BadInput> {
@@ -101,7 +120,11 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
     std::ofstream(folder.File("notes.txt")) << "not an image\n";
     std::ofstream shortPalette(folder.File("short.txt"));
     for (int i = 0; i < 255; ++i) shortPalette << i << " " << i << " " << i << "\n";
+    std::ofstream palette(folder.File("palette.png"));  // a palette file under an image's name
+    for (int i = 0; i < 256; ++i) palette << i << " " << i << " " << i << "\n";
     std::ofstream(folder.File("bright.txt")) << "0 0 0\n1 1 1\n256 0 0\n";
+    std::filesystem::create_directory(folder.File("taken.png"));
+    std::filesystem::create_directory(folder.File("taken2.png"));
     before = folder.Names();
   }
 

@@ -83,10 +83,16 @@ TEST_F(Demo, IndexShowsEveryRegisteredEffect) {
     const std::string stem = Lower(e.symbol);
     EXPECT_NE(page.find("<section id=\"" + e.symbol + "\">"), std::string::npos) << e.symbol;
     EXPECT_NE(page.find("src=\"" + stem + ".gif\""), std::string::npos) << e.symbol;
-    EXPECT_NE(page.find("src=\"" + stem + "-strip.png\""), std::string::npos) << e.symbol;
+    EXPECT_NE(page.find("url('" + stem + "-strip.png')"), std::string::npos) << e.symbol;
+    // Every frame, numbered; the last one cut from the strip's last frame.
+    const int last = kShowcaseFrames - 1;
+    const std::string lastCell = "background-position:-" + std::to_string((last % kStripColumns) * (kStageSide + kStripGap)) +
+                                 "px -" + std::to_string((last / kStripColumns) * (kStageSide + kStripGap)) + "px";
+    EXPECT_NE(page.find(lastCell), std::string::npos) << e.symbol;
     EXPECT_NE(page.find("tessera render " + e.symbol + " "), std::string::npos) << e.symbol;
   }
   EXPECT_NE(page.find("[#animMode: #pendulum"), std::string::npos) << "the property lists are shown";
+  EXPECT_NE(page.find("aria-label=\"frame " + std::to_string(kShowcaseFrames) + "\""), std::string::npos);
 }
 
 TEST_F(Demo, EveryEffectHasItsAnimationAndStrip) {
@@ -141,6 +147,48 @@ TEST_F(Demo, ShowcasesAnimate) {
       for (int x = 0; x < kStageSide && !differ; ++x)
         differ = std::memcmp(strip.At(x, y), strip.At(x + kStageSide + kStripGap, y), 4) != 0;
     EXPECT_TRUE(differ) << e.symbol << ": frames 1 and 2 are the same";
+  }
+}
+
+// The showcase stage's fill, where nothing of the sprite is drawn.
+constexpr std::uint8_t kStageFill[3] = {0x1c, 0x24, 0x30};
+
+bool IsStage(const std::uint8_t* p) { return std::memcmp(p, kStageFill, 3) == 0; }
+
+const std::uint8_t* StripPixel(const Png& strip, int frame, int x, int y) {
+  return strip.At((frame % kStripColumns) * (kStageSide + kStripGap) + x, (frame / kStripColumns) * (kStageSide + kStripGap) + y);
+}
+
+// Line Skip's scan lines show in every frame: some row across the sprite's middle is the
+// stage, some is drawn.
+TEST_F(Demo, LineSkipShowsItsLinesInEveryFrame) {
+  const Png strip = ReadPngFile(File("lineskip-strip.png"));
+  ASSERT_GT(strip.width, 0);
+  for (int f = 0; f < kShowcaseFrames; ++f) {
+    int skipped = 0, drawn = 0;
+    for (int y = kStageSide / 3; y < 2 * kStageSide / 3; ++y) {
+      bool stage = true;
+      for (int x = kStageSide / 3; x < 2 * kStageSide / 3; ++x) stage = stage && IsStage(StripPixel(strip, f, x, y));
+      (stage ? skipped : drawn)++;
+    }
+    EXPECT_GT(skipped, 0) << "frame " << f + 1 << " has no skipped rows";
+    EXPECT_GT(drawn, 0) << "frame " << f + 1 << " has no drawn rows";
+  }
+}
+
+// Magnify's lens never runs out of colours: wherever the sprite is opaque, every frame
+// draws the lens, never the stage (a cut edge).
+TEST_F(Demo, MagnifyDrawsTheWholeSpriteInEveryFrame) {
+  const Png strip = ReadPngFile(File("magnify-strip.png"));
+  const Png sprite = ReadPngFile(File("sample-sprite.png"));
+  ASSERT_GT(strip.width, 0);
+  const int left = kStageSide / 2 - sprite.width / 2, top = kStageSide / 2 - sprite.height / 2;
+  for (int f = 0; f < kShowcaseFrames; ++f) {
+    int cut = 0;
+    for (int y = 0; y < sprite.height; ++y)
+      for (int x = 0; x < sprite.width; ++x)
+        if (sprite.At(x, y)[3] == 255 && IsStage(StripPixel(strip, f, left + x, top + y))) ++cut;
+    EXPECT_EQ(cut, 0) << "frame " << f + 1 << " shows the stage through the sprite";
   }
 }
 

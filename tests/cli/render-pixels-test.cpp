@@ -199,12 +199,52 @@ TEST_F(RenderPixels, PaletteFileServesEightBitViews) {
     }
 }
 
-// RGB has no plane render: the planes stay cleared, written as transparent black.
-TEST_F(RenderPixels, PlanesThatTheEffectLeavesAreClear) {
-  const Png out = Render({"--planes", "--depth", "16"});
-  ASSERT_EQ(out.width, kSpriteWidth);
-  for (std::uint8_t byte : out.rgba) ASSERT_EQ(byte, 0);
+// A transparent stage with an effect that keeps alpha: its colours unblended (the copy
+// family on black) where the sprite lands, the sprite's own alpha there, and transparent
+// everywhere else, the pixels outside the update rectangle too.
+struct TransparentCase {
+  const char* name;
+  int depth;
+  std::vector<std::string> options;
+  int updateRight;  // the update rectangle is 0,0 to updateRight,7
+};
+
+void PrintTo(const TransparentCase& c, std::ostream* out) { *out << c.name; }
+
+const TransparentCase kTransparentCases[] = {
+    {"depth32", 32, {}, 8},
+    {"depth16", 16, {"--depth", "16"}, 8},
+    {"depth8", 8, {"--depth", "8"}, 8},
+    {"update_left_half", 32, {"--update", "0,0,4,7"}, 4},
+};
+
+class TransparentStage : public RenderPixels, public ::testing::WithParamInterface<TransparentCase> {};
+
+TEST_P(TransparentStage, KeepsTheSpritesAlphaWhereItLands) {
+  const TransparentCase& c = GetParam();
+  constexpr int kStageWidth = 8, kStageHeight = 7;
+  const int left = kStageWidth / 2 - kSpriteWidth / 2, top = kStageHeight / 2 - kSpriteHeight / 2;
+  const Formats formats{c.depth, false, true};  // the copy family's stage is wide
+  std::vector<std::string> options = {"--stage-size", "8x7", "--background", "none"};
+  options.insert(options.end(), c.options.begin(), c.options.end());
+  const Png out = Render(options);
+  ASSERT_EQ(out.width, kStageWidth);
+  ASSERT_EQ(out.channels, 4);
+  for (int y = 0; y < kStageHeight; ++y)
+    for (int x = 0; x < kStageWidth; ++x) {
+      const int sx = x - left, sy = y - top;
+      const bool onSprite = sx >= 0 && sx < kSpriteWidth && sy >= 0 && sy < kSpriteHeight && x < c.updateRight;
+      const std::uint8_t* got = out.At(x, y);
+      EXPECT_EQ(got[3], onSprite ? kAlpha[sy][sx] : 0) << "alpha of (" << x << ", " << y << ")";
+      if (!onSprite || kAlpha[sy][sx] == 0) continue;
+      const Colour want = rgb::Expected(SpriteColour(sx, sy), kAlpha[sy][sx], Colour{0, 0, 0}, kShift, formats,
+                                        {Family::kCopy, 255, 255, 0}, palette);
+      EXPECT_EQ((Colour{got[0], got[1], got[2]}), want) << "pixel (" << x << ", " << y << ")";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rgb, TransparentStage, ::testing::ValuesIn(kTransparentCases),
+                         [](const ::testing::TestParamInfo<TransparentCase>& info) { return std::string(info.param.name); });
 
 // Every frame of a static shift is the same picture, numbered from 1 by the pattern.
 TEST_F(RenderPixels, EveryFrameIsWrittenByThePattern) {

@@ -1,8 +1,13 @@
 #include "tests/cli/tool-runner.h"
 
+#include <pty.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +29,30 @@ std::vector<std::string> Lines(const std::string& text) {
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> Words(const std::vector<std::string>& args) {
+  std::vector<std::string> words = {ToolPath()};
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
+// In the child after fork: only async-signal-safe calls before exec.
+[[noreturn]] void Exec(std::vector<std::string>& words, const std::filesystem::path& workFolder, int out, int err,
+                       long fileSizeLimit) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int in = open("/dev/null", O_RDONLY);
+  if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
+      chdir(workFolder.c_str()) != 0)
+    _exit(127);
+  if (fileSizeLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  execve(argv[0], argv.data(), environ);
+  _exit(127);
 }
 
 std::string Slurp(const std::filesystem::path& path) {
@@ -70,6 +99,67 @@ ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::
   run.out = Slurp(outPath);
   run.err = Slurp(errPath);
   return run;
+}
+
+ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
+                   const RunSetup& setup) {
+  ScratchFolder capture;
+  const std::string outPath = capture.File("stdout"), errPath = capture.File("stderr");
+  std::vector<std::string> words = Words(args);
+  const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int terminal = -1, terminalSide = -1;
+  if (setup.terminal) {
+    if (openpty(&terminal, &terminalSide, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
+    err = terminalSide;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) Exec(words, workFolder, out, err, setup.fileSizeLimit);
+  close(out);
+  close(err);
+  std::string terminalText;
+  if (setup.terminal) {
+    char buffer[4096];
+    for (;;) {  // until the child's side closes (EIO on Linux)
+      const ssize_t n = read(terminal, buffer, sizeof buffer);
+      if (n > 0) terminalText.append(buffer, static_cast<std::size_t>(n));
+      else if (n < 0 && errno == EINTR) continue;
+      else break;
+    }
+    close(terminal);
+  }
+  int wait = 0;
+  waitpid(pid, &wait, 0);
+  ToolRun run;
+  run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  run.out = Slurp(outPath);
+  run.err = setup.terminal ? terminalText : Slurp(errPath);
+  return run;
+}
+
+RunningTool::RunningTool(const std::vector<std::string>& args, const std::filesystem::path& workFolder) {
+  std::vector<std::string> words = Words(args);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  pid_ = fork();
+  if (pid_ == 0) Exec(words, workFolder, null, null, -1);
+  close(null);
+}
+
+RunningTool::~RunningTool() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void RunningTool::Signal(int signal) const { kill(pid_, signal); }
+
+int RunningTool::Wait(int* status) {
+  int wait = 0;
+  waitpid(pid_, &wait, 0);
+  pid_ = -1;
+  if (status != nullptr) *status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  return WIFSIGNALED(wait) ? WTERMSIG(wait) : 0;
 }
 
 ScratchFolder::ScratchFolder() {

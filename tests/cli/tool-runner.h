@@ -21,6 +21,30 @@ std::string ToolPath();
 
 ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
 
+// How a run's process is set up beyond its arguments.
+struct RunSetup {
+  bool terminal = false;       // standard error is a pseudo-terminal (its text comes back in err)
+  long fileSizeLimit = -1;     // bytes any file may grow to (RLIMIT_FSIZE); -1: none
+};
+ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
+                   const RunSetup& setup);
+
+// A run still going, for a test that interrupts it.
+class RunningTool {
+ public:
+  RunningTool(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+  ~RunningTool();
+  RunningTool(const RunningTool&) = delete;
+  RunningTool& operator=(const RunningTool&) = delete;
+
+  void Signal(int signal) const;
+  // Waits for the end: the signal that ended it, or 0 when it exited (status in `status`).
+  int Wait(int* status = nullptr);
+
+ private:
+  int pid_ = -1;
+};
+
 // A fresh empty folder for one test, removed with everything in it at the end.
 class ScratchFolder {
  public:

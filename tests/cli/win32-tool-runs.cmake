@@ -66,8 +66,41 @@ if(NOT err MATCHES "^tessera: #degress is not a property of swirl[^\n]*\n$" OR E
   message(FATAL_ERROR "--strict does not refuse a mistyped property:\n${err}")
 endif()
 
+tool(EXPECT 2 OUT out ERR err ARGS render rgb --out anim.WEBP)
+if(NOT err MATCHES "writes no WebP")
+  message(FATAL_ERROR "a .webp name is not refused as this build cannot write one:\n${err}")
+endif()
 file(GLOB left "${OUT}/*")
 if(left)
   message(FATAL_ERROR "bad input left files behind: ${left}")
+endif()
+
+# A failed run changes no file that was there: frame-003.png is a folder, so nothing of
+# the three frames lands and the two earlier files keep their bytes.
+file(WRITE "${OUT}/frame-001.png" "first, before the run")
+file(WRITE "${OUT}/frame-002.png" "second, before the run")
+file(MAKE_DIRECTORY "${OUT}/frame-003.png")
+tool(EXPECT 2 OUT out ERR err ARGS render rgb --frames 3)
+file(READ "${OUT}/frame-001.png" first)
+file(READ "${OUT}/frame-002.png" second)
+file(GLOB left RELATIVE "${OUT}" "${OUT}/*")
+list(SORT left)
+if(NOT first STREQUAL "first, before the run" OR NOT second STREQUAL "second, before the run" OR
+   NOT left STREQUAL "frame-001.png;frame-002.png;frame-003.png")
+  message(FATAL_ERROR "a failed run changed the folder: ${left}\n${err}")
+endif()
+# Once the way is clear the run replaces them (the C library's rename would not).
+file(REMOVE_RECURSE "${OUT}/frame-003.png")
+tool(EXPECT 0 OUT out ERR err ARGS render rgb --frames 3)
+file(READ "${OUT}/frame-001.png" first HEX LIMIT 8)
+if(NOT first STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "frame-001.png was not replaced by a PNG: ${first}")
+endif()
+# --out naming the sprite is refused and the sprite kept.
+file(READ "${OUT}/frame-002.png" sprite HEX)
+tool(EXPECT 2 OUT out ERR err ARGS render rgb --sprite frame-002.png --out ./frame-002.png)
+file(READ "${OUT}/frame-002.png" after HEX)
+if(NOT err MATCHES "is the input frame-002.png" OR NOT sprite STREQUAL after)
+  message(FATAL_ERROR "--out naming the sprite was not refused:\n${err}")
 endif()
 file(REMOVE_RECURSE "${OUT}")

@@ -1,4 +1,11 @@
-#include "cli/gif-encoder.h"
+// Animated GIF through giflib, written frame by frame: each frame with its own colour table
+// (exact when the frame has at most 255 colours, else a dithered palette from
+// libimagequant, on one thread so that the palette is the same on every run), pixels with
+// alpha below half transparent.
+//
+// giflib and libimagequant are built for the native build only: Debian ships no mingw
+// build of them, so the Win32 tool has no GIF writer (GifAvailable() is false there).
+#include "cli/animation-writer.h"
 
 #if TESSERA_HAVE_GIF
 
@@ -6,9 +13,13 @@
 #include <libimagequant.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "cli/usage-error.h"
 namespace tessera::cli {
 namespace {
 
@@ -21,7 +32,8 @@ constexpr int kQuantizeSpeed = 10;  // libimagequant's fastest: a preview's pale
 constexpr int kRed = 0, kGreen = 1, kBlue = 2, kAlpha = 3;
 constexpr int kByteBits = 8;
 constexpr const char kLoopApplication[] = "NETSCAPE2.0";
-constexpr std::uint8_t kLoopForever[] = {1, 0, 0};  // sub-block 1: repeat count 0, forever
+constexpr std::uint8_t kLoopSubBlock = 1;  // then the repeat count, low byte first; 0: forever
+constexpr int kMillisecondsPerCentisecond = 10;
 
 struct IndexedFrame {
   GifColorType colours[kTableSize] = {};
@@ -89,17 +101,36 @@ bool IndexFrame(const host::RgbaPicture& frame, IndexedFrame& out) {
   return true;
 }
 
-int AppendOutput(GifFileType* gif, const GifByteType* data, int size) {
-  auto* out = static_cast<Bytes*>(gif->UserData);
-  out->insert(out->end(), data, data + size);
+// giflib's output function: straight into the staged file. A failed write is kept for the
+// writer to throw once giflib has returned (an exception must not cross its C frames).
+struct Output {
+  StagedFile* file;
+  std::string error;
+};
+
+int WriteOutput(GifFileType* gif, const GifByteType* data, int size) {
+  auto* out = static_cast<Output*>(gif->UserData);
+  if (!out->error.empty()) return 0;
+  try {
+    out->file->Write(data, static_cast<std::size_t>(size));
+  } catch (const UsageError& error) {
+    out->error = error.what();
+    return 0;
+  }
   return size;
 }
 
-bool PutLoop(GifFileType* gif) {
+bool PutLoop(GifFileType* gif, std::int32_t loops) {
+  const GifByteType count[] = {kLoopSubBlock, static_cast<GifByteType>(loops & 0xff),
+                               static_cast<GifByteType>((loops >> kByteBits) & 0xff)};
   return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
          EGifPutExtensionBlock(gif, static_cast<int>(std::strlen(kLoopApplication)), kLoopApplication) == GIF_OK &&
-         EGifPutExtensionBlock(gif, sizeof kLoopForever, kLoopForever) == GIF_OK &&
-         EGifPutExtensionTrailer(gif) == GIF_OK;
+         EGifPutExtensionBlock(gif, sizeof count, count) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+// The GIF's delay: centiseconds, at least one.
+int Centiseconds(std::int32_t milliseconds) {
+  return std::max(1, (milliseconds + kMillisecondsPerCentisecond / 2) / kMillisecondsPerCentisecond);
 }
 
 bool PutFrame(GifFileType* gif, const host::RgbaPicture& frame, int delay) {
@@ -123,25 +154,58 @@ bool PutFrame(GifFileType* gif, const host::RgbaPicture& frame, int delay) {
   return ok;
 }
 
+class GifWriter : public AnimationWriter {
+ public:
+  GifWriter(StagedFile& file, const AnimationTiming& timing)
+      : output_{&file, ""}, delay_(Centiseconds(timing.frameMilliseconds)), loops_(timing.loops) {
+    // libimagequant's threads cost more than they save on frames this size, and one thread
+    // gives the same palette on every run.
+    omp_set_num_threads(1);
+  }
+  ~GifWriter() override {
+    int error = 0;
+    if (gif_ != nullptr) EGifCloseFile(gif_, &error);
+  }
+
+  void Add(const host::RgbaPicture& frame) override {
+    if (gif_ == nullptr) Open(frame);
+    Check(PutFrame(gif_, frame, delay_));
+  }
+
+  void Finish() override {
+    if (gif_ == nullptr) return;
+    int error = 0;
+    GifFileType* gif = gif_;
+    gif_ = nullptr;
+    Check(EGifCloseFile(gif, &error) == GIF_OK);
+  }
+
+ private:
+  void Open(const host::RgbaPicture& first) {
+    int error = 0;
+    gif_ = EGifOpen(&output_, &WriteOutput, &error);
+    Check(gif_ != nullptr);
+    EGifSetGifVersion(gif_, true);
+    Check(EGifPutScreenDesc(gif_, first.width, first.height, kColourBits, 0, nullptr) == GIF_OK &&
+          PutLoop(gif_, loops_));
+  }
+  void Check(bool ok) const {
+    if (!output_.error.empty()) throw UsageError(output_.error);
+    if (!ok) throw UsageError("cannot encode " + output_.file->Target() + " as a GIF");
+  }
+
+  Output output_;
+  GifFileType* gif_ = nullptr;
+  int delay_;
+  std::int32_t loops_;
+};
+
 }  // namespace
 
 bool GifAvailable() { return true; }
 
-Bytes EncodeGif(const std::vector<host::RgbaPicture>& frames, int delayCentiseconds) {
-  Bytes out;
-  if (frames.empty()) return out;
-  // libimagequant's threads cost more than they save on frames this small, and one thread
-  // gives the same palette on every run.
-  omp_set_num_threads(1);
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out, &AppendOutput, &error);
-  if (gif == nullptr) return {};
-  EGifSetGifVersion(gif, true);
-  bool ok = EGifPutScreenDesc(gif, frames[0].width, frames[0].height, kColourBits, 0, nullptr) == GIF_OK &&
-            PutLoop(gif);
-  for (std::size_t i = 0; ok && i < frames.size(); ++i) ok = PutFrame(gif, frames[i], delayCentiseconds);
-  if (EGifCloseFile(gif, &error) != GIF_OK || !ok) return {};
-  return out;
+std::unique_ptr<AnimationWriter> OpenGif(StagedFile& file, const AnimationTiming& timing) {
+  return std::make_unique<GifWriter>(file, timing);
 }
 
 }  // namespace tessera::cli
@@ -151,7 +215,7 @@ Bytes EncodeGif(const std::vector<host::RgbaPicture>& frames, int delayCentiseco
 namespace tessera::cli {
 
 bool GifAvailable() { return false; }
-Bytes EncodeGif(const std::vector<host::RgbaPicture>&, int) { return {}; }
+std::unique_ptr<AnimationWriter> OpenGif(StagedFile&, const AnimationTiming&) { return nullptr; }
 
 }  // namespace tessera::cli
 
