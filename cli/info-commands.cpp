@@ -1,5 +1,7 @@
 #include "cli/info-commands.h"
 
+#include <array>
+
 #include <ostream>
 
 #include "host/module-loader.h"
@@ -44,6 +46,12 @@ std::string RangeText(const PropertyDescription& p) {
   return text;
 }
 
+std::array<std::string, 3> DescribedFields(const PropertySheet* sheet, const std::string& name) {
+  const PropertyDescription* p = sheet != nullptr && !name.empty() ? FindProperty(*sheet, name) : nullptr;
+  if (p == nullptr) return {"-", "-", "-"};
+  return {RangeText(*p), *p->defaultValue != '\0' ? p->defaultValue : "none", p->noEffect ? "no effect" : p->meaning};
+}
+
 std::string TypeName(std::int32_t type) {
   for (const TypeRow& row : kTypeNames)
     if (row.code == type) return row.name;
@@ -77,12 +85,7 @@ int RunParams(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (std::int32_t row = 0; row < count; ++row) {
     const std::string name = table[row].symbol != 0 ? host->Values().NameOf(table[row].symbol) : "";
     out << row << '\t' << (name.empty() ? "-" : name) << '\t' << table[row].id << '\t' << TypeName(table[row].type);
-    const PropertyDescription* p = sheet != nullptr && !name.empty() ? FindProperty(*sheet, name) : nullptr;
-    if (p == nullptr)
-      out << "\t-\t-\t-";
-    else
-      out << '\t' << RangeText(*p) << '\t' << (*p->defaultValue != '\0' ? p->defaultValue : "none") << '\t'
-          << (p->noEffect ? "no effect" : p->meaning);
+    for (const std::string& field : DescribedFields(sheet, name)) out << '\t' << field;
     out << '\n';
   }
   return kExitSuccess;

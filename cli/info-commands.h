@@ -2,6 +2,7 @@
 // registers and what each effect says about itself. Lines are tab-separated fields.
 #pragma once
 
+#include <array>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ int RunVersion(const std::vector<std::string>& args, std::ostream& out, std::ost
 struct PropertyDescription;
 // The range as the help words it, with the unit: "any (degrees)".
 std::string RangeText(const PropertyDescription& property);
+
+struct PropertySheet;
+// Range (with the unit), default and meaning of a parameter row's property, each "-" when
+// the row has no name or no description.
+std::array<std::string, 3> DescribedFields(const PropertySheet* sheet, const std::string& name);
 
 // The name of a parameter type code ("integer", "symbol", ...), or the number.
 std::string TypeName(std::int32_t type);

@@ -118,4 +118,10 @@ std::vector<std::string> CheckCall(const PropertySheet& sheet, const host::Lingo
   return {call.name + " is not a function of " + std::string(sheet.effect) + hint};
 }
 
+std::vector<std::string> CheckAction(const PropertySheet& sheet, const host::FrameAction& action) {
+  if (action.kind == host::FrameAction::Kind::kProps) return CheckProperties(sheet, action.props);
+  if (action.kind == host::FrameAction::Kind::kCall) return CheckCall(sheet, action.call);
+  return {};
+}
+
 }  // namespace tessera::cli

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/property-descriptions.h"
+#include "host/frame-driver.h"
 #include "host/lingo-parser.h"
 #include "host/lingo-value.h"
 
@@ -21,5 +22,8 @@ std::vector<std::string> CheckProperties(const PropertySheet& sheet, const host:
 // A --call whose name is a slip for one of the effect's functions (the effect answers the
 // call with an error code; the finding names the function meant).
 std::vector<std::string> CheckCall(const PropertySheet& sheet, const host::LingoCall& call);
+
+// The findings about one timed action: its property list or its call; none for a command.
+std::vector<std::string> CheckAction(const PropertySheet& sheet, const host::FrameAction& action);
 
 }  // namespace tessera::cli

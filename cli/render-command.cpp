@@ -9,13 +9,11 @@
 #include "cli/image-files.h"
 #include "cli/out-pattern.h"
 #include "cli/output-files.h"
-#include "cli/palette-file.h"
 #include "cli/property-check.h"
 #include "cli/progress-line.h"
 #include "cli/trace-writer.h"
 #include "cli/transparent-stage.h"
 #include "cli/usage-error.h"
-#include "host/sample-sprite.h"
 
 namespace tessera::cli {
 namespace {
@@ -101,9 +99,7 @@ void CheckActions(const RenderOptions& options, const host::EffectDescription& e
   if (sheet == nullptr) return;
   std::vector<std::string> warnings;
   for (const host::FrameAction& a : options.actions) {
-    std::vector<std::string> found;
-    if (a.kind == host::FrameAction::Kind::kProps) found = CheckProperties(*sheet, a.props);
-    if (a.kind == host::FrameAction::Kind::kCall) found = CheckCall(*sheet, a.call);
+    const std::vector<std::string> found = CheckAction(*sheet, a);
     warnings.insert(warnings.end(), found.begin(), found.end());
   }
   if (options.strict && !warnings.empty()) throw UsageError(warnings.front() + " (--strict)");
@@ -149,24 +145,6 @@ std::string Written(const OutPattern& pattern, std::int32_t frames) {
 
 }  // namespace
 
-host::PreviewSetup SetupFrom(const RenderOptions& options) {
-  host::PreviewSetup setup;
-  setup.sprite = options.spritePath ? ReadPng(*options.spritePath, kMaxImageSide) : host::SampleSprite();
-  if (options.stagePath) setup.stage = ReadPng(*options.stagePath, kMaxImageSide);
-  if (options.stageSize) {
-    setup.stageWidth = options.stageSize->width;
-    setup.stageHeight = options.stageSize->height;
-  }
-  if (options.background) setup.background = *options.background;
-  setup.depth = options.depth;
-  setup.wideColour = options.wideColour;
-  setup.wideStage = options.wideStage;
-  if (options.palettePath) setup.palette = ReadPaletteFile(*options.palettePath);
-  setup.actions = options.actions;
-  setup.settings = options.settings;
-  return setup;
-}
-
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (AsksForHelp(args)) {
     out << RenderHelp();
@@ -179,11 +157,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::unique_ptr<host::Host> host = OpenHost();
   const host::EffectDescription& effect = RequireEffect(*host, options.effect);
   CheckActions(options, effect, err);
-  if (options.settings.planes && !effect.changesAlpha)
-    throw UsageError("--planes: " + effect.symbol + " draws no planes (it keeps the sprite's alpha); " +
-                     "--background none writes its colours with the sprite's alpha");
-  host::PreviewSetup setup = SetupFrom(options);
-  if (options.transparentStage) DrawOnTransparentStage(effect, setup);
+  host::PreviewSetup setup = SetupFor(options, effect);
 
   OutputFiles files(InputsOf(options));
   for (std::int32_t frame = 1; frame <= (pattern.Animation() ? 1 : frames); ++frame) files.Check(pattern.PathOf(frame));
@@ -241,7 +215,8 @@ std::string RenderHelp() {
          "name it does not have, a value of a type it does not read and a symbol it does not take\n"
          "each give one warning line on standard error, with the name meant when one is near. The\n"
          "list still goes to the effect as it is, and the effect ignores what it cannot read, so a\n"
-         "warning never changes the frames. --strict makes a warning bad input instead.\n"
+         "warning never changes the frames. A --call whose name is near one of the effect's\n"
+         "functions is warned about too. --strict makes any warning bad input instead.\n"
          "\n"
          "Functions: --call takes the form the help texts show, Name(sprite, #effect, arg, ...),\n"
          "or the arguments alone, Name(arg, ...). What a function answers is printed on standard\n"

@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "cli/render-options.h"
-#include "host/preview.h"
+#include "cli/render-setup.h"
 
 namespace tessera::cli {
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-// The preview that the options describe: files read, the sample sprite when none is given.
-host::PreviewSetup SetupFrom(const RenderOptions& options);
 
 std::string RenderHelp();
 

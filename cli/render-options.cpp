@@ -166,7 +166,7 @@ const OptionRow kOptions[] = {
      }},
     {"--trace", nullptr, false, false, "one JSON object per host call on standard output", "off",
      [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.trace = true; }},
-    {"--strict", nullptr, false, false, "a warning about a property list is an error: exit 2, nothing written",
+    {"--strict", nullptr, false, false, "any warning (a mistyped property, value or function) is an error: exit 2, nothing written",
      "off", [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.strict = true; }},
     {"--progress", nullptr, false, false,
      "progress and a closing line on standard error even when it is not a terminal", "on a terminal only",

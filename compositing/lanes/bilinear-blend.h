@@ -142,7 +142,7 @@ TESSERA_AVX2_FUNCTION inline void BilinearLanesAvx2(const NeighbourLanes& q, Lan
 #endif
 
 // out[i]: every byte of the four neighbours' lanes of pixel i blended by its fractions.
-inline void BilinearLanes(LaneIsa isa, const NeighbourLanes& q, Lane* out, std::int32_t n) {
+inline void BilinearLanes([[maybe_unused]] LaneIsa isa, const NeighbourLanes& q, Lane* out, std::int32_t n) {
 #if TESSERA_LANES_AVX2
   if (isa == LaneIsa::kAvx2) return BilinearLanesAvx2(q, out, n);
 #endif

@@ -85,7 +85,7 @@ TESSERA_AVX2_FUNCTION inline void BlendAvx2(std::uint8_t* d, const std::uint8_t*
 }
 #endif
 
-inline void Blend(LaneIsa isa, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t n) {
+inline void Blend([[maybe_unused]] LaneIsa isa, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t n) {
 #if TESSERA_LANES_AVX2
   if (isa == LaneIsa::kAvx2) return BlendAvx2(d, c, w, n);
 #endif

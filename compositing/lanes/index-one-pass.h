@@ -47,7 +47,7 @@ inline void CellsOf(const std::uint8_t* lanes, std::uint16_t* cells, std::int32_
 
 // Up to kSpanPixels pixels through lanes on the stack.
 template <class Op>
-inline void RecolourBlendIndicesSpan(LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* palette,
+inline void RecolourBlendIndicesSpan([[maybe_unused]] LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* palette,
                                      const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
                                      const std::uint8_t* a, std::int32_t n) {
   if (n <= 0) return;
@@ -174,7 +174,7 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
 // n indices of one row (one byte per pixel in every part): the vector bodies take a row's
 // last pixels too, through eight on the stack.
 template <class Op>
-inline void RecolourBlendIndices(LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* palette,
+inline void RecolourBlendIndices([[maybe_unused]] LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* palette,
                                  const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
                                  const std::uint8_t* a, std::int32_t n) {
   const auto spans = [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av, std::int32_t m) {

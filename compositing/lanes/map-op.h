@@ -58,7 +58,7 @@ TESSERA_AVX2_FUNCTION inline void MapOpAvx2(const Op& op, const std::uint8_t* in
 }
 #endif
 template <class Op>
-inline void MapOp(LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+inline void MapOp([[maybe_unused]] LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
 #if TESSERA_LANES_AVX2
   if (isa == LaneIsa::kAvx2) return MapOpAvx2(op, in, out, n);
 #endif

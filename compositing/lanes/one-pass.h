@@ -151,7 +151,7 @@ inline void RecolourBlendPlain(const Op& op, const AlphaRule& r, std::uint8_t* d
 }
 
 template <class Op>
-inline void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+inline void RecolourBlend([[maybe_unused]] LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                           const std::uint8_t* a, std::int32_t n) {
   if (isa == LaneIsa::kScalar) return RecolourBlendPlain(op, r, d, c, a, n);
 #if TESSERA_LANES_AVX2
@@ -228,7 +228,7 @@ inline void RecolourBlendWordsSse2(const Op& op, const AlphaRule& r, std::uint8_
 
 // d and c are words 2 bytes apart, a one byte per pixel.
 template <class Op>
-inline void RecolourBlendWords(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d,
+inline void RecolourBlendWords([[maybe_unused]] LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d,
                                const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
   if (isa == LaneIsa::kScalar) return RecolourBlendWordsScalar(op, r, d, c, a, 0, n);
   constexpr std::int32_t kWordBytes = 2;

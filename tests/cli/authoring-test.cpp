@@ -186,16 +186,22 @@ TEST(Authoring, VersionNamesToolAndModule) {
   EXPECT_NE(lines[1].find(": version 1, 9 effects"), std::string::npos) << lines[1];
 }
 
-// Piped, list prints the records alone so that scripts keep reading them; --header names
-// the fields as a terminal shows them.
-TEST(Authoring, ListHeaderOnlyWhenAsked) {
+// Piped, list prints the records alone so that scripts keep reading them; on a terminal,
+// or with --header, a first line names the fields.
+TEST(Authoring, ListHeaderOnATerminalOrWhenAsked) {
   ScratchFolder folder;
+  const std::string header = "symbol\tdisplay name\tset name\tchanges alpha\n";
   const ToolRun plain = RunTessera({"list"}, folder.Path());
   const ToolRun headed = RunTessera({"list", "--header"}, folder.Path());
+  RunSetup onTerminal;
+  onTerminal.terminalOutput = true;
+  const ToolRun terminal = RunTessera({"list"}, folder.Path(), onTerminal);
   ASSERT_EQ(plain.status, 0);
   ASSERT_EQ(headed.status, 0);
-  EXPECT_EQ(headed.out, "symbol\tdisplay name\tset name\tchanges alpha\n" + plain.out);
+  ASSERT_EQ(terminal.status, 0) << terminal.err;
   EXPECT_EQ(plain.out.rfind("rgb\t", 0), 0u);
+  EXPECT_EQ(headed.out, header + plain.out);
+  EXPECT_EQ(terminal.out, header + plain.out);
 }
 
 }  // namespace

@@ -89,14 +89,15 @@ TEST_F(InfoCommands, HelpIsTheEffectsHelpFile) {
   while (!want.empty() && want.back() == '\n') want.pop_back();
   std::string got = Run({"help", "rgb"}).out;
   while (!got.empty() && got.back() == '\n') got.pop_back();
-  // The build writes the defaults (from rgb.json) in place of the file's @DEFAULTS@ line.
-  const std::size_t mark = want.find("@DEFAULTS@");
+  // The build writes the table of properties (from rgb.json) in place of @PROPERTIES@.
+  const std::size_t mark = want.find("@PROPERTIES@");
   ASSERT_NE(mark, std::string::npos);
-  const std::string before = want.substr(0, mark), after = want.substr(mark + std::string("@DEFAULTS@").size());
+  const std::string before = want.substr(0, mark), after = want.substr(mark + std::string("@PROPERTIES@").size());
   EXPECT_EQ(got.substr(0, before.size()), before);
   ASSERT_GE(got.size(), before.size() + after.size());
   EXPECT_EQ(got.substr(got.size() - after.size()), after);
-  EXPECT_EQ(got.find("@DEFAULTS@"), std::string::npos);
+  EXPECT_EQ(got.find("@PROPERTIES@"), std::string::npos);
+  EXPECT_NE(got.find("\n  #redShift     integer  0        any "), std::string::npos) << got;
 }
 
 TEST_F(InfoCommands, EveryEffectHasHelpNamingItsSymbol) {

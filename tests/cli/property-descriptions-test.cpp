@@ -84,32 +84,40 @@ TEST_F(Descriptions, DefaultsLieInTheirBoundsAndSymbols) {
       const PropertyDescription& p = sheets[s].properties[i];
       const std::string where = std::string(sheets[s].effect) + " #" + p.name;
       const std::string fallback = p.defaultValue;
-      if (p.hasMin && p.hasMax) EXPECT_LE(p.min, p.max) << where;
+      if (p.hasMin && p.hasMax) {
+        EXPECT_LE(p.min, p.max) << where;
+      }
       if (fallback.empty()) continue;
       if (cli::ReadType(p) == "integer") {
         const long long value = std::stoll(fallback);
-        if (p.hasMin) EXPECT_GE(value, p.min) << where;
-        if (p.hasMax) EXPECT_LE(value, p.max) << where;
+        if (p.hasMin) {
+          EXPECT_GE(value, p.min) << where;
+        }
+        if (p.hasMax) {
+          EXPECT_LE(value, p.max) << where;
+        }
       }
       if (std::string(p.type) == "symbol") {
         ASSERT_EQ(fallback[0], '#') << where;
         const std::vector<std::string> symbols = cli::SymbolsOf(p);
         EXPECT_NE(std::find(symbols.begin(), symbols.end(), fallback.substr(1)), symbols.end()) << where;
       }
-      if (std::string(p.type) == "point") EXPECT_EQ(fallback.rfind("point(", 0), 0u) << where;
+      if (std::string(p.type) == "point") {
+        EXPECT_EQ(fallback.rfind("point(", 0), 0u) << where;
+      }
     }
 }
 
-// The help text's table lists every property that does something, with the type read;
-// the others are named as having no effect; its defaults are the descriptions'; every
-// function is written as an author calls it, Name(sprite, #effect, ...).
+// The help text's table, written by the build from the descriptions, lists every property
+// that does something with the type read and its default; the others are named as having
+// no effect; every function is written as an author calls it, Name(sprite, #effect, ...).
 TEST_F(Descriptions, HelpTextsAgreeWithTheDescriptions) {
-  const std::regex tableRow("^  #([A-Za-z]+) +(integer|float|symbol|point|list) ");
+  const std::regex tableRow(R"(^  #([A-Za-z]+) +(integer|float|symbol|point) +(point\([^)]*\)|\S+) )");
   for (const host::EffectDescription& e : host.Effects()) {
     const PropertySheet* sheet = cli::FindPropertySheet(e.symbol);
     ASSERT_NE(sheet, nullptr) << e.symbol;
     const std::string help = Help(e.symbol);
-    std::set<std::string> listed;
+    std::vector<std::string> listed;
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) {
       std::smatch m;
@@ -117,24 +125,22 @@ TEST_F(Descriptions, HelpTextsAgreeWithTheDescriptions) {
       const PropertyDescription* p = cli::FindProperty(*sheet, m[1].str());
       ASSERT_NE(p, nullptr) << e.symbol << ": the help lists #" << m[1] << ", which is not described";
       EXPECT_EQ(cli::ReadType(*p), m[2].str()) << e.symbol << " #" << p->name;
+      EXPECT_EQ(*p->defaultValue != '\0' ? p->defaultValue : "none", m[3].str()) << e.symbol << " #" << p->name;
       EXPECT_FALSE(p->noEffect) << e.symbol << " #" << p->name << " has no effect but is in the table";
-      listed.insert(p->name);
+      listed.push_back(p->name);
     }
+    std::vector<std::string> want;
     for (std::size_t i = 0; i < sheet->propertyCount; ++i) {
       const PropertyDescription& p = sheet->properties[i];
-      const std::string name = std::string("#") + p.name;
-      if (!p.noEffect) EXPECT_EQ(listed.count(p.name), 1u) << e.symbol << ": " << name << " is not in the help's table";
-      if (p.noEffect) EXPECT_NE(help.find(name), std::string::npos) << e.symbol << ": " << name << " is not mentioned";
-      if (!p.noEffect && *p.defaultValue != '\0') {
-        const std::regex item(name + " " + std::regex_replace(p.defaultValue, std::regex(R"([()#.])"), R"(\$&)") +
-                              "[,.]");
-        EXPECT_TRUE(std::regex_search(help, item)) << e.symbol << ": the help gives no default " << p.defaultValue
-                                                   << " for " << name;
+      if (!p.noEffect) want.push_back(p.name);
+      if (p.noEffect) {
+        EXPECT_NE(help.find(std::string("#") + p.name), std::string::npos) << e.symbol << ": #" << p.name
+                                                                          << " is not mentioned";
       }
     }
-    const std::string symbol = sheet->effect;
+    EXPECT_EQ(listed, want) << e.symbol << ": the help's table is not the described properties in table order";
     for (std::size_t i = 0; i < sheet->functionCount; ++i) {
-      const std::string call = std::string(sheet->functions[i].name) + "(sprite, #" + symbol;
+      const std::string call = std::string(sheet->functions[i].name) + "(sprite, #" + sheet->effect;
       EXPECT_NE(help.find(call), std::string::npos) << e.symbol << ": the help does not show " << call;
     }
   }

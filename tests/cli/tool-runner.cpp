@@ -106,19 +106,27 @@ ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::
   ScratchFolder capture;
   const std::string outPath = capture.File("stdout"), errPath = capture.File("stderr");
   std::vector<std::string> words = Words(args);
-  const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   int terminal = -1, terminalSide = -1;
-  if (setup.terminal) {
+  const bool onTerminal = setup.terminal || setup.terminalOutput;
+  if (onTerminal) {
     if (openpty(&terminal, &terminalSide, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
-    err = terminalSide;
+    if (setup.terminal) {
+      close(err);
+      err = terminalSide;
+    }
+    if (setup.terminalOutput) {
+      close(out);
+      out = terminalSide;
+    }
   }
   const pid_t pid = fork();
   if (pid == 0) Exec(words, workFolder, out, err, setup.fileSizeLimit);
   close(out);
-  close(err);
+  if (err != out) close(err);
   std::string terminalText;
-  if (setup.terminal) {
+  if (onTerminal) {
     char buffer[4096];
     for (;;) {  // until the child's side closes (EIO on Linux)
       const ssize_t n = read(terminal, buffer, sizeof buffer);
@@ -132,8 +140,10 @@ ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::
   waitpid(pid, &wait, 0);
   ToolRun run;
   run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-  run.out = Slurp(outPath);
-  run.err = setup.terminal ? terminalText : Slurp(errPath);
+  // A terminal ends its lines in "\r\n"; the tool wrote "\n".
+  if (setup.terminalOutput) terminalText.erase(std::remove(terminalText.begin(), terminalText.end(), '\r'), terminalText.end());
+  run.out = setup.terminalOutput ? terminalText : Slurp(outPath);
+  run.err = setup.terminal && !setup.terminalOutput ? terminalText : Slurp(errPath);
   return run;
 }
 

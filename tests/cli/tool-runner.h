@@ -20,10 +20,10 @@ struct ToolRun {
 std::string ToolPath();
 
 ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
-
 // How a run's process is set up beyond its arguments.
 struct RunSetup {
   bool terminal = false;       // standard error is a pseudo-terminal (its text comes back in err)
+  bool terminalOutput = false; // standard output is a pseudo-terminal (its text comes back in out)
   long fileSizeLimit = -1;     // bytes any file may grow to (RLIMIT_FSIZE); -1: none
 };
 ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder,

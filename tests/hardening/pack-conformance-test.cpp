@@ -188,11 +188,11 @@ TEST_F(PackConformanceTest, EveryEffectAnswersItsOwnNamesAndHelpText) {
     EXPECT_EQ(fx->DisplayName(), e.displayName);
     EXPECT_EQ(fx->SetName(), "Tessera Set 1");
     bool present = false;
-    // The build writes the defaults of the description beside the file in place of its
-    // @DEFAULTS@ line; everything else is the file's text.
+    // The build writes the table of properties from the description beside the file in
+    // place of its @PROPERTIES@ line; everything else is the file's text.
     const std::string help = fx->HelpText(&present);
     const std::string file = HelpResource(e.helpTextId);
-    const std::string mark = "@DEFAULTS@";
+    const std::string mark = "@PROPERTIES@";
     const std::size_t at = file.find(mark);
     if (at == std::string::npos) {
       EXPECT_EQ(help, file);
@@ -201,7 +201,7 @@ TEST_F(PackConformanceTest, EveryEffectAnswersItsOwnNamesAndHelpText) {
       ASSERT_GE(help.size(), before.size() + after.size());
       EXPECT_EQ(help.substr(0, before.size()), before);
       EXPECT_EQ(help.substr(help.size() - after.size()), after);
-      EXPECT_EQ(help.compare(before.size(), 12, "  Defaults: "), 0);
+      EXPECT_EQ(help.compare(before.size(), 6, "  name"), 0);
     }
     EXPECT_TRUE(present);
   }
