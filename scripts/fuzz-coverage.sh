@@ -10,6 +10,7 @@
 # on its own. Functions that no execution can
 # run (tables the compiler evaluates, instantiations for pixel sizes no view has) are listed
 # with the reason in fuzz/unrunnable-functions.txt and counted apart.
+# FUZZ_JOBS bounds the build's parallel jobs (all processors by default).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,7 +28,7 @@ effect_sources='^(effects|compositing)/|^interface/(palette-lookup|wrapping)\.h$
 unrunnable=fuzz/unrunnable-functions.txt
 
 cmake --preset fuzz-coverage > /dev/null
-cmake --build --preset fuzz-coverage --parallel "$(nproc)"
+cmake --build --preset fuzz-coverage --parallel "${FUZZ_JOBS:-$(nproc)}"
 
 build=build/fuzz-coverage
 rm -rf "$build/profiles"
