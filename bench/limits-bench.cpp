@@ -32,22 +32,38 @@ void Memcpy(benchmark::State& state, int size) {
 }
 
 // d + (((min(c + s, 255) - d) * a) >> 8) per channel of 32-bit pixels, a from a plane.
-inline void ShiftBlendBody(const std::uint8_t* c, const std::uint8_t* a, std::uint8_t* d, std::size_t n, int shift) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const int w = a[i];
-    for (int k = 0; k < 3; ++k) {
-      int v = c[4 * i + k] + shift;
-      v = v > 255 ? 255 : v;
-      d[4 * i + k] = static_cast<std::uint8_t>(d[4 * i + k] + (((v - d[4 * i + k]) * w) >> 8));
-    }
+inline void ShiftBlendPixel(const std::uint8_t* c, const std::uint8_t* a, std::uint8_t* d, std::size_t i, int shift) {
+  const int w = a[i];
+  for (int k = 0; k < 3; ++k) {
+    int v = c[4 * i + k] + shift;
+    v = v > 255 ? 255 : v;
+    d[4 * i + k] = static_cast<std::uint8_t>(d[4 * i + k] + (((v - d[4 * i + k]) * w) >> 8));
   }
 }
-__attribute__((optimize("no-tree-vectorize"))) void ShiftBlendScalar(const std::uint8_t* c, const std::uint8_t* a,
-                                                                     std::uint8_t* d, std::size_t n, int shift) {
-  ShiftBlendBody(c, a, d, n, shift);
+// The scalar loop: GCC keeps it scalar by the attribute of the function it is inlined into;
+// clang has no such attribute and takes a loop pragma instead.
+template <bool kScalar>
+inline void ShiftBlendBody(const std::uint8_t* c, const std::uint8_t* a, std::uint8_t* d, std::size_t n, int shift) {
+  if constexpr (kScalar) {
+#if defined(__clang__)
+#pragma clang loop vectorize(disable) interleave(disable)
+#endif
+    for (std::size_t i = 0; i < n; ++i) ShiftBlendPixel(c, a, d, i, shift);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) ShiftBlendPixel(c, a, d, i, shift);
+  }
+}
+#if defined(__clang__)
+#define TESSERA_NO_TREE_VECTORIZE
+#else
+#define TESSERA_NO_TREE_VECTORIZE __attribute__((optimize("no-tree-vectorize")))
+#endif
+TESSERA_NO_TREE_VECTORIZE void ShiftBlendScalar(const std::uint8_t* c, const std::uint8_t* a, std::uint8_t* d,
+                                                std::size_t n, int shift) {
+  ShiftBlendBody<true>(c, a, d, n, shift);
 }
 void ShiftBlendVectorised(const std::uint8_t* c, const std::uint8_t* a, std::uint8_t* d, std::size_t n, int shift) {
-  ShiftBlendBody(c, a, d, n, shift);
+  ShiftBlendBody<false>(c, a, d, n, shift);
 }
 
 template <void (*Loop)(const std::uint8_t*, const std::uint8_t*, std::uint8_t*, std::size_t, int)>

@@ -89,6 +89,7 @@ std::string TraceLine(const host::HostCall& call) {
   std::string line = "{\"frame\":" + std::to_string(call.frame) + ",\"call\":" + Quoted(call.call);
   for (const host::CallField& field : call.fields)
     line += "," + Quoted(field.name) + ":" + std::visit(FieldJson{}, field.value);
+  if (!call.kernelTier.empty()) line += ",\"tier\":" + Quoted(call.kernelTier);
   return line + "}";
 }
 

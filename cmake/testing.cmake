@@ -1,5 +1,8 @@
 # tessera_add_test(NAME name SOURCES files... [LIBRARIES libs...] [TIMEOUT seconds])
-#   One GoogleTest executable, one CTest test.
+#   One GoogleTest executable, and one CTest test per fixture (test suite) its sources
+#   declare, named NAME/Fixture, so a failure names its fixture: `ctest -R NAME/Fixture`.
+#   NAME/rest runs whatever the scan of the sources found no fixture for (nothing, unless
+#   a test is declared in a way the scan does not read), so no test goes unrun.
 #
 # tessera_test_properties(test... [TIMEOUT seconds])
 #   What every test needs; call it on tests made with a plain add_test (a run of the
@@ -47,6 +50,24 @@ function(tessera_test_properties)
   endforeach()
 endfunction()
 
+# tessera_test_fixtures(out sources...): the fixtures named by the TEST, TEST_F and TEST_P
+# lines of the sources, each once. The sources become configure dependencies, so a fixture
+# added to a file is registered by the next build.
+function(tessera_test_fixtures out)
+  set(fixtures "")
+  foreach(source IN LISTS ARGN)
+    file(READ ${source} text)
+    string(REGEX MATCHALL "(^|\n)[ \t]*TEST(_F|_P)?\\([ \t\r\n]*[A-Za-z_][A-Za-z0-9_]*" found "${text}")
+    foreach(match IN LISTS found)
+      string(REGEX REPLACE ".*\\([ \t\r\n]*" "" fixture "${match}")
+      list(APPEND fixtures ${fixture})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES fixtures)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN})
+  set(${out} ${fixtures} PARENT_SCOPE)
+endfunction()
+
 function(tessera_add_test)
   cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME;TIMEOUT" "SOURCES;LIBRARIES")
   if(NOT ARG_NAME OR NOT ARG_SOURCES)
@@ -60,10 +81,29 @@ function(tessera_add_test)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} gtest_main gmock)
   target_compile_definitions(${ARG_NAME} PRIVATE TESSERA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
-  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} WORKING_DIRECTORY ${TESSERA_TEST_DIR})
+  # A test per fixture rather than per test case: under wine every process start costs
+  # about as much as a fixture's tests, so a process per case would multiply the run.
+  tessera_test_fixtures(fixtures ${ARG_SOURCES})
+  set(tests "")
+  set(others "*")
+  foreach(fixture IN LISTS fixtures)
+    # Parameterised fixtures run as Instantiation/Fixture.Case/N.
+    set(filter "${fixture}.*:*/${fixture}.*")
+    add_test(NAME ${ARG_NAME}/${fixture} COMMAND ${ARG_NAME} "--gtest_filter=${filter}"
+             WORKING_DIRECTORY ${TESSERA_TEST_DIR})
+    list(APPEND tests ${ARG_NAME}/${fixture})
+    if(others STREQUAL "*")
+      set(others "-${filter}")
+    else()
+      string(APPEND others ":${filter}")
+    endif()
+  endforeach()
+  add_test(NAME ${ARG_NAME}/rest COMMAND ${ARG_NAME} "--gtest_filter=${others}"
+           WORKING_DIRECTORY ${TESSERA_TEST_DIR})
+  list(APPEND tests ${ARG_NAME}/rest)
   if(ARG_TIMEOUT)
-    tessera_test_properties(${ARG_NAME} TIMEOUT ${ARG_TIMEOUT})
+    tessera_test_properties(${tests} TIMEOUT ${ARG_TIMEOUT})
   else()
-    tessera_test_properties(${ARG_NAME})
+    tessera_test_properties(${tests})
   endif()
 endfunction()

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "compositing/kernel-tier.h"
 #include "compositing/pixel-formats.h"
 #include "interface/inverse-palette.h"
 #include "interface/pixel-view.h"
@@ -76,6 +77,7 @@ void PerPixelFamily(const KernelArgs& k, Rule& rule) {
   static_assert(Dst::kBits == Src::kBits, "source and destination share a precision");
   PartWalk w;
   if (!w.Start(k)) return;
+  NoteKernelTier(KernelTierKind::kPlain);
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
     for (std::int32_t x = 0; x < w.width; ++x) {
@@ -100,6 +102,7 @@ void WholeSpriteFamily(const KernelArgs& k, Rule& rule) {
   static_assert(Dst::kBits == Src::kBits, "source and destination share a precision");
   PartWalk w;
   if (k.runs == nullptr || !w.Start(k)) return;
+  NoteKernelTier(KernelTierKind::kPlain);
   const RunCount* run = k.runs;
   const bool opaqueLevel = k.blendLevel == kOpaqueLevel;
   for (std::int32_t y = 0; y < w.height; ++y) {
@@ -143,6 +146,7 @@ template <class Src, class Rule>
 void CopyFamily(const KernelArgs& k, Rule& rule) {
   PartWalk w;
   if (!w.Start(k)) return;
+  NoteKernelTier(KernelTierKind::kPlain);
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
     for (std::int32_t x = 0; x < w.width; ++x) {

@@ -1,5 +1,6 @@
 // The render skeleton that the recolouring effects share: place the sprite, cut the three
-// parts to the update rectangle, advance the timeline, choose the family, draw.
+// parts to the update rectangle and choose the family; the effect advances its timeline and
+// draws the parts it is handed back.
 #pragma once
 
 #include <cstdint>
@@ -32,60 +33,97 @@ inline Family FamilyFor(std::int32_t placement, const RenderRequest& r) {
   return Family::kPerPixel;
 }
 
-// Runs the skeleton. `advance()` steps the timeline and computes the frame's values (it runs
-// whether or not anything is drawn); `draw(family, args)` draws the parts.
+// A render reads top to bottom:
 //
-// The three parts cover the update rectangle, further restricted to the alpha view's bounds
-// and the (centred) colour view's bounds, so that a colour view smaller than the sprite is
-// never read outside its pixels. For views of the sprite's size this restricts nothing.
+//   const RenderPlacement placed = PlaceRender(request);  // the sprite centred, update narrowed
+//   if (placed.Placed()) ShrinkForStrokes(*request.update);  // the effect's own narrowing, if any
+//   const RenderParts parts(request, placed);              // the three parts, cut
+//   ... step the timeline, compute the frame's values (whether or not anything is drawn) ...
+//   if (parts.Empty()) return kOk;
+//   ... choose the kernel for parts.family() and draw parts.Args() ...
 //
-// `narrow(update)` runs on the placed update rectangle (destination coordinates) before the
-// parts are cut, only when something is placed: effects that paint past a pixel shrink it so
-// that every stroke stays inside the rectangle the host passed. A narrowed rectangle that no
-// longer equals the sprite counts as a part (the run list does not fit it).
-template <class Narrow, class Advance, class Draw>
-ErrorCode RunRenderSkeleton(const RenderRequest& r, Narrow&& narrow, Advance&& advance, Draw&& draw) {
-  Rect sprite = r.alpha->bounds;
-  std::int32_t placement = PlaceSprite(*r.alpha, *r.destination, *r.update, sprite);
-  if (placement != kPlacedNothing) {
-    narrow(*r.update);
-    if (r.update->area == 0) {
-      placement = kPlacedNothing;
-    } else if (!r.update->Equals(sprite)) {
-      placement = kPlacedPart;
+// An effect that paints past a pixel narrows the placed update rectangle (destination
+// coordinates) before the parts are cut, only when something is placed, so that every stroke
+// stays inside the rectangle the host passed. A narrowed rectangle that no longer equals the
+// sprite counts as a part (the run list does not fit it).
+
+// Where the sprite lies and what the update rectangle covers of it.
+struct RenderPlacement {
+  std::int32_t placement;  // a Placement
+  Rect sprite;             // the alpha view's bounds, centred over the destination
+
+  bool Placed() const { return placement != kPlacedNothing; }
+};
+
+inline RenderPlacement PlaceRender(const RenderRequest& r) {
+  RenderPlacement p{kPlacedNothing, r.alpha->bounds};
+  p.placement = PlaceSprite(*r.alpha, *r.destination, *r.update, p.sprite);
+  return p;
+}
+
+// The three parts of a render: they cover the update rectangle, further restricted to the
+// alpha view's bounds and the (centred) colour view's bounds, so that a colour view smaller
+// than the sprite is never read outside its pixels. For views of the sprite's size this
+// restricts nothing. On return the update rectangle is in sprite coordinates.
+class RenderParts {
+ public:
+  RenderParts(const RenderRequest& r, const RenderPlacement& placed) : RenderParts(r, Cut(r, placed)) {}
+  RenderParts(const RenderParts&) = delete;
+  RenderParts& operator=(const RenderParts&) = delete;
+
+  bool Empty() const { return placement_ == kPlacedNothing; }
+  // The family the placement and the request's run list and copy flag select.
+  Family family() const { return FamilyFor(placement_, request_); }
+  KernelArgs Args() {
+    return {&destination_, &colour_, &alpha_, request_.runs, request_.palette, request_.blendLevel,
+            request_.record->opaqueThreshold, request_.record->transparentThreshold};
+  }
+
+ private:
+  struct Rects {
+    std::int32_t placement;
+    Rect drawn;     // destination coordinates
+    Rect inSprite;  // sprite coordinates
+  };
+  static Rects Cut(const RenderRequest& r, const RenderPlacement& placed) {
+    std::int32_t placement = placed.placement;
+    if (placement != kPlacedNothing) {
+      if (r.update->area == 0) {
+        placement = kPlacedNothing;
+      } else if (!r.update->Equals(placed.sprite)) {
+        placement = kPlacedPart;
+      }
     }
+    Rect drawn = *r.update;
+    r.update->Offset(Neg32(placed.sprite.left), Neg32(placed.sprite.top));
+
+    r.colour->bounds.CentreOn(r.alpha->bounds);
+    Rect inSprite = *r.update;
+    inSprite.Intersect(r.alpha->bounds);
+    inSprite.Intersect(r.colour->bounds);
+    if (!inSprite.Equals(*r.update)) {
+      if (inSprite.area == 0) placement = kPlacedNothing;
+      if (placement == kPlacedWhole) placement = kPlacedPart;  // the run list no longer fits
+      drawn = inSprite;
+      drawn.Offset(placed.sprite.left, placed.sprite.top);
+    }
+    return {placement, drawn, inSprite};
+  }
+  // The colour view's bounds are centred while its part is cut, then back at the origin.
+  RenderParts(const RenderRequest& r, const Rects& c)
+      : request_(r),
+        placement_(c.placement),
+        destination_(*r.destination, c.drawn),
+        alpha_(*r.alpha, c.inSprite),
+        colour_(*r.colour, c.inSprite) {
+    r.colour->bounds.MoveToOrigin();
   }
 
-  Rect drawn = *r.update;  // destination coordinates
-  r.update->Offset(Neg32(sprite.left), Neg32(sprite.top));
-
-  r.colour->bounds.CentreOn(r.alpha->bounds);
-  Rect inSprite = *r.update;
-  inSprite.Intersect(r.alpha->bounds);
-  inSprite.Intersect(r.colour->bounds);
-  if (!inSprite.Equals(*r.update)) {
-    if (inSprite.area == 0) placement = kPlacedNothing;
-    if (placement == kPlacedWhole) placement = kPlacedPart;  // the run list no longer fits
-    drawn = inSprite;
-    drawn.Offset(sprite.left, sprite.top);
-  }
-  PixelView destinationPart(*r.destination, drawn);
-  PixelView alphaPart(*r.alpha, inSprite);
-  PixelView colourPart(*r.colour, inSprite);
-  r.colour->bounds.MoveToOrigin();
-
-  advance();
-
-  if (placement == kPlacedNothing) return kOk;
-  const KernelArgs args{&destinationPart, &colourPart, &alphaPart, r.runs, r.palette, r.blendLevel,
-                        r.record->opaqueThreshold, r.record->transparentThreshold};
-  draw(FamilyFor(placement, r), args);
-  return kOk;
-}
-
-template <class Advance, class Draw>
-ErrorCode RunRenderSkeleton(const RenderRequest& r, Advance&& advance, Draw&& draw) {
-  return RunRenderSkeleton(r, [](Rect&) {}, advance, draw);
-}
+  const RenderRequest& request_;
+  std::int32_t placement_;
+  PixelView destination_;
+  PixelView alpha_;
+  PixelView colour_;
+};
 
 }  // namespace tessera

@@ -1,9 +1,10 @@
 // Resample spans: the compositing end shared by the effects that resample (Rotate, Swirl,
 // Magnify). Their kernels sample up to kSpanPixels neighbouring pixels of a destination row
-// into lanes (compositing/lanes/lane.h: the colour in the source policy's precision, the fourth byte free)
-// with one coverage byte each, and hand them here:
+// into lanes (compositing/lanes/lane.h: the colour in the source policy's precision, the
+// fourth byte free) with one coverage byte each, and hand them here:
 //   ResampleSink<Dst>   the per-pixel rule (CompositeThresholded) on a destination of any
-//                       row of resample-dispatch.h, through the lanes' weights and blend;
+//                       row of resample-dispatch.h, through the lanes' weights and the one
+//                       destination layer the recolouring walkers use too (SpanDest);
 //   ResamplePlaneSink   the coverage into an alpha plane and, where it is above the
 //                       transparent threshold, the colour's three bytes into a colour plane;
 //   WithLaneReader      for the sampling end: a reader of one source pixel into a lane.
@@ -15,42 +16,20 @@
 #include <cstring>
 #include <type_traits>
 
+#include "compositing/kernel-tier.h"
 #include "compositing/pixel-formats.h"
 #include "compositing/span-kernels.h"
 #include "interface/inverse-palette.h"
 
 namespace tessera {
 
-// How the destination policies of the resample rows blend lanes (span-kernels.h's, and the
-// unmasked words of 16-bit destinations fed by wide colour views).
+// The destination layer of the span walkers (span-kernels.h), and the unmasked words of
+// 16-bit destinations fed by wide colour views, which only the resampling rows take.
 template <class Dst>
 struct ResampleDest : SpanDest<Dst> {};
 using Words555Unmasked = Words555As<lanes::To555Unmasked>;
 template <>
 struct ResampleDest<Dest555Unmasked> : SpanDestThroughLanes<Words555Unmasked> {};
-
-// Index destinations of one byte a pixel take the gathers natively with AVX2.
-struct IndicesGathered {
-  static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
-    std::int32_t i = 0;
-#if TESSERA_LANES_AVX2
-    if (s.isa == LaneIsa::kAvx2 && s.dStep == 1) i = lanes::FromIndicesAvx2(d, s.paletteLanes, buffer, n);
-#endif
-    lanes::FromIndices(d + static_cast<std::ptrdiff_t>(i) * s.dStep, s.dStep, s.paletteLanes,
-                       buffer + kLaneBytes * i, n - i);
-  }
-  static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
-                  std::int32_t n) {
-    std::int32_t i = 0;
-#if TESSERA_LANES_AVX2
-    if (s.isa == LaneIsa::kAvx2 && s.dStep == 1) i = lanes::ToIndicesAvx2(buffer, touched, *s.palette, d, n);
-#endif
-    lanes::ToIndices(buffer + kLaneBytes * i, touched + i, *s.palette, d + static_cast<std::ptrdiff_t>(i) * s.dStep,
-                     s.dStep, n - i);
-  }
-};
-template <>
-struct ResampleDest<DestPal8> : SpanDestThroughLanes<IndicesGathered> {};
 
 // The per-pixel rule of a frame on spans of sampled lanes. Made once per frame (it holds the
 // palette's lanes when the destination reads indices), used for every span of it.
@@ -63,6 +42,7 @@ class ResampleSink {
       : palette_(palette), level_(level), opaque_(opaque), transparent_(transparent), spans_(SpanLevel(level)) {
     if constexpr (Dst::kNeedsPalette) lanes::PaletteLanes(*palette, paletteLanes_);
     context_ = {BestLaneIsa(), dStep, kLaneBytes, palette, paletteLanes_};
+    NoteKernelTier(spans_ ? KernelTierKind::kConvertedSpans : KernelTierKind::kPlain, context_.isa);
     // a >= opaque is a > opaque - 1; an opaque threshold of 0 or less makes every pixel opaque.
     const std::int32_t opaqueBelow = opaque <= 0 ? -1 : opaque - 1;
     rule_ = {lanes::ClampedBound(transparent), lanes::ClampedBound(opaqueBelow),
@@ -108,7 +88,9 @@ class ResamplePlaneSink {
         colourStep_(colourStep),
         alphaStep_(alphaStep),
         // Written unblended: weight 256 above the threshold, 0 (kept) at or below it.
-        rule_{lanes::ClampedBound(transparent), -1, kOpaqueLevel, true} {}
+        rule_{lanes::ClampedBound(transparent), -1, kOpaqueLevel, true} {
+    NoteKernelTier(KernelTierKind::kConvertedSpans, isa_);
+  }
 
   void Write(std::uint8_t* colourPlane, std::uint8_t* alphaPlane, const Lane* colour, const std::uint8_t* coverage,
              std::int32_t n) {

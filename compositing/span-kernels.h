@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "compositing/kernel-families.h"
+#include "compositing/kernel-tier.h"
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/converters.h"
 #include "compositing/lanes/index-one-pass.h"
@@ -151,15 +152,18 @@ struct Words555As {
   }
 };
 using Words555 = Words555As<lanes::To555>;
+// Indices through the palette's lanes and the inverse table (gathered natively with AVX2).
 struct Indices {
   static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
-    lanes::FromIndices(d, s.dStep, s.paletteLanes, buffer, n);
+    lanes::FromIndices(s.isa, d, s.dStep, s.paletteLanes, buffer, n);
   }
   static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
                   std::int32_t n) {
-    lanes::ToIndices(buffer, touched, *s.palette, d, s.dStep, n);
+    lanes::ToIndices(s.isa, buffer, touched, *s.palette, d, s.dStep, n);
   }
 };
+// One destination layer for every walk and sink that blends lanes: the recolouring span
+// walkers and the resampling sinks alike (resample-spans.h adds the unmasked words).
 template <>
 struct SpanDest<Dest555> : SpanDestThroughLanes<Words555> {};
 template <>
@@ -309,11 +313,13 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
   // An op and formats it draws in one pass: recolouring, weights and blend row by row.
   if constexpr (kOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
+      NoteKernelTier(KernelTierKind::kOnePass, isa);
       return ForRows(w, rule, [&](std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a) {
         OnePass<Dst, Src>::Draw(setup.context, *op, alphaRule, d, c, a, w.width);
       });
     }
   }
+  NoteKernelTier(KernelTierKind::kConvertedSpans, isa);
   // 4-byte destination pixels and one alpha byte per pixel: weights and blend in one pass.
   if (SpanDest<Dst>::kInPlace && w.dStep == kLaneBytes && w.aStep == 1) {
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
@@ -404,6 +410,7 @@ void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
   const SpanSetup<Dst, Src> setup(k, w);
   if constexpr (kOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
+      NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
       return ForRuns(
           w, k.runs, rule,
           [&](RunKind kind, std::int32_t x, std::int32_t n) {
@@ -415,6 +422,7 @@ void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
           [] {});
     }
   }
+  NoteKernelTier(KernelTierKind::kConvertedSpans, setup.context.isa);
   SpanBuffers b;
   std::int32_t start = 0, filled = 0;
   const auto flush = [&] {

@@ -153,8 +153,9 @@ struct Record {
 
 class FrameRenderer {
  public:
-  FrameRenderer(const FrameScene& scene, const FrameSettings& settings)
-      : scene_(scene), settings_(settings), record_(settings), runs_(BuildRunList(scene.alpha)) {}
+  FrameRenderer(const FrameScene& scene, const FrameSettings& settings, TesseraKernelTierFn kernelTier)
+      : scene_(scene), settings_(settings), record_(settings), runs_(BuildRunList(scene.alpha)),
+        kernelTier_(kernelTier) {}
 
   // Draws frame `frame`; reports the render and hands the picture to the observer.
   void Draw(EffectInstance& effect, std::int32_t frame, CallLog& log, FrameObserver& observer) {
@@ -187,6 +188,7 @@ class FrameRenderer {
       call.fields.push_back({"changed", ChangedPixels(scene_.stage, *destination)});
       picture = ReadColours(*destination, *scene_.palette);
     }
+    if (kernelTier_ != nullptr) call.kernelTier = kernelTier_();
     log.Report(std::move(call));
     observer.OnFrame(frame, picture);
   }
@@ -201,6 +203,7 @@ class FrameRenderer {
   const FrameSettings& settings_;
   Record record_;
   std::vector<std::uint16_t> runs_;
+  TesseraKernelTierFn kernelTier_;
 };
 
 }  // namespace
@@ -209,7 +212,7 @@ RectEdges EdgesOf(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 struct FrameStepper::State {
   State(Host& h, EffectInstance& e, const FrameScene& s, const FrameSettings& f, FrameObserver& o)
-      : host(h), effect(e), scene(s), settings(f), observer(o), log(o), renderer(scene, settings) {}
+      : host(h), effect(e), scene(s), settings(f), observer(o), log(o), renderer(scene, settings, h.Loaded() ? h.Module().kernelTier : nullptr) {}
 
   Host& host;
   EffectInstance& effect;

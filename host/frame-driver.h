@@ -81,6 +81,9 @@ struct HostCall {
   std::string call;            // the slot's name: "SetParams", "Render", ...
   ErrorCode error = kOk;       // what the call answered (also among the fields as "result")
   std::vector<CallField> fields;
+  // Render and RenderPlanes: the kernel tier the module took, from its diagnostic export
+  // (interface/diagnostic-entry.h); empty when the module has none.
+  std::string kernelTier;
 };
 
 class FrameObserver {

@@ -21,6 +21,7 @@ std::remove_pointer_t<tessera::DllGetClassInfoFn> DllGetClassInfo;
 std::remove_pointer_t<tessera::DllGetInterfaceFn> DllGetInterface;
 std::remove_pointer_t<tessera::DllGetClassObjectFn> DllGetClassObject;
 std::remove_pointer_t<tessera::DllCanUnloadNowFn> DllCanUnloadNow;
+std::remove_pointer_t<tessera::TesseraKernelTierFn> TesseraKernelTier;
 }
 #endif
 
@@ -38,6 +39,7 @@ const LinkedEntry kLinkedEntries[] = {
     {kEntryGetInterface, reinterpret_cast<void*>(&DllGetInterface)},
     {kEntryGetClassObject, reinterpret_cast<void*>(&DllGetClassObject)},
     {kEntryCanUnloadNow, reinterpret_cast<void*>(&DllCanUnloadNow)},
+    {kDiagnosticKernelTier, reinterpret_cast<void*>(&TesseraKernelTier)},
 };
 int gLinkedModule = 0;  // any non-null handle: the module is always there
 void* OpenLibrary(const std::string&, std::string*) { return &gLinkedModule; }
@@ -90,6 +92,8 @@ std::unique_ptr<LoadedModule> LoadedModule::Load(const std::string& path, std::s
       !Bind(handle, kEntryGetClassObject, m->getClassObject, error) ||
       !Bind(handle, kEntryCanUnloadNow, m->canUnloadNow, error))
     return nullptr;
+  // Diagnostic, apart from the contract: absent from a module built without it.
+  m->kernelTier = reinterpret_cast<TesseraKernelTierFn>(Symbol(handle, kDiagnosticKernelTier));
   return m;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "interface/diagnostic-entry.h"
 #include "interface/module-entry.h"
 
 namespace tessera::host {
@@ -21,6 +22,8 @@ class LoadedModule {
   DllGetInterfaceFn getInterface = nullptr;
   DllGetClassObjectFn getClassObject = nullptr;
   DllCanUnloadNowFn canUnloadNow = nullptr;
+  // The diagnostic export, when the module has it (interface/diagnostic-entry.h).
+  TesseraKernelTierFn kernelTier = nullptr;
 
  private:
   LoadedModule() = default;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the machine lacks, then configures, builds and tests every preset
 # (or those named: scripts/test-all.sh native win32). Stops at the first failure.
+# `clang` is the native build with Debian's clang, for the second compiler's errors.
 # `web` stands for the browser playground's build and tests (scripts/test-web.sh).
 # `fuzz` stands for a bounded run of every fuzz target (scripts/fuzz.sh, about a minute),
 # then the coverage check that the seed corpora reach every effect function
@@ -12,7 +13,7 @@ cd "$root"
 
 presets=("$@")
 if [[ ${#presets[@]} -eq 0 ]]; then
-  presets=(native asan win32 web fuzz)
+  presets=(native clang asan win32 web fuzz)
 fi
 jobs=$(nproc)
 

@@ -12,32 +12,47 @@
 
 namespace tessera {
 
-// 5-5-5 words: blue bits 0-4, green 5-9, red 10-14, bit 15 ignored and written 0.
+// 5-5-5 words: blue bits 0-4, green 5-9, red 10-14, bit 15 ignored and written 0. Spelled
+// here once for the pixel policies, the lanes and every vector body that packs or unpacks them.
 constexpr int kRedShift555 = 10;
 constexpr int kGreenShift555 = 5;
 constexpr std::uint32_t kChannelMask555 = 0x1f;
+// A word's fields and a lane's channels: a field moves to its lane byte by these left shifts.
+constexpr int kGreenWordToLane = 8 - kGreenShift555;  // 3
+constexpr int kRedWordToLane = 16 - kRedShift555;     // 6
+constexpr std::uint32_t kBlueWordBits = kChannelMask555;
+constexpr std::uint32_t kGreenWordBits = kChannelMask555 << kGreenShift555;  // 0x3e0
+constexpr std::uint32_t kRedWordBits = kChannelMask555 << kRedShift555;      // 0x7c00
+constexpr std::uint32_t kBlueLaneBits555 = kChannelMask555;
+constexpr std::uint32_t kGreenLaneBits555 = kChannelMask555 << 8;   // 0x1f00
+constexpr std::uint32_t kRedLaneBits555 = kChannelMask555 << 16;    // 0x1f0000
 
 namespace lanes {
 
 // --- 5-5-5 words ---------------------------------------------------------------------------
 
 // Lane of a word: b = w & 31, g = (w >> 5) & 31, r = (w >> 10) & 31.
-inline Lane LaneOf555(std::uint32_t w) { return (w & 0x1fu) | (w << 3 & 0x1f00u) | (w << 6 & 0x1f0000u); }
+inline Lane LaneOf555(std::uint32_t w) {
+  return (w & kBlueLaneBits555) | (w << kGreenWordToLane & kGreenLaneBits555) | (w << kRedWordToLane & kRedLaneBits555);
+}
 // Word of a lane, each channel masked to 5 bits, bit 15 clear.
-inline std::uint32_t WordOfLane(Lane l) { return (l & 0x1fu) | (l >> 3 & 0x3e0u) | (l >> 6 & 0x7c00u); }
+inline std::uint32_t WordOfLane(Lane l) {
+  return (l & kBlueWordBits) | (l >> kGreenWordToLane & kGreenWordBits) | (l >> kRedWordToLane & kRedWordBits);
+}
 
 inline void From555(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
   std::int32_t i = 0;
 #if defined(__SSE2__)
   if (step == 2) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i b = _mm_set1_epi32(0x1f), g = _mm_set1_epi32(0x1f00), r = _mm_set1_epi32(0x1f0000);
+    const __m128i b = _mm_set1_epi32(kBlueLaneBits555), g = _mm_set1_epi32(kGreenLaneBits555),
+                  r = _mm_set1_epi32(kRedLaneBits555);
     for (; i + 8 <= n; i += 8) {
       const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
       for (int half = 0; half < 2; ++half) {
         const __m128i w = half == 0 ? _mm_unpacklo_epi16(words, zero) : _mm_unpackhi_epi16(words, zero);
-        const __m128i l = _mm_or_si128(_mm_or_si128(_mm_and_si128(w, b), _mm_and_si128(_mm_slli_epi32(w, 3), g)),
-                                       _mm_and_si128(_mm_slli_epi32(w, 6), r));
+        const __m128i l = _mm_or_si128(_mm_or_si128(_mm_and_si128(w, b), _mm_and_si128(_mm_slli_epi32(w, kGreenWordToLane), g)),
+                                       _mm_and_si128(_mm_slli_epi32(w, kRedWordToLane), r));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kLaneBytes * (i + 4 * half)), l);
       }
     }
@@ -55,14 +70,15 @@ inline void To555(const std::uint8_t* lanes, const std::uint8_t* touched, std::u
   std::int32_t i = 0;
 #if defined(__SSE2__)
   if (step == 2) {
-    const __m128i b = _mm_set1_epi32(0x1f), g = _mm_set1_epi32(0x3e0), r = _mm_set1_epi32(0x7c00);
+    const __m128i b = _mm_set1_epi32(kBlueWordBits), g = _mm_set1_epi32(kGreenWordBits),
+                  r = _mm_set1_epi32(kRedWordBits);
     const __m128i zero = _mm_setzero_si128();
     for (; i + 8 <= n; i += 8) {
       __m128i halves[2];
       for (int half = 0; half < 2; ++half) {
         const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * (i + 4 * half)));
-        halves[half] = _mm_or_si128(_mm_or_si128(_mm_and_si128(l, b), _mm_and_si128(_mm_srli_epi32(l, 3), g)),
-                                    _mm_and_si128(_mm_srli_epi32(l, 6), r));
+        halves[half] = _mm_or_si128(_mm_or_si128(_mm_and_si128(l, b), _mm_and_si128(_mm_srli_epi32(l, kGreenWordToLane), g)),
+                                    _mm_and_si128(_mm_srli_epi32(l, kRedWordToLane), r));
       }
       const __m128i words = _mm_packs_epi32(halves[0], halves[1]);  // every word is below 0x8000
       const __m128i flags = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i)), zero);
@@ -216,6 +232,27 @@ TESSERA_AVX2_FUNCTION inline std::int32_t ToIndicesAvx2(const std::uint8_t* lane
   return i;
 }
 #endif
+
+// The palette lanes of n indices `step` apart, and the inverse table's indices of the touched
+// lanes, by the instruction set: indices one byte apart take the AVX2 gathers.
+inline void FromIndices(LaneIsa isa, const std::uint8_t* p, std::int32_t step, const Lane* table, std::uint8_t* out,
+                        std::int32_t n) {
+  std::int32_t i = 0;
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2 && step == 1) i = FromIndicesAvx2(p, table, out, n);
+#endif
+  (void)isa;
+  FromIndices(p + static_cast<std::ptrdiff_t>(i) * step, step, table, out + kLaneBytes * i, n - i);
+}
+inline void ToIndices(LaneIsa isa, const std::uint8_t* lanes, const std::uint8_t* touched,
+                      const InversePalette& palette, std::uint8_t* p, std::int32_t step, std::int32_t n) {
+  std::int32_t i = 0;
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2 && step == 1) i = ToIndicesAvx2(lanes, touched, palette, p, n);
+#endif
+  (void)isa;
+  ToIndices(lanes + kLaneBytes * i, touched + i, palette, p + static_cast<std::ptrdiff_t>(i) * step, step, n - i);
+}
 
 }  // namespace lanes
 }  // namespace tessera

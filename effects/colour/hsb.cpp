@@ -149,22 +149,20 @@ ErrorCode HSBEffect::ApplyParams(HSBEffect& e, const HostValue* list, HostServic
 }
 
 ErrorCode HSBEffect::Draw(HSBEffect& e, const RenderRequest& request) {
-  HsbFrame values{};
-  const auto advance = [&] {
-    StepEasedValues(e);
-    values = HsbFrameOf(e.current[kHue], e.current[kSat], e.current[kBright], Present(e.force[kHue]),
-                        Present(e.force[kSat]), Present(e.force[kBright]));
-    e.current[kHue] = values.hue;
-    e.current[kSat] = values.sat;
-    e.current[kBright] = values.bright;
-  };
-  const auto draw = [&](Family family, const KernelArgs& args) {
-    if (ReadsPastPixel(*args.colour)) return;
-    const auto choice =
-        RecolourKernels<HsbRule, HsbFrame>::Select(family, *args.colour, *args.destination, args.palette);
-    if (choice.kernel != nullptr) choice.kernel(args, values);
-  };
-  return RunRenderSkeleton(request, advance, draw);
+  RenderParts parts(request, PlaceRender(request));
+  StepEasedValues(e);
+  const HsbFrame values = HsbFrameOf(e.current[kHue], e.current[kSat], e.current[kBright], Present(e.force[kHue]),
+                                     Present(e.force[kSat]), Present(e.force[kBright]));
+  e.current[kHue] = values.hue;
+  e.current[kSat] = values.sat;
+  e.current[kBright] = values.bright;
+  if (parts.Empty()) return kOk;
+  const KernelArgs args = parts.Args();
+  if (ReadsPastPixel(*args.colour)) return kOk;
+  const auto choice =
+      RecolourKernels<HsbRule, HsbFrame>::Select(parts.family(), *args.colour, *args.destination, args.palette);
+  if (choice.kernel != nullptr) choice.kernel(args, values);
+  return kOk;
 }
 
 }  // namespace tessera

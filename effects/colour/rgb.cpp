@@ -72,17 +72,15 @@ ErrorCode RGBEffect::ApplyParams(RGBEffect& e, const HostValue* list, HostServic
 }
 
 ErrorCode RGBEffect::Draw(RGBEffect& e, const RenderRequest& request) {
-  RgbShifts shifts{};
-  const auto advance = [&] {
-    StepEasedValues(e);
-    shifts = {e.current[0], e.current[1], e.current[2]};
-  };
-  const auto draw = [&](Family family, const KernelArgs& args) {
-    const auto choice = RecolourKernels<RgbShiftRule, RgbShifts>::Select(family, *args.colour,
-                                                                         *args.destination, args.palette);
-    if (choice.kernel != nullptr) choice.kernel(args, shifts);
-  };
-  return RunRenderSkeleton(request, advance, draw);
+  RenderParts parts(request, PlaceRender(request));
+  StepEasedValues(e);
+  const RgbShifts shifts{e.current[0], e.current[1], e.current[2]};
+  if (parts.Empty()) return kOk;
+  const KernelArgs args = parts.Args();
+  const auto choice = RecolourKernels<RgbShiftRule, RgbShifts>::Select(parts.family(), *args.colour,
+                                                                       *args.destination, args.palette);
+  if (choice.kernel != nullptr) choice.kernel(args, shifts);
+  return kOk;
 }
 
 }  // namespace tessera

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compositing/kernel-tier.h"
 #include "compositing/render-skeleton.h"
 #include "effects/common/effect-traits.h"
 #include "effects/common/host-strings.h"
@@ -122,6 +123,7 @@ struct EffectSlots {
                                        std::int32_t copyFlag, SpriteRecord* record) {
     const RenderRequest request{destination, colour,   update,       alpha,    runs,  palette,
                                 blendLevel,  drawFlag, clipArgument, copyFlag, record};
+    NoteKernelTier(KernelTierKind::kNone);
     return E::Draw(Self(self), request);
   }
   static ErrorCode TESSERA_CALL RenderPlanes(EffectInterface* self, PixelView* colourPlane,
@@ -132,6 +134,7 @@ struct EffectSlots {
     if constexpr (E::kTraits.hasPlanes) {
       const PlaneRequest request{colourPlane, alphaPlane, colour,   alpha,        update, runs,
                                  palette,     blendLevel, drawFlag, clipArgument, record};
+      NoteKernelTier(KernelTierKind::kNone);
       return E::DrawPlanes(Self(self), request);
     } else {
       (void)self, (void)colourPlane, (void)alphaPlane, (void)colour, (void)alpha, (void)update;

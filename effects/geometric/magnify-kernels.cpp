@@ -46,6 +46,7 @@ struct LensRows {
 // sample (and with kInterpolate its right and lower neighbours) inside the colour view.
 template <class Dst, class Src, bool kInterpolate, bool kCopy>
 void DrawLensPart(const LensFrame& f, const LensPart& part) {
+  NoteKernelTier(KernelTierKind::kPlain);
   LensRows rows;
   if (!rows.Start(f, part)) return;
   const Rect& b = part.destination->bounds;
@@ -179,20 +180,20 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
 }
 
 template <class Dst, class Src, bool kInterpolate, bool kCopy>
-LensKernel KernelOf(LensPath path) {
-  return path == LensPath::kSpans ? &DrawLensSpans<Dst, Src, kInterpolate, kCopy>
+LensKernel KernelOf(KernelPath path) {
+  return path == KernelPath::kSpans ? &DrawLensSpans<Dst, Src, kInterpolate, kCopy>
                                   : &DrawLensPart<Dst, Src, kInterpolate, kCopy>;
 }
 
 template <class Dst, class Src, bool kCopy>
-LensKernelChoice Choose(bool interpolate, LensPath path) {
+LensKernelChoice Choose(bool interpolate, KernelPath path) {
   const char* family = kCopy ? "copy" : "blend";
   if (interpolate) return {KernelOf<Dst, Src, true, kCopy>(path), true, family, Src::kName, Dst::kName};
   return {KernelOf<Dst, Src, false, kCopy>(path), false, family, Src::kName, Dst::kName};
 }
 
 template <class Dst, class Src, bool kCopy>
-LensKernelChoice ChooseIfFits(bool interpolate, LensPath path, const PixelView& destination, const PixelView& colour,
+LensKernelChoice ChooseIfFits(bool interpolate, KernelPath path, const PixelView& destination, const PixelView& colour,
                               const InversePalette* palette) {
   if (!PolicyPairFits<Dst, Src>(destination, colour, palette)) return {};
   return Choose<Dst, Src, kCopy>(interpolate, path);
@@ -210,7 +211,7 @@ LensKernelChoice ChooseIfFits(bool interpolate, LensPath path, const PixelView& 
 // nothing: a 24/32-bit destination with a narrow colour view (its pixels cannot be read as
 // 3 bytes), and 8/16-bit wide destinations outside copy mode.
 LensKernelChoice SelectLensKernel(bool interpolate, bool copy, const PixelView& destination,
-                                  const PixelView& colour, const InversePalette* palette, LensPath path) {
+                                  const PixelView& colour, const InversePalette* palette, KernelPath path) {
   using Bytes8 = DestBytes<kFullPrecision>;
   using Wide8 = SourceBytes<kFullPrecision>;
   const SourceKind source = SourceKindOf(colour);

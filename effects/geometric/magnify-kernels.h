@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compositing/kernel-tier.h"
 #include "interface/inverse-palette.h"
 #include "interface/pixel-view.h"
 #include "interface/rect.h"
@@ -44,12 +45,10 @@ struct LensKernelChoice {
   const char* destination = "none";
 };
 
-// The span kernels (the render's choice) or the per-pixel ones they must equal byte for byte.
-enum class LensPath { kSpans, kPerPixel };
-
-// The kernel for these views; `interpolate` is the frame's decision.
+// The kernel for these views; `interpolate` is the frame's decision, `path` the span kernels
+// (the render's choice) or the per-pixel ones they must equal byte for byte.
 LensKernelChoice SelectLensKernel(bool interpolate, bool copy, const PixelView& destination,
                                   const PixelView& colour, const InversePalette* palette,
-                                  LensPath path = LensPath::kSpans);
+                                  KernelPath path = KernelPath::kSpans);
 
 }  // namespace tessera

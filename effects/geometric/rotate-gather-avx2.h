@@ -54,9 +54,9 @@ TESSERA_AVX2_FUNCTION inline __m256i LanesOfGathered(__m256i bytes, const Lane* 
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(paletteLanes),
                                   _mm256_and_si256(bytes, _mm256_set1_epi32(0xff)), kLaneBytes);
   } else if constexpr (std::is_same_v<Src, Source555>) {
-    const __m256i b = _mm256_and_si256(bytes, _mm256_set1_epi32(0x1f));
-    const __m256i g = _mm256_and_si256(_mm256_slli_epi32(bytes, 3), _mm256_set1_epi32(0x1f00));
-    const __m256i r = _mm256_and_si256(_mm256_slli_epi32(bytes, 6), _mm256_set1_epi32(0x1f0000));
+    const __m256i b = _mm256_and_si256(bytes, _mm256_set1_epi32(kBlueLaneBits555));
+    const __m256i g = _mm256_and_si256(_mm256_slli_epi32(bytes, kGreenWordToLane), _mm256_set1_epi32(kGreenLaneBits555));
+    const __m256i r = _mm256_and_si256(_mm256_slli_epi32(bytes, kRedWordToLane), _mm256_set1_epi32(kRedLaneBits555));
     return _mm256_or_si256(_mm256_or_si256(b, g), r);
   } else {
     (void)paletteLanes;

@@ -17,10 +17,10 @@ void DrawTurnedFrame(const TurnFrame& f, PixelView& part) {
 
 struct MakeTurn {
   bool interpolate;
-  TurnKernels kernels;
+  KernelPath kernels;
   template <class Dst, class Src>
   TurnKernelChoice operator()(PolicyTag<Dst>, PolicyTag<Src>) const {
-    const bool plain = kernels == TurnKernels::kPlain;
+    const bool plain = kernels == KernelPath::kPlain;
     if (interpolate)
       return {plain ? &DrawTurned<Dst, Src, true> : &DrawTurnedFrame<Dst, Src, true>, Src::kName, Dst::kName, true};
     return {plain ? &DrawTurned<Dst, Src, false> : &DrawTurnedFrame<Dst, Src, false>, Src::kName, Dst::kName, false};
@@ -29,10 +29,10 @@ struct MakeTurn {
 
 struct MakeTurnPlanes {
   bool interpolate;
-  TurnKernels kernels;
+  KernelPath kernels;
   template <class Dst, class Src>
   TurnPlaneKernelChoice operator()(PolicyTag<Dst>, PolicyTag<Src>) const {
-    const bool plain = kernels == TurnKernels::kPlain;
+    const bool plain = kernels == KernelPath::kPlain;
     if (interpolate)
       return {plain ? &DrawTurnedPlanes<Src, true> : &DrawTurnedPlaneSpans<Src, true>, Src::kName, true};
     return {plain ? &DrawTurnedPlanes<Src, false> : &DrawTurnedPlaneSpans<Src, false>, Src::kName, false};
@@ -42,13 +42,13 @@ struct MakeTurnPlanes {
 }  // namespace
 
 TurnKernelChoice SelectTurnKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                  const InversePalette* palette, TurnKernels kernels) {
+                                  const InversePalette* palette, KernelPath kernels) {
   return SelectResampleRow<TurnKernelChoice>(destination, colour, palette, MakeTurn{interpolate, kernels});
 }
 
 TurnPlaneKernelChoice SelectTurnPlaneKernel(bool interpolate, const PixelView& colourPlane,
                                             const PixelView& colour, const InversePalette* palette,
-                                            TurnKernels kernels) {
+                                            KernelPath kernels) {
   return SelectPlaneRow<TurnPlaneKernelChoice>(colourPlane, colour, palette, MakeTurnPlanes{interpolate, kernels});
 }
 

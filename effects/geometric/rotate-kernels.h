@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "compositing/kernel-tier.h"
 #include "interface/inverse-palette.h"
 #include "interface/pixel-view.h"
 
@@ -45,14 +46,12 @@ struct TurnPlaneKernelChoice {
   bool interpolated = false;
 };
 
-enum class TurnKernels { kSpans, kPlain };
-
 // The rows of SelectResampleRow and SelectPlaneRow (compositing/resample-dispatch.h);
 // anything else draws nothing.
 TurnKernelChoice SelectTurnKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                  const InversePalette* palette, TurnKernels kernels = TurnKernels::kSpans);
+                                  const InversePalette* palette, KernelPath kernels = KernelPath::kSpans);
 TurnPlaneKernelChoice SelectTurnPlaneKernel(bool interpolate, const PixelView& colourPlane,
                                             const PixelView& colour, const InversePalette* palette,
-                                            TurnKernels kernels = TurnKernels::kSpans);
+                                            KernelPath kernels = KernelPath::kSpans);
 
 }  // namespace tessera

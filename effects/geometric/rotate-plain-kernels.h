@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "compositing/bilinear.h"
+#include "compositing/kernel-tier.h"
 #include "compositing/pixel-formats.h"
 #include "effects/geometric/rotate-turned-area.h"
 #include "interface/wrapping.h"
@@ -66,6 +67,7 @@ void WalkPositions(const TurnFrame& f, std::int32_t width, std::int32_t height, 
 
 template <class Dst, class Src, bool kInterpolate>
 void DrawTurned(const TurnFrame& f, PixelView& part) {
+  NoteKernelTier(KernelTierKind::kPlain);
   static_assert(Dst::kBits == Src::kBits, "source and destination share a precision");
   TurnedSampler<Src, kInterpolate> sampler;
   ErrorCode error = kOk;
@@ -83,6 +85,7 @@ void DrawTurned(const TurnFrame& f, PixelView& part) {
 
 template <class Src, bool kInterpolate>
 void DrawTurnedPlanes(const TurnFrame& f, PixelView& colourPart, PixelView& alphaPart) {
+  NoteKernelTier(KernelTierKind::kPlain);
   TurnedSampler<Src, kInterpolate> sampler;
   TurnedPlaneParts planes;
   if (!planes.Start(colourPart, alphaPart) || !sampler.Start(f)) return;

@@ -22,6 +22,12 @@ namespace {
 constexpr int kPositionShift = 8;       // source positions in 1/256 pixel
 constexpr double kPositionScale = 256.0;
 
+// A part of a view held by the render. Final, so that std::optional destroys it as what it
+// is: the contract's PixelView has virtual operations but no virtual destructor.
+struct ViewPart final : PixelView {
+  using PixelView::PixelView;
+};
+
 HostRect ToHostRect(const Rect& r) { return {r.top, r.left, r.bottom, r.right}; }
 
 void WriteRecordRect(SpriteRecord* record, int slot, const Rect& r) {
@@ -63,7 +69,7 @@ class SpriteViews {
   PixelView& Alpha() { return *alpha_; }
 
  private:
-  std::optional<PixelView> ownColour_, ownAlpha_;
+  std::optional<ViewPart> ownColour_, ownAlpha_;
   PixelView* colour_;
   PixelView* alpha_;
 };
@@ -94,7 +100,7 @@ class SpriteParts {
   PixelView& Colour() { return *colour_; }
 
  private:
-  std::optional<PixelView> alpha_, colour_;
+  std::optional<ViewPart> alpha_, colour_;
 };
 
 // The steps of the frame, from the current angle negated (n); a flip mirrors the column step.
@@ -194,7 +200,7 @@ ErrorCode RotateEffect::Draw(RotateEffect& e, const RenderRequest& r) {
   Rect target;
   target.IntersectionOf(*r.update, r.destination->bounds);
   if (target.area == 0) return kOk;
-  const TurnKernels kernels = ViewsMeet(*r.destination, *colour) ? TurnKernels::kPlain : TurnKernels::kSpans;
+  const KernelPath kernels = ViewsMeet(*r.destination, *colour) ? KernelPath::kPlain : KernelPath::kSpans;
   const TurnKernelChoice choice = SelectTurnKernel(interpolate, *r.destination, *colour, r.palette, kernels);
   if (choice.kernel == nullptr) return kOk;
   PixelView part(*r.destination, target);
@@ -237,7 +243,7 @@ ErrorCode RotateEffect::DrawPlanes(RotateEffect& e, const PlaneRequest& r) {
     const bool sameCut = inColour.area != 0 && inColour.width == inAlpha.width && inColour.height == inAlpha.height &&
                          static_cast<std::int64_t>(inAlpha.left) + plane.left == inColour.left &&
                          static_cast<std::int64_t>(inAlpha.top) + plane.top == inColour.top;
-    const TurnKernels kernels = ViewsMeet(*r.colourPlane, views.Colour()) ? TurnKernels::kPlain : TurnKernels::kSpans;
+    const KernelPath kernels = ViewsMeet(*r.colourPlane, views.Colour()) ? KernelPath::kPlain : KernelPath::kSpans;
     const TurnPlaneKernelChoice choice =
         SelectTurnPlaneKernel(interpolate, *r.colourPlane, views.Colour(), r.palette, kernels);
     if (sameCut && choice.kernel != nullptr) {

@@ -82,6 +82,7 @@ void WalkQuadrant(const SwirlFrame& f, const SwirlPart& part, Pixel&& pixel) {
 // Slot 11: the sampled colour written or blended by the sampled coverage.
 template <class Dst, class Src, bool kInterpolate>
 void BlendQuadrant(const SwirlFrame& f, const SwirlPart& part) {
+  NoteKernelTier(KernelTierKind::kPlain);
   WalkQuadrant(f, part, [&f](std::uint8_t* d, std::uint8_t*, std::int32_t dx, std::int32_t dy, std::int32_t k) {
     Rgb c{};
     const std::int32_t coverage = SampleTwisted<Src, kInterpolate>(f, dx, dy, k, &c);
@@ -92,6 +93,7 @@ void BlendQuadrant(const SwirlFrame& f, const SwirlPart& part) {
 // Slot 12: every pixel's coverage into the alpha plane; where it is not 0, the colour.
 template <class Src, bool kInterpolate>
 void PlaneQuadrant(const SwirlFrame& f, const SwirlPart& part) {
+  NoteKernelTier(KernelTierKind::kPlain);
   WalkQuadrant(f, part, [&f](std::uint8_t* d, std::uint8_t* a, std::int32_t dx, std::int32_t dy, std::int32_t k) {
     Rgb c{};
     const std::int32_t coverage = SampleTwisted<Src, kInterpolate>(f, dx, dy, k, &c);
@@ -131,18 +133,18 @@ void PlaneQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
 }
 
 template <class Dst, class Src, bool kInterpolate>
-SwirlKernel BlendKernel(SwirlPath path) {
-  return path == SwirlPath::kSpans ? &BlendQuadrantSpans<Dst, Src, kInterpolate> : &BlendQuadrant<Dst, Src, kInterpolate>;
+SwirlKernel BlendKernel(KernelPath path) {
+  return path == KernelPath::kSpans ? &BlendQuadrantSpans<Dst, Src, kInterpolate> : &BlendQuadrant<Dst, Src, kInterpolate>;
 }
 template <class Src, bool kInterpolate>
-SwirlKernel PlaneKernel(SwirlPath path) {
-  return path == SwirlPath::kSpans ? &PlaneQuadrantSpans<Src, kInterpolate> : &PlaneQuadrant<Src, kInterpolate>;
+SwirlKernel PlaneKernel(KernelPath path) {
+  return path == KernelPath::kSpans ? &PlaneQuadrantSpans<Src, kInterpolate> : &PlaneQuadrant<Src, kInterpolate>;
 }
 
 }  // namespace
 
 SwirlKernelChoice SelectSwirlKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                    const InversePalette* palette, SwirlPath path) {
+                                    const InversePalette* palette, KernelPath path) {
   return SelectResampleRow<SwirlKernelChoice>(destination, colour, palette, [interpolate, path](auto dst, auto src) {
     using Dst = typename decltype(dst)::type;
     using Src = typename decltype(src)::type;
@@ -152,7 +154,7 @@ SwirlKernelChoice SelectSwirlKernel(bool interpolate, const PixelView& destinati
 }
 
 SwirlKernelChoice SelectSwirlPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
-                                         const InversePalette* palette, SwirlPath path) {
+                                         const InversePalette* palette, KernelPath path) {
   return SelectPlaneRow<SwirlKernelChoice>(colourPlane, colour, palette, [interpolate, path](auto dst, auto src) {
     using Dst = typename decltype(dst)::type;
     using Src = typename decltype(src)::type;

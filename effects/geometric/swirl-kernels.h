@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "effects/geometric/angle-tables.h"
+#include "compositing/kernel-tier.h"
 #include "interface/inverse-palette.h"
 #include "interface/pixel-view.h"
 #include "interface/rect.h"
@@ -53,15 +54,13 @@ struct SwirlKernelChoice {
   const char* destination = "none";
 };
 
-// The span kernels (the renders' choice) or the per-pixel ones they must equal byte for
-// byte, which they also fall back to on geometry beyond their proven range.
-enum class SwirlPath { kSpans, kPerPixel };
-
+// `path`: the span kernels (the renders' choice) or the per-pixel ones they must equal byte
+// for byte, which they also fall back to on geometry beyond their proven range.
 // Slot 11: blended onto the destination by the sampled coverage.
 SwirlKernelChoice SelectSwirlKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                    const InversePalette* palette, SwirlPath path = SwirlPath::kSpans);
+                                    const InversePalette* palette, KernelPath path = KernelPath::kSpans);
 // Slot 12: coverage into the alpha plane, colour into the colour plane, unblended.
 SwirlKernelChoice SelectSwirlPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
-                                         const InversePalette* palette, SwirlPath path = SwirlPath::kSpans);
+                                         const InversePalette* palette, KernelPath path = KernelPath::kSpans);
 
 }  // namespace tessera

@@ -128,7 +128,7 @@ ErrorCode SwirlEffect::Draw(SwirlEffect& e, const RenderRequest& r) {
   ErrorCode error = kOk;
   if (!SetUpTwist(e, r.destination, r.colour, r.alpha, r.clipArgument, /*snapshotAllowed=*/true, setUp, &error))
     return error;
-  const SwirlPath path = ViewsMeet(*r.destination, *setUp.colour) ? SwirlPath::kPerPixel : SwirlPath::kSpans;
+  const KernelPath path = ViewsMeet(*r.destination, *setUp.colour) ? KernelPath::kPlain : KernelPath::kSpans;
   const SwirlKernelChoice choice =
       SelectSwirlKernel(setUp.interpolating, *r.destination, *setUp.colour, r.palette, path);
   TwistQuadrants(e, setUp, choice.kernel, r.destination, r.alpha, nullptr, r.update, r.palette, r.blendLevel,
@@ -141,7 +141,7 @@ ErrorCode SwirlEffect::DrawPlanes(SwirlEffect& e, const PlaneRequest& r) {
   ErrorCode error = kOk;
   if (!SetUpTwist(e, r.colourPlane, r.colour, r.alpha, r.clipArgument, /*snapshotAllowed=*/false, setUp, &error))
     return error;
-  const SwirlPath path = ViewsMeet(*r.colourPlane, *setUp.colour) ? SwirlPath::kPerPixel : SwirlPath::kSpans;
+  const KernelPath path = ViewsMeet(*r.colourPlane, *setUp.colour) ? KernelPath::kPlain : KernelPath::kSpans;
   const SwirlKernelChoice choice =
       SelectSwirlPlaneKernel(setUp.interpolating, *r.colourPlane, *setUp.colour, r.palette, path);
   TwistQuadrants(e, setUp, choice.kernel, r.colourPlane, r.alpha, r.alphaPlane, r.update, r.palette, r.blendLevel,

@@ -74,7 +74,7 @@ ErrorCode SnapshotColourView(PixelView*& snapshot, PixelView& colour, const Rect
 void ReleaseSnapshot(PixelView*& snapshot, HostAllocator* allocator) {
   if (snapshot == nullptr) return;
   allocator->ops->Free(allocator, snapshot->base);
-  snapshot->~PixelView();
+  snapshot->PixelView::~PixelView();  // the snapshot is a PixelView itself, made in place
   allocator->ops->Free(allocator, snapshot);
   snapshot = nullptr;
 }

@@ -70,14 +70,15 @@ LinePattern LineSkipEffect::Pattern(const LineSkipEffect& e) {
 ErrorCode LineSkipEffect::Draw(LineSkipEffect& e, const RenderRequest& r) {
   Advance(e);
   const LinePattern pattern = Pattern(e);
+  RenderParts parts(r, PlaceRender(r));
+  if (parts.Empty()) return kOk;
   // The pattern is anchored on destination rows; there is only the per-pixel family.
-  const auto draw = [&](Family, const KernelArgs& args) {
-    const std::int32_t key = FormatKey(r.colour->bytesPerPixel, r.destination->bytesPerPixel, r.destination->depth);
-    const LineSkipKernel kernel =
-        SelectLineSkipKernel(key, r.colour->bytesPerPixel, r.destination->bytesPerPixel, args.palette);
-    if (kernel != nullptr) kernel(args, pattern, args.destination->bounds.top);
-  };
-  return RunRenderSkeleton(r, [] {}, draw);
+  const KernelArgs args = parts.Args();
+  const std::int32_t key = FormatKey(r.colour->bytesPerPixel, r.destination->bytesPerPixel, r.destination->depth);
+  const LineSkipKernel kernel =
+      SelectLineSkipKernel(key, r.colour->bytesPerPixel, r.destination->bytesPerPixel, args.palette);
+  if (kernel != nullptr) kernel(args, pattern, args.destination->bounds.top);
+  return kOk;
 }
 
 ErrorCode LineSkipEffect::DrawPlanes(LineSkipEffect& e, const PlaneRequest& r) {

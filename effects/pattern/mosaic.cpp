@@ -104,30 +104,32 @@ ErrorCode MosaicEffect::Draw(MosaicEffect& e, const RenderRequest& r) {
     r.update->Intersect(whole);
   }
 
-  const auto draw = [&](Family family, const KernelArgs& args) {
-    PixelView& colour = *r.colour;  // its bounds are back at the origin
-    Rect centred = colour.bounds;
-    centred.CentreOn(r.alpha->bounds);
-    const Rect& part = args.colour->bounds;
-    const BlockGrid grid = GridOf(colour.bounds.width, colour.bounds.height, blockWidth, blockHeight);
-    const SampleSpan span = SpanOf(grid, Sub32(part.left, centred.left), part.width);
-    static_assert(sizeof(SampleEntry) == kSampleRowBytes, "the row holds a sample entry per column");
-    if (EnsureSampleRow(e, span.width) != kOk) return;
+  RenderParts parts(r, PlaceRender(r));
+  if (parts.Empty()) return kOk;
+  const Family family = parts.family();
+  const KernelArgs args = parts.Args();
+  PixelView& colour = *r.colour;  // its bounds are back at the origin
+  Rect centred = colour.bounds;
+  centred.CentreOn(r.alpha->bounds);
+  const Rect& part = args.colour->bounds;
+  const BlockGrid grid = GridOf(colour.bounds.width, colour.bounds.height, blockWidth, blockHeight);
+  const SampleSpan span = SpanOf(grid, Sub32(part.left, centred.left), part.width);
+  static_assert(sizeof(SampleEntry) == kSampleRowBytes, "the row holds a sample entry per column");
+  if (EnsureSampleRow(e, span.width) != kOk) return kOk;
 
-    std::int32_t error = kOk;
-    const std::uint8_t* top = colour.TopRow(&error);
-    if (error != kOk || top == nullptr) return;
-    const std::int32_t key = FormatKey(colour.bytesPerPixel, r.destination->bytesPerPixel, r.destination->depth);
-    const MosaicKernelChoice choice =
-        SelectMosaicKernel(family, key, colour.bytesPerPixel, r.destination->bytesPerPixel, args.palette);
-    if (choice.kernel == nullptr) return;
-    const MosaicFrame frame{top,  colour.rowBytes, colour.bytesPerPixel,        colour.bounds.width,
-                            colour.bounds.height, grid, span, Sub32(part.top, centred.top),
-                            e.sampleOffset[kMosaicX], e.sampleOffset[kMosaicY],
-                            reinterpret_cast<std::uint8_t*>(e.sampleRow)};
-    choice.kernel(args, frame);
-  };
-  return RunRenderSkeleton(r, [] {}, draw);
+  std::int32_t error = kOk;
+  const std::uint8_t* top = colour.TopRow(&error);
+  if (error != kOk || top == nullptr) return kOk;
+  const std::int32_t key = FormatKey(colour.bytesPerPixel, r.destination->bytesPerPixel, r.destination->depth);
+  const MosaicKernelChoice choice =
+      SelectMosaicKernel(family, key, colour.bytesPerPixel, r.destination->bytesPerPixel, args.palette);
+  if (choice.kernel == nullptr) return kOk;
+  const MosaicFrame frame{top,  colour.rowBytes, colour.bytesPerPixel,        colour.bounds.width,
+                          colour.bounds.height, grid, span, Sub32(part.top, centred.top),
+                          e.sampleOffset[kMosaicX], e.sampleOffset[kMosaicY],
+                          reinterpret_cast<std::uint8_t*>(e.sampleRow)};
+  choice.kernel(args, frame);
+  return kOk;
 }
 
 }  // namespace tessera

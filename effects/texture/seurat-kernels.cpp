@@ -141,6 +141,7 @@ void PaintDots(const DotArgs& k) {
     marks = k.alphaPlane->TopRow(&error);
     if (error != kOk || marks == nullptr) return;
   }
+  NoteKernelTier(KernelTierKind::kPlain);
   switch (PenRowsOf<Dst::kPixelBytes>(w.dStep)) {
     case PenRows::kPacked: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kPacked>(k, w, marks);
     case PenRows::kMerged: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kMerged>(k, w, marks);

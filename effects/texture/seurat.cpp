@@ -85,21 +85,18 @@ ErrorCode SeuratEffect::ApplyParams(SeuratEffect& e, const HostValue* list, Host
 ErrorCode SeuratEffect::Draw(SeuratEffect& e, const RenderRequest& request) {
   if (!RowsReady(e)) return kErrOutOfMemory;
   const DotShape& shape = DotShapeFor(e.radius);
-  bool placed = false;  // the dots do not move while the sprite is not drawn
-  const auto narrow = [&](Rect& update) {
-    placed = true;
-    ShrinkForDots(update, shape);
-  };
-  const auto advance = [&] {
-    if (placed && e.done == 0) AdvancePlasma(e.texture.layers, e.texture.speedFactor);
-  };
-  const auto draw = [&](Family, const KernelArgs& args) {
-    const DotKernelChoice choice = SelectDotKernel(*args.colour, *args.destination, args.palette);
-    if (choice.kernel == nullptr) return;
-    choice.kernel({args.destination, args.colour, args.alpha, nullptr, args.palette, args.transparentThreshold,
-                   &shape, &e.texture});
-  };
-  return RunRenderSkeleton(request, narrow, advance, draw);
+  const RenderPlacement placed = PlaceRender(request);
+  if (placed.Placed()) ShrinkForDots(*request.update, shape);
+  RenderParts parts(request, placed);
+  // The dots do not move while the sprite is not drawn.
+  if (placed.Placed() && e.done == 0) AdvancePlasma(e.texture.layers, e.texture.speedFactor);
+  if (parts.Empty()) return kOk;
+  const KernelArgs args = parts.Args();
+  const DotKernelChoice choice = SelectDotKernel(*args.colour, *args.destination, args.palette);
+  if (choice.kernel == nullptr) return kOk;
+  choice.kernel({args.destination, args.colour, args.alpha, nullptr, args.palette, args.transparentThreshold,
+                 &shape, &e.texture});
+  return kOk;
 }
 
 ErrorCode SeuratEffect::DrawPlanes(SeuratEffect& e, const PlaneRequest& request) {
@@ -111,28 +108,27 @@ ErrorCode SeuratEffect::DrawPlanes(SeuratEffect& e, const PlaneRequest& request)
   const RenderRequest asRender{&colourPlane,      request.colour,    request.update,       request.alpha,
                                nullptr,           request.palette,   request.blendLevel,   request.drawFlag,
                                request.clipArgument, 0,              request.record};
-  const auto narrow = [&](Rect& update) { ShrinkForDots(update, shape); };
+  const RenderPlacement placed = PlaceRender(asRender);
+  if (placed.Placed()) ShrinkForDots(*asRender.update, shape);
+  RenderParts parts(asRender, placed);
   // The dots move even when nothing is placed; the alpha plane keeps only this frame's dots.
-  const auto advance = [&] {
-    if (e.done == 0) AdvancePlasma(e.texture.layers, e.texture.speedFactor);
-    ClearView(alphaPlane);
-  };
-  const auto draw = [&](Family, const KernelArgs& args) {
-    if (alphaPlane.bytesPerPixel < 1) return;
-    // The alpha plane under the colour-plane part, relative to the colour plane's origin;
-    // drawn only when it and the dots' reach lie inside the alpha plane.
-    Rect marks = args.destination->bounds;
-    marks.Offset(Neg32(colourPlane.bounds.left), Neg32(colourPlane.bounds.top));
-    const Rect reach(Sub32(marks.left, shape.left), Sub32(marks.top, shape.top), Add32(marks.right, shape.right),
-                     Add32(marks.bottom, shape.bottom));
-    if (!alphaPlane.bounds.Contains(reach)) return;
-    PixelView marksPart(alphaPlane, marks);
-    const DotKernelChoice choice = SelectPlaneDotKernel(*args.colour, colourPlane, args.palette);
-    if (choice.kernel == nullptr) return;
-    choice.kernel({args.destination, args.colour, args.alpha, &marksPart, args.palette, args.transparentThreshold,
-                   &shape, &e.texture});
-  };
-  return RunRenderSkeleton(asRender, narrow, advance, draw);
+  if (e.done == 0) AdvancePlasma(e.texture.layers, e.texture.speedFactor);
+  ClearView(alphaPlane);
+  if (parts.Empty() || alphaPlane.bytesPerPixel < 1) return kOk;
+  const KernelArgs args = parts.Args();
+  // The alpha plane under the colour-plane part, relative to the colour plane's origin;
+  // drawn only when it and the dots' reach lie inside the alpha plane.
+  Rect marks = args.destination->bounds;
+  marks.Offset(Neg32(colourPlane.bounds.left), Neg32(colourPlane.bounds.top));
+  const Rect reach(Sub32(marks.left, shape.left), Sub32(marks.top, shape.top), Add32(marks.right, shape.right),
+                   Add32(marks.bottom, shape.bottom));
+  if (!alphaPlane.bounds.Contains(reach)) return kOk;
+  PixelView marksPart(alphaPlane, marks);
+  const DotKernelChoice choice = SelectPlaneDotKernel(*args.colour, colourPlane, args.palette);
+  if (choice.kernel == nullptr) return kOk;
+  choice.kernel({args.destination, args.colour, args.alpha, &marksPart, args.palette, args.transparentThreshold,
+                 &shape, &e.texture});
+  return kOk;
 }
 
 void SeuratEffect::HitTest(SeuratEffect&, PixelView* alpha, std::int32_t v, std::int32_t h, std::int32_t* coverage,

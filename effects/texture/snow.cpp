@@ -70,33 +70,29 @@ ErrorCode SnowEffect::ApplyParams(SnowEffect& e, const HostValue* list, HostServ
 
 ErrorCode SnowEffect::Draw(SnowEffect& e, const RenderRequest& request) {
   // The snow moves only on frames that draw something.
-  const auto advance = [] {};
-  ErrorCode result = kOk;
-  const auto draw = [&](Family family, const KernelArgs& args) {
-    PlasmaTexture& t = e.texture;
-    // Without memory for its rows the frame is skipped: it neither moves nor draws.
-    if (t.cells != nullptr && PlasmaRowTable(t, e.header.allocator) == nullptr) {
-      result = kErrOutOfMemory;
-      return;
-    }
-    if (e.done == 0) AdvancePlasma(t.layers, t.speedFactor);
-    if (t.cells == nullptr) return;
-    PlacePlasmaLayers(t.layers, t.cos, *args.alpha);
-    const SnowFrame frame{t.cells,      &t.layers,
-                          e.noiseShift, &e.chromaBits,
-                          e.chromaMask, args.alpha->bounds.width,
-                          t.rows};
-    // Random colouring moves the chroma bits at every pixel the rule visits: the plain walk.
-    const auto kernel =
-        SnowRowRuleFits(frame)
-            ? RecolourKernels<SnowRowRule, SnowFrame>::Select(family, *args.colour, *args.destination, args.palette)
-                  .kernel
-            : RecolourKernels<SnowNoiseRule, SnowFrame>::Select(family, *args.colour, *args.destination, args.palette)
-                  .kernel;
-    if (kernel != nullptr) kernel(args, frame);
-  };
-  const ErrorCode drawn = RunRenderSkeleton(request, advance, draw);
-  return drawn != kOk ? drawn : result;
+  RenderParts parts(request, PlaceRender(request));
+  if (parts.Empty()) return kOk;
+  const KernelArgs args = parts.Args();
+  PlasmaTexture& t = e.texture;
+  // Without memory for its rows the frame is skipped: it neither moves nor draws.
+  if (t.cells != nullptr && PlasmaRowTable(t, e.header.allocator) == nullptr) return kErrOutOfMemory;
+  if (e.done == 0) AdvancePlasma(t.layers, t.speedFactor);
+  if (t.cells == nullptr) return kOk;
+  PlacePlasmaLayers(t.layers, t.cos, *args.alpha);
+  const SnowFrame frame{t.cells,      &t.layers,
+                        e.noiseShift, &e.chromaBits,
+                        e.chromaMask, args.alpha->bounds.width,
+                        t.rows};
+  // Random colouring moves the chroma bits at every pixel the rule visits: the plain walk.
+  const Family family = parts.family();
+  const auto kernel =
+      SnowRowRuleFits(frame)
+          ? RecolourKernels<SnowRowRule, SnowFrame>::Select(family, *args.colour, *args.destination, args.palette)
+                .kernel
+          : RecolourKernels<SnowNoiseRule, SnowFrame>::Select(family, *args.colour, *args.destination, args.palette)
+                .kernel;
+  if (kernel != nullptr) kernel(args, frame);
+  return kOk;
 }
 
 }  // namespace tessera

@@ -202,7 +202,9 @@ TEST_F(Demo, SampleSpriteHasSoftEdgesOnAClearSurround) {
     for (int x = 0; x < sprite.width; ++x) {
       const std::uint8_t* p = sprite.At(x, y);
       const bool border = x == 0 || y == 0 || x == sprite.width - 1 || y == sprite.height - 1;
-      if (border) EXPECT_EQ(p[3], 0) << "border pixel (" << x << ", " << y << ")";
+      if (border) {
+        EXPECT_EQ(p[3], 0) << "border pixel (" << x << ", " << y << ")";
+      }
       if (p[3] == 255) ++opaque;
       if (p[3] > 0 && p[3] < 255) ++translucent;
       if (p[3] > 0) colours.insert((p[0] << 16) | (p[1] << 8) | p[2]);

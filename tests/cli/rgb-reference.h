@@ -1,16 +1,17 @@
 // What `tessera render rgb` must write for a static shift, worked out pixel by pixel from
-// the RGB rule, the three compositing families, the views' pixel formats and the tool's
-// conversions, with no tool or module code: the fixed palette and its inverse table are
-// the only shared data.
+// the RGB rule and the families' compositing rules (the suites' shared references), the
+// views' pixel formats and the tool's conversions, with no tool or module code: the fixed
+// palette and its inverse table are the only shared data.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ostream>
 
 #include "framework/fixed-palette.h"
 #include "framework/inverse-map.h"
+#include "tests/support/reference-pixels.h"
+#include "tests/support/rgb-reference.h"
 
 namespace tessera::testing::rgb {
 
@@ -18,14 +19,8 @@ struct Shift {
   int red, green, blue;
 };
 
-enum class Family { kPerPixel, kWholeSprite, kCopy };
-
-struct Compositing {
-  Family family = Family::kWholeSprite;
-  int level = 255;
-  int opaque = 255;
-  int transparent = 0;
-};
+using Family = reference::Family;
+using Compositing = reference::Compositing;
 
 struct Colour {
   int r, g, b;
@@ -86,13 +81,6 @@ inline Colour StageColour(Colour png, const Formats& f, const Palette& palette) 
   return png;
 }
 
-inline int Shifted(int channel, int shift, bool fiveBit) {
-  if (fiveBit) return std::clamp(((channel << kFiveBitShift) + shift) >> kFiveBitShift, 0, 31);
-  return std::clamp(channel + shift, 0, 255);
-}
-
-inline int Mix(int d, int c, int w) { return d + (((c - d) * w) >> 8); }
-
 // The pixel the tool writes, as 8-bit RGB, for one sprite pixel over one stage pixel.
 inline Colour Expected(Colour sprite, int alpha, Colour stage, Shift shift, const Formats& given,
                        const Compositing& k, const Palette& palette) {
@@ -100,29 +88,15 @@ inline Colour Expected(Colour sprite, int alpha, Colour stage, Shift shift, cons
   if (k.family == Family::kCopy) f.wideStage = true;  // the copy family writes unpacked channels
   const bool five = FiveBit(f.depth);
   const Colour s = SourceColour(sprite, f, palette);
-  const Colour c{Shifted(s.r, shift.red, five), Shifted(s.g, shift.green, five), Shifted(s.b, shift.blue, five)};
+  const Colour c{reference::RgbChannel(s.r, shift.red, five), reference::RgbChannel(s.g, shift.green, five),
+                 reference::RgbChannel(s.b, shift.blue, five)};
   const Colour d = StageColour(stage, f, palette);
 
-  bool leave = false, unblended = false;
-  int w = alpha;
-  switch (k.family) {
-    case Family::kCopy:
-      leave = alpha <= k.transparent;
-      unblended = true;
-      break;
-    case Family::kWholeSprite:
-      leave = alpha == 0;
-      unblended = alpha == 255 && k.level == 255;
-      if (k.level != 255) w = (alpha * k.level) >> 8;
-      break;
-    case Family::kPerPixel:
-      leave = alpha <= k.transparent;
-      unblended = alpha >= k.opaque && k.level == 255;
-      if (k.level != 255) w = (alpha * k.level) >> 8;
-      break;
-  }
+  const int w = reference::WeightOf(alpha, k);
+  const bool leave = w == reference::kLeftAlone;
   Colour out = d;
-  if (!leave) out = unblended ? c : Colour{Mix(d.r, c.r, w), Mix(d.g, c.g, w), Mix(d.b, c.b, w)};
+  if (w == reference::kWrittenAsIs) out = c;
+  if (w >= 0) out = {reference::Mix(d.r, c.r, w), reference::Mix(d.g, c.g, w), reference::Mix(d.b, c.b, w)};
 
   if (five) return {out.r << kFiveBitShift, out.g << kFiveBitShift, out.b << kFiveBitShift};
   // An 8-bit stage pixel that is drawn takes the index nearest its new colour; one left

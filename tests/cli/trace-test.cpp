@@ -2,11 +2,13 @@
 // what each call answered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "compositing/kernel-tier.h"
 #include "effects/colour/rgb-params.h"
 #include "host/host.h"
 #include "tests/cli/png-io.h"
@@ -62,10 +64,41 @@ class Trace : public ::testing::Test {
   ScratchFolder folder;
 };
 
+// The tier a 32-bit RGB render takes on this processor: one pass, by the best instruction set.
+std::string OnePassTier() { return KernelTierName({KernelTierKind::kOnePass, BestLaneIsa()}); }
+
 std::string RenderLine(int frame, int changed) {
   return "{\"frame\":" + std::to_string(frame) + ",\"call\":\"Render\",\"result\":0,\"update\":[0,0," +
          std::to_string(kWidth) + "," + std::to_string(kHeight) + "],\"box\":[0,0,0,0],\"changed\":" +
-         std::to_string(changed) + "}";
+         std::to_string(changed) + ",\"tier\":\"" + OnePassTier() + "\"}";
+}
+
+// The kernel tier each render took, by effect and formats, ends its Render line.
+TEST_F(Trace, RenderLinesNameTheKernelTierTaken) {
+  const std::string best = KernelTierName({KernelTierKind::kConvertedSpans, BestLaneIsa()});
+  struct TierCase {
+    std::vector<std::string> args;
+    std::string tier;
+  };
+  const TierCase cases[] = {
+      {{"render", "rgb", "--sprite", "sprite.png", "--depth", "16"}, OnePassTier()},
+      {{"render", "rgb", "--sprite", "sprite.png", "--depth", "8"}, OnePassTier()},
+      {{"render", "hsb", "--sprite", "sprite.png", "--props", "[#hue: 90]"}, best},
+      {{"render", "rotate", "--sprite", "sprite.png"}, best},
+      {{"render", "seurat"}, "plain"},  // the dots of the sample sprite
+      {{"render", "rgb", "--sprite", "sprite.png", "--update", "0,0,0,0"}, "none"},
+  };
+  for (const TierCase& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--trace");
+    const ToolRun run = RunTessera(args, folder.Path());
+    ASSERT_EQ(run.status, 0) << c.args[1] << ": " << run.err;
+    const std::string tier = ",\"tier\":\"" + c.tier + "\"}";
+    const auto render = run.out.find("\"call\":\"Render\"");
+    ASSERT_NE(render, std::string::npos) << run.out;
+    const std::string line = run.out.substr(render, run.out.find('\n', render) - render);
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), tier.size())), tier) << c.args[1] << ": " << line;
+  }
 }
 
 TEST_F(Trace, StaticShiftOverTwoFrames) {

@@ -6,7 +6,8 @@
 #include <random>
 #include <string>
 
-#include "tests/conformance/hsb-reference.h"
+#include "tests/support/format-tables.h"
+#include "tests/support/hsb-reference.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
@@ -34,8 +35,7 @@ void DrawExpected(host::Image& expected, RenderSetup& s, const ref::Adjust& adju
   for (int y = 0; y < s.alpha.Height(); ++y) {
     for (int x = 0; x < s.alpha.Width(); ++x) {
       const px::Channels c = px::ReadPixel(s.colour, x, y, pal);
-      const ref::Colour old{c.r, c.g, c.b};
-      const ref::Colour n = fiveBit ? ref::Recolour5(old, adjust) : ref::Recolour8(old, adjust);
+      const ref::Colour n = ref::Recolour({c.r, c.g, c.b}, adjust, fiveBit);
       px::Composite(expected, x, y, {n.r, n.g, n.b}, s.alpha.At(x, y)[0], rule, pal);
     }
   }

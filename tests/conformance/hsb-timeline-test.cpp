@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/conformance/hsb-reference.h"
+#include "tests/support/hsb-reference.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/render-setup.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/format-tables.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
@@ -103,20 +104,21 @@ using ref::k8;
 using ref::k8Wide;
 using ref::k8Wide4;
 
-INSTANTIATE_TEST_SUITE_P(EveryKey, LineSkipRenderTest,
-                         ::testing::Values(FormatCase{"0x08", k8, k8, true}, FormatCase{"0x10", k16, k16, true},
-                                           FormatCase{"0x88 from 3 bytes", k8, k8Wide, true},
-                                           FormatCase{"0x88 from 4 bytes", k8, k8Wide4, true},
-                                           FormatCase{"0x90", k16, k16Wide, true},
-                                           FormatCase{"0xD8", k24, k24, true}, FormatCase{"0xE0", k32, k32, true},
-                                           FormatCase{"0xE0 from 24", k32, k24, true},
-                                           FormatCase{"0xD0 wide at depth 16", k16Wide4, k16Wide, true},
-                                           FormatCase{"0xC8 wide at depth 8", k8Wide, k8Wide4, true},
-                                           // Three bytes cannot be read from or written to these.
-                                           FormatCase{"0x60 indices onto 32", k32, k8, false},
-                                           FormatCase{"0x58 words onto 24", k24, k16, false},
-                                           FormatCase{"0x10 from indices", k16, k8, false},
-                                           FormatCase{"0x98 wide onto words at depth 24", {24, 2, 0}, k24, false}));
+// Every key Line Skip draws (the table the differential suite draws too), then pairings
+// whose three bytes cannot be read from or written to.
+std::vector<FormatCase> EveryKey() {
+  std::vector<FormatCase> cases;
+  for (const ref::ViewPairing& f : ref::LineSkipFormatCases()) cases.push_back({f.name, f.stage, f.colour, true});
+  cases.insert(cases.end(), {
+                                FormatCase{"0x60 indices onto 32", k32, k8, false},
+                                FormatCase{"0x58 words onto 24", k24, k16, false},
+                                FormatCase{"0x10 from indices", k16, k8, false},
+                                FormatCase{"0x98 wide onto words at depth 24", {24, 2, 0}, k24, false},
+                            });
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKey, LineSkipRenderTest, ::testing::ValuesIn(EveryKey()));
 
 // --- patterns --------------------------------------------------------------------------
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "tests/conformance/magnify-reference.h"
 #include "tests/conformance/swirl-magnify-slots.h"
+#include "tests/support/magnify-reference.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"

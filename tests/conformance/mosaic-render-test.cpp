@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/conformance/mosaic-reference.h"
-#include "tests/support/reference-pixels.h"
+#include "tests/support/format-tables.h"
 #include "tests/support/module-fixture.h"
+#include "tests/support/mosaic-reference.h"
+#include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
 
 namespace tessera::testing {
@@ -144,36 +145,25 @@ using ref::k8Wide;
 using ref::k8Wide4;
 constexpr ref::Family kPP = ref::Family::kPerPixel, kWS = ref::Family::kWholeSprite, kCopy = ref::Family::kCopy;
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKey, MosaicRenderTest,
-    ::testing::Values(FormatCase{"0x08 per-pixel", k8, k8, kPP, true},
-                      FormatCase{"0x08 whole-sprite", k8, k8, kWS, true},
-                      FormatCase{"0x10 per-pixel", k16, k16, kPP, true},
-                      FormatCase{"0x10 whole-sprite", k16, k16, kWS, true},
-                      FormatCase{"0x88 from 4 bytes per-pixel", k8, k8Wide4, kPP, true},
-                      FormatCase{"0x88 from 4 bytes whole-sprite", k8, k8Wide4, kWS, true},
-                      FormatCase{"0x88 from 3 bytes per-pixel", k8, k8Wide, kPP, true},
-                      FormatCase{"0x88 from 3 bytes whole-sprite", k8, k8Wide, kWS, true},
-                      FormatCase{"0x90 per-pixel", k16, k16Wide, kPP, true},
-                      FormatCase{"0x90 whole-sprite", k16, k16Wide4, kWS, true},
-                      FormatCase{"0xD8 per-pixel", k24, k24, kPP, true},
-                      FormatCase{"0xD8 whole-sprite from 32", k24, k32, kWS, true},
-                      FormatCase{"0xE0 per-pixel from 24", k32, k24, kPP, true},
-                      FormatCase{"0xE0 whole-sprite", k32, k32, kWS, true},
-                      FormatCase{"0x48 copy", k8Wide, k8, kCopy, true},
-                      FormatCase{"0x50 copy", k16Wide, k16, kCopy, true},
-                      FormatCase{"0xC8 copy", k8Wide4, k8Wide, kCopy, true},
-                      FormatCase{"0xD0 copy", k16Wide, k16Wide4, kCopy, true},
-                      FormatCase{"0xD8 copy", k24, k24, kCopy, true},
-                      FormatCase{"0xE0 copy", k32, k32, kCopy, true},
-                      // Keys without an entry, and copies into views too narrow for three bytes.
-                      FormatCase{"0x60 8-bit colour onto 32", k32, k8, kPP, false},
-                      FormatCase{"0x58 words onto 24", k24, k16, kWS, false},
-                      FormatCase{"0xD0 outside the copy family", k16Wide, k16Wide, kPP, false},
-                      FormatCase{"0xC8 outside the copy family", k8Wide, k8Wide4, kWS, false},
-                      FormatCase{"0x08 copy into one byte", k8, k8, kCopy, false},
-                      FormatCase{"0x90 copy into two bytes", k16, k16Wide, kCopy, false},
-                      FormatCase{"0x48 outside the copy family", k8Wide, k8, kPP, false}));
+// Every key Mosaic draws (the table the differential suite draws too), then keys without an
+// entry and copies into views too narrow for three bytes.
+std::vector<FormatCase> EveryKey() {
+  std::vector<FormatCase> cases;
+  for (const ref::FormatCase& f : ref::MosaicFormatCases())
+    cases.push_back({f.name, f.stage, f.colour, f.family, true});
+  cases.insert(cases.end(), {
+                                FormatCase{"0x60 8-bit colour onto 32", k32, k8, kPP, false},
+                                FormatCase{"0x58 words onto 24", k24, k16, kWS, false},
+                                FormatCase{"0xD0 outside the copy family", k16Wide, k16Wide, kPP, false},
+                                FormatCase{"0xC8 outside the copy family", k8Wide, k8Wide4, kWS, false},
+                                FormatCase{"0x08 copy into one byte", k8, k8, kCopy, false},
+                                FormatCase{"0x90 copy into two bytes", k16, k16Wide, kCopy, false},
+                                FormatCase{"0x48 outside the copy family", k8Wide, k8, kPP, false},
+                            });
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKey, MosaicRenderTest, ::testing::ValuesIn(EveryKey()));
 
 using MosaicWordTest = ModuleTest;
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/conformance/mosaic-reference.h"
 #include "tests/support/module-fixture.h"
+#include "tests/support/mosaic-reference.h"
 #include "tests/support/render-setup.h"
 
 namespace tessera::testing {

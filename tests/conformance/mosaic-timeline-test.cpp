@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/conformance/mosaic-reference.h"
 #include "tests/support/module-fixture.h"
+#include "tests/support/mosaic-reference.h"
 #include "tests/support/render-setup.h"
 
 namespace tessera::testing {

@@ -6,61 +6,31 @@
 #include <random>
 #include <string>
 
+#include "tests/support/format-tables.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
+#include "tests/support/rgb-reference.h"
 
 namespace tessera::testing {
 namespace {
 
 using reference::Channels;
-
-enum class Fam { kPerPixel, kWholeSprite, kCopy };
-
-struct FormatCase {
-  const char* name;
-  host::ImageFormat stage;
-  host::ImageFormat colour;
-  Fam family;
-};
-// Test names print the case's name, not its bytes (whose padding is never written).
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
-
-int ShiftChannel(int v, int shift, bool fiveBit) {
-  const auto clamp = [](int x, int hi) { return x > hi ? hi : (x < 0 ? 0 : x); };
-  if (fiveBit) return clamp((((v << 3) & 255) + shift) >> 3, 31);
-  return clamp(v + shift, 255);
-}
+using reference::Family;
+using reference::FormatCase;
+using reference::k32;
 
 // The whole frame as the compositing rules say it must come out.
-void DrawExpected(host::Image& expected, const RenderSetup& s, Channels shift, Fam family) {
+void DrawExpected(host::Image& expected, const RenderSetup& s, Channels shift, Family family) {
   const InversePalette& pal = *const_cast<RenderSetup&>(s).palette.Get();
   const bool fiveBit = s.colour.Format().depth == 16;
-  for (int y = 0; y < s.alpha.Height(); ++y) {
+  const reference::Compositing rule{family, s.blendLevel, s.record.opaqueThreshold, s.record.transparentThreshold};
+  for (int y = 0; y < s.alpha.Height(); ++y)
     for (int x = 0; x < s.alpha.Width(); ++x) {
-      const int a = s.alpha.At(x, y)[0];
       const Channels c = reference::ReadPixel(s.colour, x, y, pal);
-      const Channels n{ShiftChannel(c.r, shift.r, fiveBit), ShiftChannel(c.g, shift.g, fiveBit),
-                       ShiftChannel(c.b, shift.b, fiveBit)};
-      int w = -1;  // -1: write n as it is
-      if (family == Fam::kCopy) {
-        if (a <= s.record.transparentThreshold) continue;
-      } else if (family == Fam::kPerPixel) {
-        if (a <= s.record.transparentThreshold) continue;
-        if (!(a >= s.record.opaqueThreshold && s.blendLevel == 255))
-          w = s.blendLevel == 255 ? a : (a * s.blendLevel) >> 8;
-      } else {
-        if (a == 0) continue;
-        if (a < 255 || s.blendLevel != 255) w = s.blendLevel == 255 ? a : (a * s.blendLevel) >> 8;
-      }
-      Channels out = n;
-      if (w >= 0) {
-        const Channels d = reference::ReadPixel(expected, x, y, pal);
-        out = {reference::Mix(d.r, n.r, w), reference::Mix(d.g, n.g, w), reference::Mix(d.b, n.b, w)};
-      }
-      reference::WritePixel(expected, x, y, out, pal);
+      reference::Composite(expected, x, y, reference::RgbReference(c, shift.r, shift.g, shift.b, fiveBit),
+                           s.alpha.At(x, y)[0], rule, pal);
     }
-  }
 }
 
 void Randomise(host::Image& image, std::mt19937& random) {
@@ -106,10 +76,10 @@ TEST_P(RgbRenderTest, MatchesTheReferenceAcrossShiftsLevelsAndThresholds) {
     s.blendLevel = v.level;
     s.record.opaqueThreshold = v.opaque;
     s.record.transparentThreshold = v.transparent;
-    s.copyFlag = fc.family == Fam::kCopy;
-    s.useRuns = fc.family == Fam::kWholeSprite;
+    s.copyFlag = fc.family == Family::kCopy;
+    s.useRuns = fc.family == Family::kWholeSprite;
     // The whole-sprite family ignores the thresholds; keep them at their defaults there.
-    if (fc.family == Fam::kWholeSprite) s.record.opaqueThreshold = 255, s.record.transparentThreshold = 0;
+    if (fc.family == Family::kWholeSprite) s.record.opaqueThreshold = 255, s.record.transparentThreshold = 0;
 
     const std::string props = "[#animMode: #static, #redShift: " + std::to_string(v.shift.r) +
                               ", #greenShift: " + std::to_string(v.shift.g) +
@@ -128,28 +98,8 @@ TEST_P(RgbRenderTest, MatchesTheReferenceAcrossShiftsLevelsAndThresholds) {
   }
 }
 
-const host::ImageFormat k32{32, 4, 0}, k24{24, 3, 2}, k16{16, 2, 0}, k16Wide{16, 3, 0}, k8{8, 1, 3},
-    k8Wide{8, 3, 0}, k8Wide4{8, 4, 0};
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryFormat, RgbRenderTest,
-    ::testing::Values(FormatCase{"32 per-pixel", k32, k32, Fam::kPerPixel},
-                      FormatCase{"24 per-pixel", k24, k24, Fam::kPerPixel},
-                      FormatCase{"16 per-pixel", k16, k16, Fam::kPerPixel},
-                      FormatCase{"16 wide colour per-pixel", k16, k16Wide, Fam::kPerPixel},
-                      FormatCase{"8 per-pixel", k8, k8, Fam::kPerPixel},
-                      FormatCase{"8 wide colour per-pixel", k8, k8Wide, Fam::kPerPixel},
-                      FormatCase{"32 whole-sprite", k32, k32, Fam::kWholeSprite},
-                      FormatCase{"24 whole-sprite", k24, k24, Fam::kWholeSprite},
-                      FormatCase{"16 whole-sprite", k16, k16, Fam::kWholeSprite},
-                      FormatCase{"16 wide colour whole-sprite", k16, k16Wide, Fam::kWholeSprite},
-                      FormatCase{"8 whole-sprite", k8, k8, Fam::kWholeSprite},
-                      FormatCase{"8 wide colour whole-sprite", k8, k8Wide4, Fam::kWholeSprite},
-                      FormatCase{"32 copy", k32, k32, Fam::kCopy},
-                      FormatCase{"16 copy", k16Wide, k16, Fam::kCopy},
-                      FormatCase{"16 wide copy", k16Wide, k16Wide, Fam::kCopy},
-                      FormatCase{"8 copy", k8Wide, k8, Fam::kCopy},
-                      FormatCase{"8 wide copy", k8Wide4, k8Wide, Fam::kCopy}));
+// The recolouring effects' format table, shared with the differential suite.
+INSTANTIATE_TEST_SUITE_P(EveryFormat, RgbRenderTest, ::testing::ValuesIn(reference::RecolourFormatCases()));
 
 using RgbFamilyTest = ModuleTest;
 

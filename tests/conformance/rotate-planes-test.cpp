@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
-#include "tests/conformance/rotate-reference.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
+#include "tests/support/rotate-reference.h"
 
 namespace tessera::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/conformance/rotate-reference.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
+#include "tests/support/rotate-reference.h"
 
 namespace tessera::testing {
 namespace {

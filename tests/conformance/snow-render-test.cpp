@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/conformance/plasma-reference.h"
+#include "tests/support/format-tables.h"
 #include "tests/support/module-fixture.h"
+#include "tests/support/plasma-reference.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
 

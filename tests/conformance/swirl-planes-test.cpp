@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
-#include "tests/conformance/swirl-reference.h"
 #include "tests/conformance/swirl-magnify-slots.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
+#include "tests/support/swirl-reference.h"
 
 namespace tessera::testing {
 namespace {

@@ -82,36 +82,66 @@ std::int32_t TESSERA_VIEW_SLOT HostReserved(TESSERA_VIEW_SELF) {
   return 0;
 }
 
+// What the module's virtual calls answered on a host's view.
+struct ViewAnswers {
+  std::uint8_t* top;
+  SlotCall topCall;
+  std::uint8_t* base;
+  SlotCall baseCall;
+  std::int32_t reserved;
+  SlotCall reservedCall;
+};
+
+// The module's calls on a view it was handed. The view's table is no compiler's, so the
+// sanitizer's check of the dynamic type (which reads the compiler's own table prefix) is off
+// here: the calls themselves read only the three slots.
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
+ViewAnswers CallAsTheModuleDoes(PixelView* view, std::int32_t* error) {
+  // Through a pointer the compiler cannot see through, as the module receives a host's view.
+  PixelView* volatile received = view;
+  ViewAnswers a{};
+  a.top = received->TopRow(error);
+  a.topCall = lastCall;
+  a.base = received->Base(error);
+  a.baseCall = lastCall;
+  a.reserved = received->Reserved();
+  a.reservedCall = lastCall;
+  return a;
+}
+
 TEST(ViewCallingConventionTest, AViewWhoseTableHoldsPlainFunctionsIsCalledThroughIt) {
   const RowSlot top = HostTopRow, base = HostBase;
   const ReservedViewSlot reserved = HostReserved;
-  void* table[kViewSlots];
-  std::memcpy(&table[kTopRowSlot], &top, sizeof(top));
-  std::memcpy(&table[kBaseSlot], &base, sizeof(base));
-  std::memcpy(&table[kReservedSlot], &reserved, sizeof(reserved));
+  // The slots, behind a prefix as a compiler lays one out (offset to the object, type none).
+  constexpr int kPrefix = 2;
+  void* table[kPrefix + kViewSlots] = {};
+  void** slots = table + kPrefix;
+  std::memcpy(&slots[kTopRowSlot], &top, sizeof(top));
+  std::memcpy(&slots[kBaseSlot], &base, sizeof(base));
+  std::memcpy(&slots[kReservedSlot], &reserved, sizeof(reserved));
 
   PixelView hostView(0, 0, 2, 2);
-  void* const* tablePointer = table;
+  void* const* tablePointer = slots;
   std::memcpy(static_cast<void*>(&hostView), &tablePointer, sizeof(tablePointer));
-  // Through a pointer the compiler cannot see through, as the module receives a host's view.
-  PixelView* volatile received = &hostView;
 
   std::int32_t error = -1;
-  EXPECT_EQ(received->TopRow(&error), hostPixels + 8);
-  EXPECT_EQ(lastCall.slot, kTopRowSlot);
-  EXPECT_EQ(lastCall.self, &hostView);
-  EXPECT_EQ(lastCall.error, &error);
-  EXPECT_EQ(error, kOk);
+  const ViewAnswers a = CallAsTheModuleDoes(&hostView, &error);
+  EXPECT_EQ(a.top, hostPixels + 8);
+  EXPECT_EQ(a.topCall.slot, kTopRowSlot);
+  EXPECT_EQ(a.topCall.self, &hostView);
+  EXPECT_EQ(a.topCall.error, &error);
 
-  EXPECT_EQ(received->Base(&error), hostPixels);
-  EXPECT_EQ(lastCall.slot, kBaseSlot);
-  EXPECT_EQ(lastCall.self, &hostView);
-  EXPECT_EQ(lastCall.error, &error);
-  EXPECT_EQ(error, kErrNoPixels);
+  EXPECT_EQ(a.base, hostPixels);
+  EXPECT_EQ(a.baseCall.slot, kBaseSlot);
+  EXPECT_EQ(a.baseCall.self, &hostView);
+  EXPECT_EQ(a.baseCall.error, &error);
+  EXPECT_EQ(error, kErrNoPixels);  // the last row call's answer
 
-  EXPECT_EQ(received->Reserved(), 0);
-  EXPECT_EQ(lastCall.slot, kReservedSlot);
-  EXPECT_EQ(lastCall.self, &hostView);
+  EXPECT_EQ(a.reserved, 0);
+  EXPECT_EQ(a.reservedCall.slot, kReservedSlot);
+  EXPECT_EQ(a.reservedCall.self, &hostView);
 }
 
 }  // namespace

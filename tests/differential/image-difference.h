@@ -5,11 +5,14 @@
 #include <sstream>
 #include <string>
 
+#include "compositing/kernel-tier.h"
 #include "host/image.h"
 
 namespace tessera::testing::differential {
 
-// The pixel, its drawn bytes and its expected bytes; empty when the images are equal.
+// The pixel, its drawn bytes and its expected bytes, and the kernel tier the last kernel run in
+// this process took (the drawing's, when it is called right after it); empty when the images
+// are equal.
 inline std::string FirstDifference(const host::Image& drawn, const host::Image& expected) {
   const int bytes = drawn.Format().bytesPerPixel;
   for (int y = 0; y < drawn.Height(); ++y)
@@ -20,6 +23,7 @@ inline std::string FirstDifference(const host::Image& drawn, const host::Image& 
         for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(drawn.At(x, y)[i]);
         out << ", expected";
         for (int i = 0; i < bytes; ++i) out << " " << static_cast<int>(expected.At(x, y)[i]);
+        out << " (kernel tier " << KernelTierName(LastKernelTier()) << ")";
         return out.str();
       }
   return "";

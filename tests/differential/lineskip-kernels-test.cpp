@@ -14,26 +14,13 @@
 #include "tests/differential/pattern-parts.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"
+#include "tests/support/format-tables.h"
 
 namespace tessera::testing::differential {
 namespace {
 
-struct LineFormat {
-  const char* name;
-  host::ImageFormat stage, colour;
-};
-
-// Every key Line Skip draws.
-const LineFormat kLineFormats[] = {
-    {"0x08", px::k8, px::k8},           {"0x10", px::k16, px::k16},
-    {"0x88 from 3 bytes", px::k8, px::k8Wide}, {"0x88 from 4 bytes", px::k8, px::k8Wide4},
-    {"0x90", px::k16, px::k16Wide},     {"0xD8", px::k24, px::k24},
-    {"0xE0", px::k32, px::k32},         {"0xE0 from 24", px::k32, px::k24},
-    {"0xD0", px::k16Wide4, px::k16Wide}, {"0xC8", px::k8Wide, px::k8Wide4},
-};
-
 struct LineDraw {
-  LineFormat format;
+  px::ViewPairing format;
   int width, height;
   int skip, draw, offset, top;
   int level, opaque, transparent;
@@ -50,7 +37,7 @@ struct LineDraw {
 
 LineDraw RandomLineDraw(std::mt19937& random) {
   LineDraw d{};
-  d.format = kLineFormats[random() % std::size(kLineFormats)];
+  d.format = px::LineSkipFormatCases()[random() % px::LineSkipFormatCases().size()];
   d.width = RandomWidth(random);
   d.height = 1 + static_cast<int>(random() % 12);
   d.skip = Pick(random, {0, 1, 1, 2, 3, -4, INT32_MAX, static_cast<int>(random() % 6)});

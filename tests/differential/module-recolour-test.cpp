@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/differential/recolour-reference.h"
+#include "tests/support/format-tables.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/render-setup.h"
 

@@ -12,39 +12,16 @@
 
 #include "effects/pattern/format-key.h"
 #include "effects/pattern/mosaic-kernels.h"
-#include "tests/conformance/mosaic-reference.h"
 #include "tests/differential/pattern-parts.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"
+#include "tests/support/format-tables.h"
+#include "tests/support/mosaic-reference.h"
 
 namespace tessera::testing::differential {
 namespace {
 
 namespace grid_ref = mosaic_reference;
-
-// Every key and family Mosaic draws.
-const px::FormatCase kMosaicFormats[] = {
-    {"0x08 per-pixel", px::k8, px::k8, px::Family::kPerPixel},
-    {"0x08 whole-sprite", px::k8, px::k8, px::Family::kWholeSprite},
-    {"0x10 per-pixel", px::k16, px::k16, px::Family::kPerPixel},
-    {"0x10 whole-sprite", px::k16, px::k16, px::Family::kWholeSprite},
-    {"0x88 from 4 bytes per-pixel", px::k8, px::k8Wide4, px::Family::kPerPixel},
-    {"0x88 from 4 bytes whole-sprite", px::k8, px::k8Wide4, px::Family::kWholeSprite},
-    {"0x88 from 3 bytes per-pixel", px::k8, px::k8Wide, px::Family::kPerPixel},
-    {"0x88 from 3 bytes whole-sprite", px::k8, px::k8Wide, px::Family::kWholeSprite},
-    {"0x90 per-pixel", px::k16, px::k16Wide, px::Family::kPerPixel},
-    {"0x90 whole-sprite", px::k16, px::k16Wide4, px::Family::kWholeSprite},
-    {"0xD8 per-pixel", px::k24, px::k24, px::Family::kPerPixel},
-    {"0xD8 whole-sprite from 32", px::k24, px::k32, px::Family::kWholeSprite},
-    {"0xE0 per-pixel from 24", px::k32, px::k24, px::Family::kPerPixel},
-    {"0xE0 whole-sprite", px::k32, px::k32, px::Family::kWholeSprite},
-    {"0x48 copy", px::k8Wide, px::k8, px::Family::kCopy},
-    {"0x50 copy", px::k16Wide, px::k16, px::Family::kCopy},
-    {"0xC8 copy", px::k8Wide4, px::k8Wide, px::Family::kCopy},
-    {"0xD0 copy", px::k16Wide, px::k16Wide4, px::Family::kCopy},
-    {"0xD8 copy", px::k24, px::k24, px::Family::kCopy},
-    {"0xE0 copy", px::k32, px::k32, px::Family::kCopy},
-};
 
 struct MosaicDraw {
   px::FormatCase format;
@@ -66,7 +43,7 @@ struct MosaicDraw {
 
 MosaicDraw RandomMosaicDraw(std::mt19937& random) {
   MosaicDraw d{};
-  d.format = kMosaicFormats[random() % std::size(kMosaicFormats)];
+  d.format = px::MosaicFormatCases()[random() % px::MosaicFormatCases().size()];
   d.colourW = RandomWidth(random);
   d.colourH = 1 + static_cast<int>(random() % 12);
   const int width = 1 + static_cast<int>(random() % d.colourW), height = 1 + static_cast<int>(random() % d.colourH);

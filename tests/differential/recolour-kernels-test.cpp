@@ -17,6 +17,7 @@
 #include "tests/differential/each-instruction-set.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"
+#include "tests/support/format-tables.h"
 
 namespace tessera::testing::differential {
 namespace {
@@ -91,7 +92,11 @@ Draw RandomDraw(std::mt19937& random, const std::vector<px::FormatCase>& formats
 template <template <int> class Rule, class Frame, class Recolour>
 void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const Recolour& recolour, std::mt19937& random) {
   DrawImages images(d.width, d.height, d.format.stage, d.format.colour, d.fullWideBytes, random, d.alphaBytes);
-  auto& [colour, alpha, stage, expected] = images;
+  // Named references, not a structured binding: the lambdas below capture them.
+  host::Image& colour = images.colour;
+  host::Image& alpha = images.alpha;
+  host::Image& stage = images.stage;
+  host::Image& expected = images.expected;
   const std::vector<std::uint16_t> runs = RunsOf(alpha, d.hostileRuns, random);
 
   const InversePalette& pal = *palette.Get();

@@ -1,7 +1,7 @@
-// Plain recolouring references for the differential tests: the rules of RGB and HSB and a
-// channel swap written with plain ints, and a whole-sprite walk that follows the run list
-// itself (runs cut at the row's end, short rows left alone), so that hostile run lists can
-// be compared too.
+// Plain recolouring references for the differential tests: the rules of RGB and HSB (their
+// references in tests/support) and a channel swap written with plain ints, and a
+// whole-sprite walk that follows the run list itself (runs cut at the row's end, short rows
+// left alone), so that hostile run lists can be compared too.
 #pragma once
 
 #include <cstdint>
@@ -9,30 +9,18 @@
 #include <vector>
 
 #include "host/image.h"
-#include "tests/conformance/hsb-reference.h"
+#include "tests/support/hsb-reference.h"
 #include "tests/support/reference-pixels.h"
+#include "tests/support/rgb-reference.h"
 
 namespace tessera::testing::differential {
 
 namespace px = reference;
 
-// The 32-bit sum of a channel and a shift, wrapped as the processor wraps it.
-inline int WrappedSum(int a, int b) {
-  return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-inline int ClampTo(int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; }
-
-inline int RgbChannel(int v, int shift, bool fiveBit) {
-  if (fiveBit) return ClampTo(WrappedSum((v << 3) & 255, shift) >> 3, 31);
-  return ClampTo(WrappedSum(v, shift), 255);
-}
-inline px::Channels RgbReference(px::Channels c, int r, int g, int b, bool fiveBit) {
-  return {RgbChannel(c.r, r, fiveBit), RgbChannel(c.g, g, fiveBit), RgbChannel(c.b, b, fiveBit)};
-}
+using reference::RgbReference;
 
 inline px::Channels HsbReference(px::Channels c, const hsb_reference::Adjust& a, bool fiveBit) {
-  const hsb_reference::Colour n =
-      fiveBit ? hsb_reference::Recolour5({c.r, c.g, c.b}, a) : hsb_reference::Recolour8({c.r, c.g, c.b}, a);
+  const hsb_reference::Colour n = hsb_reference::Recolour({c.r, c.g, c.b}, a, fiveBit);
   return {n.r, n.g, n.b};
 }
 

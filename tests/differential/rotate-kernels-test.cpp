@@ -153,7 +153,7 @@ TEST_F(RotateKernelsTest, SpanRendersMatchThePlainKernelsByteForByte) {
     FillDestination(start, random);
     const std::string what = d.Describe(formats.name);
 
-    const auto plain = SelectTurnKernel(d.interpolate, start.View(), sprite.colour.View(), palette.Get(), TurnKernels::kPlain);
+    const auto plain = SelectTurnKernel(d.interpolate, start.View(), sprite.colour.View(), palette.Get(), KernelPath::kPlain);
     const auto spans = SelectTurnKernel(d.interpolate, start.View(), sprite.colour.View(), palette.Get());
     ASSERT_NE(plain.kernel, nullptr) << what;
     ASSERT_NE(spans.kernel, nullptr) << what;
@@ -190,7 +190,7 @@ TEST_F(RotateKernelsTest, SpanPlaneRendersMatchThePlainKernelsByteForByte) {
     const std::string what = d.Describe(formats.name) + " alpha plane width " + std::to_string(alphaWidth);
 
     const auto plain =
-        SelectTurnPlaneKernel(d.interpolate, colourStart.View(), sprite.colour.View(), palette.Get(), TurnKernels::kPlain);
+        SelectTurnPlaneKernel(d.interpolate, colourStart.View(), sprite.colour.View(), palette.Get(), KernelPath::kPlain);
     const auto spans = SelectTurnPlaneKernel(d.interpolate, colourStart.View(), sprite.colour.View(), palette.Get());
     ASSERT_NE(plain.kernel, nullptr) << what;
     ASSERT_NE(spans.kernel, nullptr) << what;

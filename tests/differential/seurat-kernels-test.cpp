@@ -18,9 +18,10 @@
 #include "effects/texture/seurat-dots.h"
 #include "host/host.h"
 #include "host/palette.h"
-#include "tests/conformance/plasma-reference.h"
 #include "tests/differential/random-draws.h"
 #include "tests/effects/plasma-test-support.h"
+#include "tests/support/format-tables.h"
+#include "tests/support/plasma-reference.h"
 
 namespace tessera::testing::differential {
 namespace {

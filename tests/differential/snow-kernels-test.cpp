@@ -18,10 +18,11 @@
 #include "effects/texture/snow-row-rule.h"
 #include "host/host.h"
 #include "host/palette.h"
-#include "tests/conformance/plasma-reference.h"
 #include "tests/differential/random-draws.h"
 #include "tests/differential/recolour-reference.h"
 #include "tests/effects/plasma-test-support.h"
+#include "tests/support/format-tables.h"
+#include "tests/support/plasma-reference.h"
 
 namespace tessera::testing::differential {
 namespace {
@@ -102,7 +103,11 @@ class SnowKernelsTest : public ::testing::Test {
       for (std::uint8_t& cell : map) cell = random() % 2 == 0 ? 0 : static_cast<std::uint8_t>(random());
 
     DrawImages images(d.width, d.height, d.format.stage, d.format.colour, d.fullWideBytes, random);
-    auto& [colour, alpha, stage, expected] = images;
+    // Named references, not a structured binding: the lambdas below capture them.
+    host::Image& colour = images.colour;
+    host::Image& alpha = images.alpha;
+    host::Image& stage = images.stage;
+    host::Image& expected = images.expected;
     const std::vector<std::uint16_t> runs = RunsOf(alpha, d.hostileRuns, random);
     const Family family = d.format.family == px::Family::kCopy          ? Family::kCopy
                           : d.format.family == px::Family::kWholeSprite ? Family::kWholeSprite

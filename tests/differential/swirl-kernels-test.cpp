@@ -152,12 +152,12 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
                            c.level,
                            c.opaque,
                            c.transparent};
-    const auto select = [&](SwirlPath path) {
+    const auto select = [&](KernelPath path) {
       return c.pairing.planes
                  ? SelectSwirlPlaneKernel(c.interpolate, start.View(), colour.View(), palette.Get(), path)
                  : SelectSwirlKernel(c.interpolate, start.View(), colour.View(), palette.Get(), path);
     };
-    const SwirlKernelChoice plain = select(SwirlPath::kPerPixel), spans = select(SwirlPath::kSpans);
+    const SwirlKernelChoice plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
     ASSERT_NE(plain.kernel, nullptr) << c.Describe();
     ASSERT_NE(spans.kernel, nullptr) << c.Describe();
     const auto draw = [&](SwirlKernel kernel, host::Image& target, host::Image& plane) {

@@ -7,7 +7,7 @@
 
 #include "effects/colour/hsb-colour-model.h"
 #include "effects/colour/hsb-rule.h"
-#include "tests/conformance/hsb-reference.h"
+#include "tests/support/hsb-reference.h"
 
 namespace tessera {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "effects/texture/plasma-layers.h"
 #include "effects/texture/plasma-random.h"
-#include "tests/conformance/plasma-reference.h"
 #include "tests/effects/plasma-test-support.h"
+#include "tests/support/plasma-reference.h"
 
 namespace tessera::testing {
 namespace {

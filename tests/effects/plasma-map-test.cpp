@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "effects/texture/plasma-map.h"
-#include "tests/conformance/plasma-reference.h"
 #include "tests/effects/plasma-test-support.h"
+#include "tests/support/plasma-reference.h"
 #include "tools/plasma-map-generator.h"
 
 namespace tessera::testing {

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "effects/texture/plasma-walk.h"
-#include "tests/conformance/plasma-reference.h"
 #include "tests/effects/plasma-test-support.h"
+#include "tests/support/plasma-reference.h"
 
 namespace tessera::testing {
 namespace {

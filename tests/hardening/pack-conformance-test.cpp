@@ -4,12 +4,11 @@
 // all nine effects are registered.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "host/registry.h"
 #include "tests/hardening/hardening-fixture.h"
+#include "tests/hardening/help-resource.h"
 
 namespace tessera::testing {
 namespace {
@@ -158,26 +157,6 @@ TEST_F(PackConformanceTest, RegisterWritesEveryEntryAndKeyInOrder) {
   }
 }
 
-// The help texts as the module carries them: the resource list's file for each id, its lines
-// ended by carriage returns, without a final line break.
-std::string HelpResource(std::int32_t id) {
-  std::ifstream list(std::string(TESSERA_SOURCE_DIR) + "/resources/CMakeLists.txt");
-  std::stringstream text;
-  text << list.rdbuf();
-  const std::regex entry("\"MDESCRIBE:" + std::to_string(id) + ":([^:]+):text\"");
-  std::smatch m;
-  const std::string all = text.str();
-  if (!std::regex_search(all, m, entry)) return "(no resource " + std::to_string(id) + ")";
-  std::ifstream file(std::string(TESSERA_SOURCE_DIR) + "/resources/" + m[1].str(), std::ios::binary);
-  std::stringstream body;
-  body << file.rdbuf();
-  std::string help = std::regex_replace(body.str(), std::regex("\r\n"), "\n");
-  if (!help.empty() && help.back() == '\n') help.pop_back();
-  for (char& c : help)
-    if (c == '\n') c = '\r';
-  return help;
-}
-
 TEST_F(PackConformanceTest, EveryEffectAnswersItsOwnNamesAndHelpText) {
   for (const ExpectedEffect& e : ExpectedPack()) {
     SCOPED_TRACE(e.className);
@@ -188,21 +167,7 @@ TEST_F(PackConformanceTest, EveryEffectAnswersItsOwnNamesAndHelpText) {
     EXPECT_EQ(fx->DisplayName(), e.displayName);
     EXPECT_EQ(fx->SetName(), "Tessera Set 1");
     bool present = false;
-    // The build writes the table of properties from the description beside the file in
-    // place of its @PROPERTIES@ line; everything else is the file's text.
-    const std::string help = fx->HelpText(&present);
-    const std::string file = HelpResource(e.helpTextId);
-    const std::string mark = "@PROPERTIES@";
-    const std::size_t at = file.find(mark);
-    if (at == std::string::npos) {
-      EXPECT_EQ(help, file);
-    } else {
-      const std::string before = file.substr(0, at), after = file.substr(at + mark.size());
-      ASSERT_GE(help.size(), before.size() + after.size());
-      EXPECT_EQ(help.substr(0, before.size()), before);
-      EXPECT_EQ(help.substr(help.size() - after.size()), after);
-      EXPECT_EQ(help.compare(before.size(), 6, "  name"), 0);
-    }
+    EXPECT_TRUE(IsHelpOf(fx->HelpText(&present), HelpResource(e.helpTextId)));
     EXPECT_TRUE(present);
   }
 }

@@ -55,29 +55,36 @@ inline void WritePixel(host::Image& image, int x, int y, Channels c, const Inver
 inline int Mix(int d, int c, int w) { return d + (((c - d) * w) >> 8); }
 
 struct Compositing {
-  Family family;
-  int level, opaque, transparent;
+  Family family = Family::kWholeSprite;
+  int level = 255, opaque = 255, transparent = 0;
 };
 
-// The new colour c of a pixel with alpha a, composited into `out` by the family's rule. The
-// whole-sprite family classes alpha as the host's run list does: 0, 1..254, 255.
-inline void Composite(host::Image& out, int x, int y, Channels c, int a, const Compositing& k,
-                      const InversePalette& palette) {
-  int w = -1;  // -1: c is written as it is
+// What a family's rule does with a pixel of alpha `a`: leaves it alone, writes the new
+// colour as it is, or blends it by the weight returned. The whole-sprite family classes
+// alpha as the host's run list does: 0, 1..254, 255.
+constexpr int kLeftAlone = -2;
+constexpr int kWrittenAsIs = -1;
+inline int WeightOf(int a, const Compositing& k) {
+  const int scaled = k.level == 255 ? a : (a * k.level) >> 8;
   switch (k.family) {
     case Family::kCopy:
-      if (a <= k.transparent) return;
-      break;
+      return a <= k.transparent ? kLeftAlone : kWrittenAsIs;
     case Family::kPerPixel:
-      if (a <= k.transparent) return;
-      if (!(a >= k.opaque && k.level == 255)) w = k.level == 255 ? a : (a * k.level) >> 8;
-      break;
+      if (a <= k.transparent) return kLeftAlone;
+      return a >= k.opaque && k.level == 255 ? kWrittenAsIs : scaled;
     case Family::kWholeSprite:
-      if (a == 0) return;
-      if (a < 255 || k.level != 255) w = k.level == 255 ? a : (a * k.level) >> 8;
-      break;
+      if (a == 0) return kLeftAlone;
+      return a == 255 && k.level == 255 ? kWrittenAsIs : scaled;
   }
-  if (w >= 0) {
+  return kLeftAlone;
+}
+
+// The new colour c of a pixel with alpha a, composited into `out` by the family's rule.
+inline void Composite(host::Image& out, int x, int y, Channels c, int a, const Compositing& k,
+                      const InversePalette& palette) {
+  const int w = WeightOf(a, k);
+  if (w == kLeftAlone) return;
+  if (w != kWrittenAsIs) {
     const Channels d = ReadPixel(out, x, y, palette);
     c = {Mix(d.r, c.r, w), Mix(d.g, c.g, w), Mix(d.b, c.b, w)};
   }
@@ -127,31 +134,5 @@ inline void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 inline const host::ImageFormat k32{32, 4, 0}, k24{24, 3, 2}, k16{16, 2, 0}, k16Wide{16, 3, 0},
     k16Wide4{16, 4, 1}, k8{8, 1, 3}, k8Wide{8, 3, 0}, k8Wide4{8, 4, 0};
-
-// Every colour view format in every family, with the destination each family draws into
-// (the copy family into an unpacked stage in the colour's precision).
-inline std::vector<FormatCase> RecolourFormatCases() {
-  return {
-      {"32 per-pixel", k32, k32, Family::kPerPixel},
-      {"24 per-pixel", k24, k24, Family::kPerPixel},
-      {"16 per-pixel", k16, k16, Family::kPerPixel},
-      {"16 wide colour per-pixel", k16, k16Wide, Family::kPerPixel},
-      {"16 wide colour, wide stage per-pixel", k16Wide4, k16Wide4, Family::kPerPixel},
-      {"8 per-pixel", k8, k8, Family::kPerPixel},
-      {"8 wide colour per-pixel", k8, k8Wide, Family::kPerPixel},
-      {"32 whole-sprite", k32, k32, Family::kWholeSprite},
-      {"24 whole-sprite", k24, k24, Family::kWholeSprite},
-      {"16 whole-sprite", k16, k16, Family::kWholeSprite},
-      {"16 wide colour whole-sprite", k16, k16Wide, Family::kWholeSprite},
-      {"8 whole-sprite", k8, k8, Family::kWholeSprite},
-      {"8 wide colour whole-sprite", k8, k8Wide4, Family::kWholeSprite},
-      {"32 copy", k32, k32, Family::kCopy},
-      {"24 copy", k24, k24, Family::kCopy},
-      {"16 copy", k16Wide, k16, Family::kCopy},
-      {"16 wide copy", k16Wide, k16Wide, Family::kCopy},
-      {"8 copy", k8Wide, k8, Family::kCopy},
-      {"8 wide copy", k8Wide4, k8Wide, Family::kCopy},
-  };
-}
 
 }  // namespace tessera::testing::reference

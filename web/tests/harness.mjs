@@ -194,12 +194,20 @@ export async function pageState(page) {
   }));
 }
 
+// A render's kernel tier without its instruction set, which is the processor's: the page's
+// WebAssembly has no vector bodies, the native tool picks SSE2 or AVX2, and both take the same tier.
+function withoutInstructionSet(calls) {
+  return calls.map((c) => (c.tier === undefined ? c : { ...c, tier: c.tier.replace(/ (scalar|sse2|avx2)$/, '') }));
+}
+
 // The page's frame `n` against the tool's: pixels, host calls and the flags shown.
 export async function assertSameFrame(page, native, n, what) {
   const state = await pageState(page);
   assert.equal(state.frame, n, `${what}: frame counter`);
   assertSamePixels(await canvasBytes(page), await pngBytes(page, native.frame(n)), `${what}, frame ${n}`);
-  assert.deepEqual(state.calls, native.callsOf(n), `${what}, frame ${n}: host calls`);
+  assert.deepEqual(withoutInstructionSet(state.calls), withoutInstructionSet(native.callsOf(n)), `${what}, frame ${n}: host calls`);
+  for (const c of state.calls.filter((c) => c.call === 'Render' || c.call === 'RenderPlanes'))
+    assert.match(c.tier, /^(none|plain|one-pass scalar|converted spans scalar)$/, `${what}, frame ${n}: the page's tier`);
   const flag = (name) => String(native.callsOf(n).find((c) => c.call === name).flag);
   assert.equal(state.needsFrame, flag('NeedsFrame'), `${what}, frame ${n}: NeedsFrame shown`);
   assert.equal(state.isAtRest, flag('IsAtRest'), `${what}, frame ${n}: IsAtRest shown`);

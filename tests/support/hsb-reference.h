@@ -70,6 +70,9 @@ inline Colour Recolour5(Colour c, const Adjust& a) {
   return {n.r / 8, n.g / 8, n.b / 8};
 }
 
+// A colour view's channels in its precision: 5-bit at depth 16, 8-bit otherwise.
+inline Colour Recolour(Colour c, const Adjust& a, bool fiveBit) { return fiveBit ? Recolour5(c, a) : Recolour8(c, a); }
+
 // The render's reduction of a frame's values: the hue's remainder keeps the dividend's sign;
 // a forced hue is brought into 0..359, forced saturation and brightness into 0..255.
 inline Adjust Reduced(long long hue, long long sat, long long bright, bool forceHue, bool forceSat,
