@@ -83,6 +83,7 @@ Session::Session() {
   // The host holds the module open; this only finds it again.
   if (void* module = dlopen(host::DefaultModulePath().c_str(), RTLD_NOW | RTLD_NOLOAD); module != nullptr) {
     lowerLaneIsa_ = reinterpret_cast<LowerLaneIsaFn>(dlsym(module, kLowerLaneIsaName));
+    kernelTier_ = reinterpret_cast<TesseraKernelTierFn>(dlsym(module, kDiagnosticKernelTier));
     dlclose(module);
   }
   baselineBlocks_ = host_.PlatformAllocator().LiveBlocks();

@@ -241,6 +241,20 @@ void Scene::CheckRecord(const std::array<std::int32_t, kSlotStride * SpriteRecor
   }
 }
 
+// After a render the module names the tier it drew with: "none", "plain" or a vector tier
+// with its instruction set.
+void Scene::CheckKernelTier() const {
+  const Session& s = Session::Get();
+  if (!s.ReportsKernelTier()) return;
+  const char* tier = s.KernelTier();
+  FUZZ_CHECK(tier != nullptr && *tier != '\0', "no kernel tier after a render");
+  const std::string name = tier;
+  if (name == "none" || name == "plain") return;
+  const bool avx2 = name.size() > 4 && name.compare(name.size() - 4, 4, "avx2") == 0;
+  const bool sse2 = name.size() > 4 && name.compare(name.size() - 4, 4, "sse2") == 0;
+  FUZZ_CHECK(avx2 || sse2 || name.find("scalar") != std::string::npos, "kernel tier " + name);
+}
+
 PixelView& Scene::Colour() { return sharedColour_ != nullptr ? *sharedColour_ : colour_->View(); }
 
 void Scene::CheckSources(const std::vector<std::uint8_t>& colour, const std::vector<std::uint8_t>& alpha) {
@@ -265,6 +279,7 @@ void Scene::Render(Input& in, host::EffectInstance& effect, const host::Counting
                                           blendLevel_, drawFlag_, clip_, copyFlag_, &record_);
   const bool allocationFailed = allocator.FailedAllocations() != failures;
   FUZZ_CHECK(e == kOk || (allocationFailed && e == kErrOutOfMemory), "Render answered " + std::to_string(e));
+  CheckKernelTier();
   FUZZ_CHECK(stage_->Untouched(), Where("Render wrote past the destination", *stage_));
   FUZZ_CHECK(!stage_->ChangedOutside(stage, asked), Where("Render wrote outside the update rectangle", *stage_));
   if (e == kErrOutOfMemory) FUZZ_CHECK(stage_->Pixels() == stage, "a render without memory drew");
@@ -293,6 +308,7 @@ void Scene::RenderPlanes(Input& in, host::EffectInstance& effect, bool changesAl
   // Effects that keep per-frame tables may be refused their memory on a first frame.
   const bool allocationFailed = allocator.FailedAllocations() != failures;
   FUZZ_CHECK(e == kOk || (allocationFailed && e == kErrOutOfMemory), "RenderPlanes answered " + std::to_string(e));
+  CheckKernelTier();
   if (e == kErrOutOfMemory)
     FUZZ_CHECK(colourPlane_->Pixels() == colourPlane && alphaPlane_->Pixels() == alphaPlane,
                "a plane render without memory drew");

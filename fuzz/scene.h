@@ -70,6 +70,7 @@ class Scene : public Describer {
   // Checks slots and guards after a call that may write record slots `a` and `b` only.
   void CheckRecord(const std::array<std::int32_t, kSlotStride * SpriteRecord::kRectSlots>& before, int a, int b);
   PixelView& Colour();
+  void CheckKernelTier() const;
   void CheckSources(const std::vector<std::uint8_t>& colour, const std::vector<std::uint8_t>& alpha);
 
   InversePalette* palette_;
