@@ -6,8 +6,9 @@
 
 namespace tessera::cli {
 
-std::unique_ptr<host::Host> OpenHost() {
+std::unique_ptr<host::Host> OpenHost(std::uint64_t memoryLimit) {
   auto host = std::make_unique<host::Host>();
+  host->PlatformAllocator().SetBudget(memoryLimit);
   if (!host->Loaded()) throw UsageError("cannot load the effect module: " + host->LoadError());
   if (host->Effects().empty()) throw UsageError("the effect module registers no effects");
   return host;

@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "cli/read-limits.h"
 #include "host/host.h"
 
 namespace tessera::cli {
 
-std::unique_ptr<host::Host> OpenHost();
+// The host with its allocator held to memoryLimit bytes (what the effects may allocate).
+std::unique_ptr<host::Host> OpenHost(std::uint64_t memoryLimit = kDefaultMemoryLimit);
 
 // The effect registered under `name` (any case).
 const host::EffectDescription& RequireEffect(host::Host& host, const std::string& name);

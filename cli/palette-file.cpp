@@ -4,6 +4,7 @@
 
 #include "cli/image-files.h"
 #include "cli/option-values.h"
+#include "cli/read-limits.h"
 #include "cli/usage-error.h"
 
 namespace tessera::cli {
@@ -16,7 +17,7 @@ constexpr char kComment = '#';
 }  // namespace
 
 host::PaletteEntries ReadPaletteFile(const std::string& path) {
-  const Bytes bytes = ReadFileBytes(path);
+  const Bytes bytes = ReadFileBytes(path, kMaxPaletteFileBytes);
   std::istringstream text(std::string(bytes.begin(), bytes.end()));
   host::PaletteEntries entries{};
   int count = 0;

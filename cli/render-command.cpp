@@ -154,7 +154,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   const std::int32_t frames = options.settings.frames;
   const OutPattern pattern(options.outPattern, frames);
   CheckTiming(options, pattern);
-  std::unique_ptr<host::Host> host = OpenHost();
+  std::unique_ptr<host::Host> host = OpenHost(options.memoryLimit);
   const host::EffectDescription& effect = RequireEffect(*host, options.effect);
   CheckActions(options, effect, err);
   host::PreviewSetup setup = SetupFor(options, effect);
@@ -172,7 +172,9 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   RenderObserver observer(options, output, progress, out, err);
   host::PreviewResult result;
   try {
-    result = host::RunPreview(*host, effect.symbol, setup, observer);
+    // The setup's pictures are let go once in the views, unless the output reads the sprite.
+    result = output.spriteAlpha != nullptr ? host::RunPreview(*host, effect.symbol, setup, observer)
+                                           : host::RunPreview(*host, effect.symbol, std::move(setup), observer);
     if (result.createError == kOk && animation != nullptr) {
       animation->Finish();
       animationFile->Finish();
@@ -264,9 +266,13 @@ std::string RenderHelp() {
          "far and to go, then what was written and how long it took; elsewhere (a pipe, a log)\n"
          "nothing unless --progress. --quiet shows neither.\n"
          "\n"
+         "Memory: the effects' allocations through the host are held to --memory-limit (an effect\n"
+         "refused memory answers its out-of-memory error, 0x80040002); a sprite or stage whose\n"
+         "copies in a run would need more is refused by its declared size before it is decoded.\n"
+         "\n"
          "Exit status: 0 done; 1 an effect answered an error code (shown in the trace and on\n"
-         "standard error; the frames are still written); 2 bad input or a failed write (nothing\n"
-         "is written).\n"
+         "standard error; the frames are still written); 2 bad input, or output that could not be\n"
+         "written (nothing is written); 3 the tool itself ran out of memory.\n"
          "\n"
          "Examples:\n"
          "  tessera render swirl --frames 30 --props \"[#animMode: #range, #numFrames: 30,\n"

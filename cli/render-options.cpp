@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "cli/byte-sizes.h"
 #include "cli/call-form.h"
 #include "cli/property-descriptions.h"
 #include "cli/suggestions.h"
@@ -22,6 +23,7 @@ constexpr std::int64_t kInt32High = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMaxBlendLevel = 255;
 constexpr std::size_t kHelpOptionColumn = 26;
 constexpr char kFrameMark = '@';
+constexpr std::uint64_t kMinMemoryLimit = 1 << 20;  // below this not even the sample sprite runs
 constexpr char kValueMark = '=';  // --option=value
 constexpr std::int32_t kDepths[] = {8, 16, 24, 32};  // bits per pixel of the views
 constexpr const char* kTransparent = "none";          // --background none
@@ -163,6 +165,12 @@ const OptionRow kOptions[] = {
     {"--loop", "N", false, false, "times an animation plays, 0 to 65535; 0: forever", "0",
      [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
        o.loops = ParseInteger(n, v, 0, kMaxLoops);
+     }},
+    {"--memory-limit", "SIZE", false, false,
+     "what the effects may allocate and a run may hold (K, M, G: 1024s); an effect asking more "
+     "answers its out-of-memory error", kDefaultMemoryLimitText,
+     [](RenderOptions& o, const std::string& n, const std::string& v, std::int32_t) {
+       o.memoryLimit = ParseByteSize(n, v, kMinMemoryLimit);
      }},
     {"--trace", nullptr, false, false, "one JSON object per host call on standard output", "off",
      [](RenderOptions& o, const std::string&, const std::string&, std::int32_t) { o.trace = true; }},

@@ -10,6 +10,7 @@
 
 #include "cli/animation-writer.h"
 #include "cli/option-values.h"
+#include "cli/read-limits.h"
 #include "cli/progress-line.h"
 #include "host/frame-driver.h"
 
@@ -35,6 +36,7 @@ struct RenderOptions {
   std::vector<host::FrameAction> actions;  // in command-line order
   host::FrameSettings settings;
   std::string outPattern = kDefaultOutPattern;
+  std::uint64_t memoryLimit = kDefaultMemoryLimit;
   std::optional<std::int32_t> framesPerSecond;
   std::optional<std::int32_t> frameMilliseconds;  // --delay
   std::optional<std::int32_t> loops;

@@ -2,6 +2,7 @@
 
 #include "cli/image-files.h"
 #include "cli/palette-file.h"
+#include "cli/png-check.h"
 #include "cli/transparent-stage.h"
 #include "cli/usage-error.h"
 #include "host/sample-sprite.h"
@@ -10,9 +11,14 @@ namespace tessera::cli {
 
 host::PreviewSetup SetupFrom(const RenderOptions& options, std::int32_t maxSide) {
   host::PreviewSetup setup;
-  setup.sprite = options.spritePath ? ReadPng(*options.spritePath, maxSide) : host::SampleSprite();
-  if (options.stagePath) setup.stage = ReadPng(*options.stagePath, maxSide);
+  setup.sprite = options.spritePath ? ReadPng(*options.spritePath, maxSide, options.memoryLimit)
+                                    : host::SampleSprite();
+  if (options.stagePath) setup.stage = ReadPng(*options.stagePath, maxSide, options.memoryLimit);
   if (options.stageSize) {
+    CheckPictureBudget("--stage-size " + std::to_string(options.stageSize->width) + "x" +
+                           std::to_string(options.stageSize->height),
+                       static_cast<std::uint64_t>(options.stageSize->width),
+                       static_cast<std::uint64_t>(options.stageSize->height), options.memoryLimit);
     setup.stageWidth = options.stageSize->width;
     setup.stageHeight = options.stageSize->height;
   }

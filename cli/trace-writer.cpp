@@ -7,20 +7,58 @@ namespace tessera::cli {
 namespace {
 
 constexpr unsigned char kFirstPrintable = 0x20;
+constexpr const char* kReplacement = "\\ufffd";  // for each byte that is not well-formed UTF-8
 
+// The length of the well-formed UTF-8 sequence at text[at] (1 to 4), or 0: no overlong
+// forms, no surrogates, nothing past U+10FFFF.
+// The byte ranges are UTF-8's own: 0xc2 to 0xf4 lead a sequence, 0x80 to 0xbf continue one.
+std::size_t Utf8Length(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) return 0;
+  return length;
+}
+
+// A JSON string for any bytes: quotes, backslashes and control characters escaped, UTF-8
+// kept as it is, and each byte of anything else written as the replacement character.
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
-      out += ch;
+      out += text[i++];
     } else if (c < kFirstPrintable) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", c);
       out += escape;
+      ++i;
+    } else if (c < 0x80) {
+      out += text[i++];
+    } else if (const std::size_t length = Utf8Length(text, i); length != 0) {
+      out.append(text, i, length);
+      i += length;
     } else {
-      out += ch;
+      out += kReplacement;
+      ++i;
     }
   }
   return out + "\"";

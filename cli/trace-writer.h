@@ -5,7 +5,9 @@
 // numbers (a float that is not finite as null), points as [h, v], rectangles as
 // [l, t, r, b], symbols as "#name", strings as strings, lists as arrays and property
 // lists as objects keyed by the key's Lingo text. Render lines end with the kernel tier the
-// module took, when its diagnostic export answers one.
+// module took, when its diagnostic export answers one. Every line is valid JSON whatever bytes
+// a text holds: control characters are written as \u00XX and each byte that is not part of
+// well-formed UTF-8 as \ufffd (the replacement character); valid UTF-8 is kept as it is.
 #pragma once
 
 #include <string>

@@ -9,7 +9,8 @@ namespace tessera::cli {
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitEffectError = 1;  // an effect answered an error code; the output is written
-constexpr int kExitBadInput = 2;     // nothing was written
+constexpr int kExitBadInput = 2;     // bad input, or output that could not be written
+constexpr int kExitOutOfMemory = 3;  // the tool itself ran out of memory
 
 class UsageError : public std::runtime_error {
  public:

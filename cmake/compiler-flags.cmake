@@ -15,6 +15,11 @@ if(WIN32)
   # and without min/max macros (which break std::min).
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 
+  # No hot/cold function splitting: a throw that GCC moves into a function's cold part
+  # (.text.unlikely) is not found in any call-site table by this target's DWARF-2 unwinder,
+  # which then calls std::terminate (the tool's option checks aborted instead of answering).
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fno-reorder-blocks-and-partition>")
+
   # Link the C and C++ runtimes (and winpthreads) in, so every module and program
   # needs only KERNEL32 and msvcrt and wine loads it with nothing beside it.
   set(TESSERA_STATIC_RUNTIME "-static -static-libgcc -static-libstdc++")

@@ -29,7 +29,8 @@ CountingAllocator::~CountingAllocator() {
 void* TESSERA_CALL CountingAllocator::Alloc(HostAllocator* self, std::uint32_t size) {
   CountingAllocator& a = Of(self);
   ++a.allocations_;
-  if (a.failAll_ || (a.failAt_ != 0 && a.allocations_ == a.failAt_)) {
+  const bool overBudget = size > a.budget_ || static_cast<std::uint64_t>(a.liveBytes_) > a.budget_ - size;
+  if (a.failAll_ || (a.failAt_ != 0 && a.allocations_ == a.failAt_) || overBudget) {
     ++a.failed_;
     return nullptr;
   }

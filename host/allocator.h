@@ -1,5 +1,5 @@
 // The host's allocator: counts blocks and bytes, can fail the Nth allocation on request,
-// and reports what was never returned.
+// holds the live bytes within a budget, and reports what was never returned.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,10 @@ class CountingAllocator {
   void FailAllocation(std::int64_t nth) { failAt_ = nth == 0 ? 0 : allocations_ + nth; }
   // Every allocation from now on answers none (until FailAllocation(0)).
   void FailAll(bool fail) { failAll_ = fail; }
+  // An allocation that would take the live bytes past `bytes` answers none, as the
+  // platform's allocator does when memory runs out; the effects answer their own error.
+  void SetBudget(std::uint64_t bytes) { budget_ = bytes; }
+  std::uint64_t Budget() const { return budget_; }
 
   std::int64_t Allocations() const { return allocations_; }  // calls to Alloc, failed ones too
   std::int64_t FailedAllocations() const { return failed_; }
@@ -49,6 +53,7 @@ class CountingAllocator {
   bool failAll_ = false;
   std::int64_t liveBytes_ = 0;
   std::int64_t badFrees_ = 0;
+  std::uint64_t budget_ = UINT64_MAX;  // no budget until one is set
 };
 
 }  // namespace tessera::host

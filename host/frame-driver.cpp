@@ -1,5 +1,6 @@
 #include "host/frame-driver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -80,23 +81,18 @@ HostCall ApplyAction(EffectInstance& effect, const FrameAction& action) {
   return Answered(action.frame, "unknown", kOk);
 }
 
-// The actions due before `frame`, in the order they apply: commands by kind, then property
-// lists and functions as given.
-std::vector<const FrameAction*> DueAt(const std::vector<FrameAction>& actions, std::int32_t frame) {
+// Where an action stands among those due at its frame: commands by kind, then property
+// lists and functions together (as given, which the stable sort keeps).
+int Rank(FrameAction::Kind kind) {
   using Kind = FrameAction::Kind;
-  std::vector<const FrameAction*> due;
-  for (Kind kind : {Kind::kReset, Kind::kStop, Kind::kResume})
-    for (const FrameAction& a : actions)
-      if (a.frame == frame && a.kind == kind) due.push_back(&a);
-  for (const FrameAction& a : actions)
-    if (a.frame == frame && (a.kind == Kind::kProps || a.kind == Kind::kCall)) due.push_back(&a);
-  return due;
-}
-
-bool PropsDueAt(const std::vector<FrameAction>& actions, std::int32_t frame) {
-  for (const FrameAction& a : actions)
-    if (a.frame == frame && a.kind == FrameAction::Kind::kProps) return true;
-  return false;
+  switch (kind) {
+    case Kind::kReset: return 0;
+    case Kind::kStop: return 1;
+    case Kind::kResume: return 2;
+    case Kind::kProps:
+    case Kind::kCall: return 3;
+  }
+  return 3;
 }
 
 // NeedsFrame or IsAtRest: the flag, and the answer only when it is not 0.
@@ -157,13 +153,21 @@ class FrameRenderer {
       : scene_(scene), settings_(settings), record_(settings), runs_(BuildRunList(scene.alpha)),
         kernelTier_(kernelTier) {}
 
-  // Draws frame `frame`; reports the render and hands the picture to the observer.
+  // Draws frame `frame`; reports the render and hands the picture to the observer, once the
+  // images it was drawn in are freed (a frame's memory is then the picture and its encoding).
   void Draw(EffectInstance& effect, std::int32_t frame, CallLog& log, FrameObserver& observer) {
+    HostCall call;
+    const RgbaPicture picture = Render(effect, frame, call);
+    if (kernelTier_ != nullptr) call.kernelTier = kernelTier_();
+    log.Report(std::move(call));
+    observer.OnFrame(frame, picture);
+  }
+
+ private:
+  RgbaPicture Render(EffectInstance& effect, std::int32_t frame, HostCall& call) {
     Rect update = settings_.update ? *settings_.update : scene_.stage.View().bounds;
     record_.Clear();
     const RunCount* runs = settings_.useRuns ? runs_.data() : nullptr;
-    HostCall call;
-    RgbaPicture picture;
     if (settings_.planes) {
       Image colourPlane(scene_.stage.Width(), scene_.stage.Height(),
                         ImageFormat{scene_.stage.Format().depth, kColourPlaneBytes, 0});
@@ -176,24 +180,18 @@ class FrameRenderer {
       AddRectangles(call, update);
       call.fields.push_back({"planeBox", record_.Slot(SpriteRecord::kPlaneBoxSlot)});
       call.fields.push_back({"changed", ChangedPlanePixels(colourPlane, alphaPlane)});
-      picture = ReadPlanes(colourPlane, alphaPlane, *scene_.palette);
-    } else {
-      std::unique_ptr<Image> destination = CopyImage(scene_.stage);
-      const ErrorCode error = effect.Ops().Render(
-          effect.Interface(), &destination->View(), &scene_.colour.View(), &update, &scene_.alpha.View(),
-          runs, scene_.palette, settings_.blendLevel, kDrawFlag, settings_.clip, settings_.copyFlag,
-          &record_.record);
-      call = Answered(frame, "Render", error);
-      AddRectangles(call, update);
-      call.fields.push_back({"changed", ChangedPixels(scene_.stage, *destination)});
-      picture = ReadColours(*destination, *scene_.palette);
+      return ReadPlanes(colourPlane, alphaPlane, *scene_.palette);
     }
-    if (kernelTier_ != nullptr) call.kernelTier = kernelTier_();
-    log.Report(std::move(call));
-    observer.OnFrame(frame, picture);
+    std::unique_ptr<Image> destination = CopyImage(scene_.stage);
+    const ErrorCode error = effect.Ops().Render(
+        effect.Interface(), &destination->View(), &scene_.colour.View(), &update, &scene_.alpha.View(), runs,
+        scene_.palette, settings_.blendLevel, kDrawFlag, settings_.clip, settings_.copyFlag, &record_.record);
+    call = Answered(frame, "Render", error);
+    AddRectangles(call, update);
+    call.fields.push_back({"changed", ChangedPixels(scene_.stage, *destination)});
+    return ReadColours(*destination, *scene_.palette);
   }
 
- private:
   void AddRectangles(HostCall& call, const Rect& update) const {
     call.fields.push_back({"update", EdgesOf(update)});
     call.fields.push_back({"box", record_.Slot(SpriteRecord::kBoxSlot)});
@@ -224,6 +222,27 @@ struct FrameStepper::State {
   std::int32_t next = 1;
 };
 
+ActionSchedule::ActionSchedule(const std::vector<FrameAction>& actions) {
+  order_.reserve(actions.size());
+  for (const FrameAction& a : actions) order_.push_back(&a);
+  std::stable_sort(order_.begin(), order_.end(), [](const FrameAction* a, const FrameAction* b) {
+    return a->frame != b->frame ? a->frame < b->frame : Rank(a->kind) < Rank(b->kind);
+  });
+}
+
+ActionSchedule::Due ActionSchedule::At(std::int32_t frame) const {
+  const auto first = std::partition_point(order_.begin(), order_.end(),
+                                          [frame](const FrameAction* a) { return a->frame < frame; });
+  const auto last =
+      std::partition_point(first, order_.end(), [frame](const FrameAction* a) { return a->frame == frame; });
+  return {first, last};
+}
+
+bool ActionSchedule::PropsAt(std::int32_t frame) const {
+  const Due due = At(frame);
+  return std::any_of(due.first, due.second, [](const FrameAction* a) { return a->kind == FrameAction::Kind::kProps; });
+}
+
 FrameStepper::FrameStepper(Host& host, EffectInstance& effect, const FrameScene& scene,
                            const FrameSettings& settings, FrameObserver& observer)
     : state_(std::make_unique<State>(host, effect, scene, settings, observer)) {}
@@ -233,7 +252,9 @@ FrameStepper::~FrameStepper() = default;
 std::int32_t FrameStepper::NextFrame() const { return state_->next; }
 std::int32_t FrameStepper::Failures() const { return state_->log.Failures(); }
 
-void FrameStepper::Step(const std::vector<FrameAction>& actions) {
+void FrameStepper::Step(const std::vector<FrameAction>& actions) { Step(ActionSchedule(actions)); }
+
+void FrameStepper::Step(const ActionSchedule& schedule) {
   State& s = *state_;
   const std::int32_t frame = s.next++;
   constexpr std::int32_t kFirstFrame = 1;
@@ -245,9 +266,10 @@ void FrameStepper::Step(const std::vector<FrameAction>& actions) {
                  s.effect.Ops().GetParamTable(s.effect.Interface(), &table, &rows, s.host.Services()));
     tableCall.fields.push_back({"count", rows});
     s.log.Report(std::move(tableCall));
-    if (!PropsDueAt(actions, kFirstFrame)) s.log.Report(SetParams(s.effect, kFirstFrame, LingoValue::PropList()));
+    if (!schedule.PropsAt(kFirstFrame)) s.log.Report(SetParams(s.effect, kFirstFrame, LingoValue::PropList()));
   }
-  for (const FrameAction* action : DueAt(actions, frame)) s.log.Report(ApplyAction(s.effect, *action));
+  const ActionSchedule::Due due = schedule.At(frame);
+  for (auto action = due.first; action != due.second; ++action) s.log.Report(ApplyAction(s.effect, **action));
   s.log.Report(StateQuery(s.effect, frame, true, s.settings.clip));
   s.log.Report(StateQuery(s.effect, frame, false, s.settings.clip));
   s.renderer.Draw(s.effect, frame, s.log, s.observer);
@@ -257,7 +279,8 @@ std::int32_t DriveFrames(Host& host, EffectInstance& effect, const FrameScene& s
                          const std::vector<FrameAction>& actions, const FrameSettings& settings,
                          FrameObserver& observer) {
   FrameStepper stepper(host, effect, scene, settings, observer);
-  while (stepper.NextFrame() <= settings.frames) stepper.Step(actions);
+  const ActionSchedule schedule(actions);  // sorted once, not scanned every frame
+  while (stepper.NextFrame() <= settings.frames) stepper.Step(schedule);
   return stepper.Failures();
 }
 

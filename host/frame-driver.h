@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -94,6 +95,21 @@ class FrameObserver {
   virtual void OnFrame(std::int32_t frame, const RgbaPicture& picture) = 0;
 };
 
+// The actions of a run sorted by the frame they are due before and, within a frame, in the
+// order they apply: every reset, stop and resume, then property lists and functions as given.
+// Finding a frame's actions takes a binary search, so many timed actions cost little.
+class ActionSchedule {
+ public:
+  using Due = std::pair<std::vector<const FrameAction*>::const_iterator,
+                        std::vector<const FrameAction*>::const_iterator>;
+  explicit ActionSchedule(const std::vector<FrameAction>& actions);  // which must outlive it
+  Due At(std::int32_t frame) const;
+  bool PropsAt(std::int32_t frame) const;  // a property list is due at `frame`
+
+ private:
+  std::vector<const FrameAction*> order_;
+};
+
 // Runs the frames; answers how many calls answered an error code.
 std::int32_t DriveFrames(Host& host, EffectInstance& effect, const FrameScene& scene,
                          const std::vector<FrameAction>& actions, const FrameSettings& settings,
@@ -112,6 +128,7 @@ class FrameStepper {
   FrameStepper& operator=(const FrameStepper&) = delete;
 
   void Step(const std::vector<FrameAction>& actions);
+  void Step(const ActionSchedule& schedule);
   std::int32_t NextFrame() const;  // 1 before the first step
   std::int32_t Failures() const;   // calls so far that answered an error code
 

@@ -1,7 +1,10 @@
 #include "host/module-loader.h"
 
+#include "host/module-file.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <type_traits>
 
 #if defined(_WIN32)
@@ -82,6 +85,10 @@ bool Bind(void* handle, const char* name, Fn& out, std::string* error) {
 }  // namespace
 
 std::unique_ptr<LoadedModule> LoadedModule::Load(const std::string& path, std::string* error) {
+  if (std::string fault = CheckModuleFile(path); !fault.empty()) {
+    *error = std::move(fault);
+    return nullptr;
+  }
   void* handle = OpenLibrary(path, error);
   if (handle == nullptr) return nullptr;
   std::unique_ptr<LoadedModule> m(new LoadedModule());

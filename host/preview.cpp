@@ -21,10 +21,11 @@ PreviewScene::PreviewScene(Host& host, const PreviewSetup& setup)
   alpha_ = MakeAlphaImage(setup.sprite);
 }
 
-PreviewResult RunPreview(Host& host, const std::string& symbol, const PreviewSetup& setup,
-                         FrameObserver& observer) {
+namespace {
+
+PreviewResult Drive(Host& host, const std::string& symbol, PreviewScene& scene, const PreviewSetup& setup,
+                    FrameObserver& observer) {
   PreviewResult result;
-  PreviewScene scene(host, setup);
   if (!scene.Ready()) {
     result.createError = kErrOutOfMemory;
     return result;
@@ -36,6 +37,21 @@ PreviewResult RunPreview(Host& host, const std::string& symbol, const PreviewSet
   }
   result.failures = DriveFrames(host, *effect, scene.Scene(), setup.actions, setup.settings, observer);
   return result;
+}
+
+}  // namespace
+
+PreviewResult RunPreview(Host& host, const std::string& symbol, const PreviewSetup& setup,
+                         FrameObserver& observer) {
+  PreviewScene scene(host, setup);
+  return Drive(host, symbol, scene, setup, observer);
+}
+
+PreviewResult RunPreview(Host& host, const std::string& symbol, PreviewSetup&& setup, FrameObserver& observer) {
+  PreviewScene scene(host, setup);
+  setup.sprite = RgbaPicture();
+  setup.stage.reset();
+  return Drive(host, symbol, scene, setup, observer);
 }
 
 }  // namespace tessera::host

@@ -45,6 +45,9 @@ struct PreviewResult {
 
 PreviewResult RunPreview(Host& host, const std::string& symbol, const PreviewSetup& setup,
                          FrameObserver& observer);
+// The same, letting go of the setup's pictures once they are in the views, so that a run
+// does not hold each picture twice.
+PreviewResult RunPreview(Host& host, const std::string& symbol, PreviewSetup&& setup, FrameObserver& observer);
 
 // The views and palette that RunPreview draws with, made from a setup's pictures and depth,
 // for a front end that drives the frames itself (FrameStepper).

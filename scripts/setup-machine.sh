@@ -11,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
   cmake g++
   googletest libgtest-dev libbenchmark-dev
-  libpng-dev libstb-dev libgif-dev libimagequant-dev libwebp-dev pkg-config
+  libpng-dev zlib1g-dev libstb-dev libgif-dev libimagequant-dev libwebp-dev pkg-config
   g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386
   emscripten chromium

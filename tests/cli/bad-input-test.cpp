@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/png-bytes.h"
 #include "tests/cli/png-io.h"
 #include "tests/cli/tool-runner.h"
 
@@ -89,6 +90,35 @@ const BadInput kBadInputs[] = {
     {"out_one_name_many_frames", {"render", "rgb", "--frames", "3", "--out", "one.png"}, "3 frames need a %d"},
     {"out_gif_with_number", {"render", "rgb", "--out", "a%d.gif"}, "takes no %d"},
     {"out_folder_missing", {"render", "rgb", "--out", "nowhere/f%03d.png"}, "cannot write nowhere/f001.png"},
+    {"sprite_reserved_deflate_block", {"render", "rgb", "--sprite", "deflate-3.png"},
+     "deflate-3.png: the image data is corrupt"},
+    {"stage_reserved_deflate_block", {"render", "rgb", "--stage", "deflate-3.png"},
+     "deflate-3.png: the image data is corrupt"},
+    {"sprite_endless_chunk", {"render", "rgb", "--sprite", "endless.png"},
+     "endless.png: the IDAT chunk at byte 33 declares 4294967295 bytes"},
+    {"stage_endless_chunk", {"render", "rgb", "--stage", "endless.png"}, "endless.png: the IDAT chunk at byte 33"},
+    {"sprite_without_end", {"render", "rgb", "--sprite", "no-end.png"}, "no-end.png is cut short: no IEND chunk"},
+    {"sprite_bad_crc", {"render", "rgb", "--sprite", "bad-crc.png"},
+     "bad-crc.png is damaged: the IDAT chunk at byte 33 fails its CRC"},
+    {"sprite_cut_short", {"render", "rgb", "--sprite", "cut.png"},
+     "cut.png is cut short: the IDAT chunk at byte 33 runs past the end of the file"},
+    {"sprite_empty", {"render", "rgb", "--sprite", "empty.png"}, "empty.png is not a PNG image"},
+    {"sprite_largest_header", {"render", "rgb", "--sprite", "huge.png"},
+     "huge.png is 65535x65535, larger than 16384 pixels on a side"},
+    {"sprite_beyond_memory_limit", {"render", "rgb", "--sprite", "8192.png"},
+     "8192.png is 8192x8192: a run with it needs about 1.5 GiB, more than the memory limit of 1 GiB"},
+    {"stage_beyond_lowered_limit", {"render", "rgb", "--stage", "256.png", "--memory-limit", "1M"},
+     "256.png is 256x256: a run with it needs about 1.5 MiB, more than the memory limit of 1 MiB"},
+    {"sprite_folder", {"render", "rgb", "--sprite", "folder"}, "cannot read folder: it is a folder"},
+    {"stage_folder", {"render", "rgb", "--stage", "folder"}, "cannot read folder: it is a folder"},
+    {"palette_folder", {"render", "rgb", "--palette", "folder"}, "cannot read folder: it is a folder"},
+    {"palette_too_large", {"render", "rgb", "--palette", "long.txt"}, "cannot read long.txt: it is larger than 16 KiB"},
+    {"sprite_endless_device", {"render", "rgb", "--sprite", "/dev/zero"}, "/dev/zero is not a PNG image"},
+    {"palette_endless_device", {"render", "rgb", "--palette", "/dev/zero"}, "larger than 16 KiB"},
+    {"stage_size_beyond_memory_limit", {"render", "rgb", "--stage-size", "16384x16384"},
+     "--stage-size 16384x16384: a run with it needs about 6 GiB, more than the memory limit of 1 GiB"},
+    {"memory_limit_word", {"render", "rgb", "--memory-limit", "lots"}, "--memory-limit: 'lots' is not a size"},
+    {"memory_limit_too_small", {"render", "rgb", "--memory-limit", "64K"}, "at least 1 MiB"},
     {"out_webp_with_number", {"render", "rgb", "--out", "a%d.WebP"}, "takes no %d"},
     {"out_is_the_sprite", {"render", "rgb", "--sprite", "sprite.png", "--out", "sprite.png"}, "is the input sprite.png"},
     {"out_is_the_stage", {"render", "rgb", "--stage", "sprite.png", "--out", "./sprite.png"}, "is the input sprite.png"},
@@ -123,6 +153,18 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
     std::ofstream palette(folder.File("palette.png"));  // a palette file under an image's name
     for (int i = 0; i < 256; ++i) palette << i << " " << i << " " << i << "\n";
     std::ofstream(folder.File("bright.txt")) << "0 0 0\n1 1 1\n256 0 0\n";
+    WriteBytes(folder.File("deflate-3.png"), PngWithReservedDeflateBlock());
+    WriteBytes(folder.File("endless.png"), PngWithEndlessChunk());
+    WriteBytes(folder.File("no-end.png"), PngWithoutEnd());
+    WriteBytes(folder.File("bad-crc.png"), PngWithBadCrc());
+    WriteBytes(folder.File("cut.png"), PngCutShort());
+    WriteBytes(folder.File("empty.png"), {});
+    WriteBytes(folder.File("huge.png"), PngOfSize(65535, 65535));
+    WriteBytes(folder.File("8192.png"), PngOfSize(8192, 8192));
+    WriteBytes(folder.File("256.png"), PngOfSize(256, 256));
+    std::filesystem::create_directory(folder.Path() / "folder");
+    std::ofstream longPalette(folder.File("long.txt"));
+    for (int i = 0; i < 256; ++i) longPalette << "# colour " << i << ": " << std::string(64, '-') << "\n0 0 0\n";
     std::filesystem::create_directory(folder.File("taken.png"));
     std::filesystem::create_directory(folder.File("taken2.png"));
     before = folder.Names();

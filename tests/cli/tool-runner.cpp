@@ -1,7 +1,6 @@
 #include "tests/cli/tool-runner.h"
 
 #include <pty.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <fcntl.h>
 #include <fstream>
@@ -31,18 +31,44 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> Words(const std::vector<std::string>& args) {
-  std::vector<std::string> words = {ToolPath()};
+// The program's path: as given when it names a folder, else found on PATH (before fork, as
+// the child may only make async-signal-safe calls).
+std::string ProgramPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':'))
+    if (access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
+  return name;
+}
+
+std::vector<std::string> Words(const std::vector<std::string>& args, const std::vector<std::string>& prefix = {}) {
+  std::vector<std::string> words = prefix;
+  const std::vector<std::string> tool = ToolCommand();
+  words.insert(words.end(), tool.begin(), tool.end());
   words.insert(words.end(), args.begin(), args.end());
+  words[0] = ProgramPath(words[0]);
   return words;
 }
 
+// The test's environment with `extra` (NAME=value) added.
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  return environment;
+}
+
 // In the child after fork: only async-signal-safe calls before exec.
-[[noreturn]] void Exec(std::vector<std::string>& words, const std::filesystem::path& workFolder, int out, int err,
-                       long fileSizeLimit) {
+[[noreturn]] void Exec(std::vector<std::string>& words, std::vector<std::string>& environment,
+                       const std::filesystem::path& workFolder, int out, int err, long fileSizeLimit) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const int in = open("/dev/null", O_RDONLY);
   if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
       chdir(workFolder.c_str()) != 0)
@@ -51,7 +77,7 @@ std::vector<std::string> Words(const std::vector<std::string>& args) {
     const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  execve(argv[0], argv.data(), environ);
+  execve(argv[0], argv.data(), envp.data());
   _exit(127);
 }
 
@@ -69,44 +95,37 @@ std::vector<std::string> ToolRun::ErrLines() const { return Lines(err); }
 
 std::string ToolPath() { return host::ProgramFolder() + "tessera"; }
 
+constexpr const char* kToolUnderTest = "TESSERA_TOOL_UNDER_TEST";
+
+bool TestingAnotherBuild() {
+  const char* other = std::getenv(kToolUnderTest);
+  return other != nullptr && *other != '\0';
+}
+
+std::vector<std::string> ToolCommand() {
+  if (!TestingAnotherBuild()) return {ToolPath()};
+  std::vector<std::string> words(1);
+  for (const char* c = std::getenv(kToolUnderTest); *c != '\0'; ++c) {
+    if (*c == ';')
+      words.emplace_back();
+    else
+      words.back() += *c;
+  }
+  return words;
+}
+
 ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder) {
-  // The captured streams live outside the work folder, so that a test sees only what the
-  // tool wrote there.
-  ScratchFolder capture;
-  const std::string outPath = capture.File("stdout"), errPath = capture.File("stderr");
-
-  std::vector<std::string> words = {ToolPath()};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
-
-  int wait = 0;
-  waitpid(pid, &wait, 0);
-  ToolRun run;
-  run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-  run.out = Slurp(outPath);
-  run.err = Slurp(errPath);
-  return run;
+  return RunTessera(args, workFolder, RunSetup{});
 }
 
 ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
                    const RunSetup& setup) {
   ScratchFolder capture;
   const std::string outPath = capture.File("stdout"), errPath = capture.File("stderr");
-  std::vector<std::string> words = Words(args);
-  int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::vector<std::string> words = Words(args, setup.prefix);
+  std::vector<std::string> environment = Environment(setup.environment);
+  const std::string stdoutPath = setup.stdoutPath.empty() ? outPath : setup.stdoutPath;
+  int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   int terminal = -1, terminalSide = -1;
   const bool onTerminal = setup.terminal || setup.terminalOutput;
@@ -122,7 +141,7 @@ ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::
     }
   }
   const pid_t pid = fork();
-  if (pid == 0) Exec(words, workFolder, out, err, setup.fileSizeLimit);
+  if (pid == 0) Exec(words, environment, workFolder, out, err, setup.fileSizeLimit);
   close(out);
   if (err != out) close(err);
   std::string terminalText;
@@ -149,9 +168,10 @@ ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::
 
 RunningTool::RunningTool(const std::vector<std::string>& args, const std::filesystem::path& workFolder) {
   std::vector<std::string> words = Words(args);
+  std::vector<std::string> environment = Environment({});
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   pid_ = fork();
-  if (pid_ == 0) Exec(words, workFolder, null, null, -1);
+  if (pid_ == 0) Exec(words, environment, workFolder, null, null, -1);
   close(null);
 }
 

@@ -19,12 +19,21 @@ struct ToolRun {
 // The tool beside the test program.
 std::string ToolPath();
 
+// The words that start the tool under test: those of TESSERA_TOOL_UNDER_TEST, separated by
+// ';' (e.g. a wine runner, its prefix and tessera.exe), or the tool beside the test program.
+std::vector<std::string> ToolCommand();
+// TESSERA_TOOL_UNDER_TEST names another build of the tool (the Win32 one under wine).
+bool TestingAnotherBuild();
+
 ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
 // How a run's process is set up beyond its arguments.
 struct RunSetup {
   bool terminal = false;       // standard error is a pseudo-terminal (its text comes back in err)
   bool terminalOutput = false; // standard output is a pseudo-terminal (its text comes back in out)
   long fileSizeLimit = -1;     // bytes any file may grow to (RLIMIT_FSIZE); -1: none
+  std::string stdoutPath;                // standard output into this file instead (/dev/full)
+  std::vector<std::string> environment;  // NAME=value added to the tool's environment
+  std::vector<std::string> prefix;       // a program that starts the tool (prlimit ...)
 };
 ToolRun RunTessera(const std::vector<std::string>& args, const std::filesystem::path& workFolder,
                    const RunSetup& setup);
