@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs the module's four fuzz targets (render, params, functions,
-# lifecycle), or those named (inputs: the tool's readers), for a bounded time, all targets
-# at once, each from its seed corpus in fuzz/corpus/<target>. New inputs go to
+# Builds the fuzz preset and runs every fuzz target (the module's render, params, functions
+# and lifecycle, and inputs: the tool's readers), or those named, for a bounded time, all
+# targets at once, each from its seed corpus in fuzz/corpus/<target>. New inputs go to
 # build/fuzz/corpus/<target>, crashes to build/fuzz/artifacts/. Ends with a summary line per
 # target (time, executions, inputs in the corpus, new inputs, crashes) and fails when any
 # target crashed, timed out or ran out of memory.
@@ -34,11 +34,14 @@ while [[ $# -gt 0 ]]; do
   shift
 done
 if [[ ${#targets[@]} -eq 0 ]]; then
-  targets=(render params functions lifecycle)
+  targets=(render params functions lifecycle inputs)
 fi
 
 if [[ $coverage == true ]]; then
-  exec scripts/fuzz-coverage.sh "${targets[@]}"
+  # The module's targets: the tool's readers load no module.
+  coverage_targets=()
+  for t in "${targets[@]}"; do [[ $t == inputs ]] || coverage_targets+=("$t"); done
+  exec scripts/fuzz-coverage.sh "${coverage_targets[@]}"
 fi
 
 cmake --preset fuzz > /dev/null
