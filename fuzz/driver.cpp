@@ -81,7 +81,7 @@ class Run {
   int PickOp() {
     int total = 0;
     for (int w : mix_.weights) total += w;
-    int roll = in_.Pick(total);
+    int roll = in_.Pick(total, Decision::kOp);
     for (int op = 0; op < kOpCount; ++op) {
       if (roll < mix_.weights[op]) return op;
       roll -= mix_.weights[op];
@@ -91,7 +91,8 @@ class Run {
 
   void Create() {
     const auto& effects = s_.Effects();
-    const EffectFacts& facts = effects[static_cast<std::size_t>(in_.Pick(static_cast<int>(effects.size())))];
+    const EffectFacts& facts =
+        effects[static_cast<std::size_t>(in_.Pick(static_cast<int>(effects.size()), Decision::kEffect))];
     const bool failing = mix_.failurePercent > 0 && in_.Chance(mix_.failurePercent);
     host::CountingAllocator& a = host_.PlatformAllocator();
     const std::int64_t failures = a.FailedAllocations();
@@ -152,7 +153,7 @@ class Run {
   }
 
   void SetParams(Live& l, bool failing) {
-    const auto& names = in_.Usually(70) ? l.facts->properties : s_.Names();
+    const auto& names = in_.Usually(70, Decision::kPropertyNames) ? l.facts->properties : s_.Names();
     const host::LingoValue list = RandomProperties(in_, names);
     const std::int64_t failures = host_.PlatformAllocator().FailedAllocations();
     const host::CallFlags f = l.instance->SetParams(list);
@@ -298,7 +299,7 @@ class Run {
 
   void Interfaces(Live& l, bool failing) {
     EffectInterface* own = l.instance->Interface();
-    const int what = in_.Pick(4);
+    const int what = in_.Pick(4, Decision::kInterfaceCall);
     if (what == 0 || l.extras.empty()) {
       static const Guid kOther = {0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
       const int which = in_.Pick(3);
@@ -343,8 +344,10 @@ class Run {
 
 int RunInput(const std::uint8_t* data, std::size_t size, const OpMix& mix) {
   Input in(data, size);
-  Run(in, mix).Go();
+  RunInput(in, mix);
   return 0;
 }
+
+void RunInput(Input& in, const OpMix& mix) { Run(in, mix).Go(); }
 
 }  // namespace tessera::fuzz

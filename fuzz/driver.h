@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzz-input.h"
+
 namespace tessera::fuzz {
 
 enum Op : int {
@@ -31,8 +33,12 @@ struct OpMix {
 };
 
 int RunInput(const std::uint8_t* data, std::size_t size, const OpMix& mix);
+// The same on an input that may be writing a seed.
+void RunInput(Input& in, const OpMix& mix);
 
-// Each target's weights, defined by the target; the entry points run every input with them.
+// The weights of the four targets (op-mixes.cpp).
+extern const OpMix kRenderMix, kParamsMix, kFunctionsMix, kLifecycleMix;
+// Each target's weights, chosen by the target; the entry points run every input with them.
 extern const OpMix kTargetMix;
 
 }  // namespace tessera::fuzz

@@ -27,12 +27,26 @@ constexpr char kNameAlphabet[] = "aeimnorstxyzADFGHIMNPRSTV_";
 
 }  // namespace
 
-std::int32_t Input::AnyInt() {
-  switch (Pick(4)) {
+std::uint64_t Input::Take(std::uint64_t range, Decision d) {
+  std::uint64_t offset = 0;
+  if (steering_ == nullptr) {
+    offset = bytes_.ConsumeIntegralInRange<std::uint64_t>(0, range);
+  } else if (!steering_->Done()) {  // once done, as the bytes of an input that has ended: 0
+    if (d == Decision::kFree || !steering_->Offset(d, range, &offset) || offset > range) offset = 0;
+    int bytes = 0;
+    for (int shift = 0; shift < 64 && (range >> shift) > 0; shift += 8) ++bytes;
+    for (int i = bytes - 1; i >= 0; --i) consumed_->push_back(static_cast<std::uint8_t>(offset >> (8 * i)));
+  }
+  if (log_ != nullptr) log_->push_back(offset);
+  return offset;
+}
+
+std::int32_t Input::AnyInt(Decision d) {
+  switch (Pick(4, d)) {
     case 0: return kEdgeInts[Pick(static_cast<int>(std::size(kEdgeInts)))];
     case 1: return Int(-300, 300);
     case 2: return Int(-70000, 70000);
-    default: return bytes_.ConsumeIntegral<std::int32_t>();
+    default: return Int(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), d);
   }
 }
 

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 #include "host/lingo-value.h"
+#include "host/module-loader.h"
 
 namespace tessera::fuzz {
 namespace {
@@ -77,6 +80,12 @@ Session::Session() {
     effects_.push_back(std::move(facts));
   }
   if (effects_.empty()) Fail("the module registers no effect");
+  // The host holds the module open; this only finds it again.
+  if (void* module = dlopen(host::DefaultModulePath().c_str(), RTLD_NOW | RTLD_NOLOAD); module != nullptr) {
+    lowerLaneIsa_ = reinterpret_cast<LowerLaneIsaFn>(dlsym(module, kLowerLaneIsaName));
+    kernelTier_ = reinterpret_cast<TesseraKernelTierFn>(dlsym(module, kDiagnosticKernelTier));
+    dlclose(module);
+  }
   baselineBlocks_ = host_.PlatformAllocator().LiveBlocks();
 }
 
@@ -87,6 +96,10 @@ bool Session::Answers(const std::string& effect, const std::string& function) co
       if (host::SameSymbol(n, function)) return true;
   }
   return false;
+}
+
+void Session::LowerLaneIsa(LaneIsa ceiling) {
+  if (lowerLaneIsa_ != nullptr) lowerLaneIsa_(static_cast<int>(ceiling));
 }
 
 void Session::CheckClean() {

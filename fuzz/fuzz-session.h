@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "host/host.h"
+#include "fuzz/lane-isa-hook.h"
 #include "host/palette.h"
+#include "interface/diagnostic-entry.h"
+#include "compositing/lanes/instruction-set.h"
 
 namespace tessera::fuzz {
 
@@ -52,6 +55,14 @@ class Session {
   // Whether the effect (registry symbol) answers the custom function; names ignore case.
   bool Answers(const std::string& effect, const std::string& function) const;
 
+  // Holds the module's lanes to `ceiling` for the calls that follow (no change when the
+  // module was built without the fuzzing entry point).
+  void LowerLaneIsa(LaneIsa ceiling);
+  // The kernel tier the module reports for its last render (its diagnostic export, which
+  // the tool's trace reads), or none when the module has no such export.
+  const char* KernelTier() const { return kernelTier_ != nullptr ? kernelTier_() : nullptr; }
+  bool ReportsKernelTier() const { return kernelTier_ != nullptr; }
+
   // After every instance of an input is gone: the allocator holds only the palette, every
   // host value and interface came back, and the module may unload.
   void CheckClean();
@@ -65,6 +76,8 @@ class Session {
   std::vector<std::string> names_;
   std::vector<std::string> functions_;
   std::int64_t baselineBlocks_ = 0;
+  LowerLaneIsaFn lowerLaneIsa_ = nullptr;
+  TesseraKernelTierFn kernelTier_ = nullptr;
 };
 
 }  // namespace tessera::fuzz

@@ -4,6 +4,4 @@
 // on each instance stay right, and nothing leaks.
 #include "fuzz/driver.h"
 
-// Render, planes, hit test, params, call, stop/resume/reset, queries, descriptive, scene,
-// interfaces, instances; then the percentage of calls run with an allocation refused.
-const tessera::fuzz::OpMix tessera::fuzz::kTargetMix = {{12, 6, 3, 12, 5, 6, 3, 12, 2, 15, 12}, 25};
+const tessera::fuzz::OpMix tessera::fuzz::kTargetMix = tessera::fuzz::kLifecycleMix;

@@ -3,6 +3,4 @@
 // property lists; each update followed by frames that draw what it set.
 #include "fuzz/driver.h"
 
-// Render, planes, hit test, params, call, stop/resume/reset, queries, descriptive, scene,
-// interfaces, instances; then the percentage of calls run with an allocation refused.
-const tessera::fuzz::OpMix tessera::fuzz::kTargetMix = {{15, 8, 3, 45, 3, 8, 5, 5, 3, 0, 0}, 0};
+const tessera::fuzz::OpMix tessera::fuzz::kTargetMix = tessera::fuzz::kParamsMix;

@@ -11,11 +11,11 @@ constexpr int kMaxLayers = 40;
 
 std::string PickName(Input& in, const std::vector<std::string>& names) {
   if (names.empty() || in.Chance(15)) return in.Name();
-  return names[static_cast<std::size_t>(in.Pick(static_cast<int>(names.size())))];
+  return names[static_cast<std::size_t>(in.Pick(static_cast<int>(names.size()), Decision::kName))];
 }
 
 LingoValue RandomKey(Input& in, const std::vector<std::string>& names) {
-  switch (in.Pick(10)) {
+  switch (in.Pick(10, Decision::kKeyKind)) {
     case 0: return LingoValue::String(PickName(in, names));  // a name, but not a symbol
     case 1: return LingoValue::Integer(in.AnyInt());
     default: return LingoValue::Symbol(PickName(in, names));
@@ -58,7 +58,7 @@ LingoValue RandomProperties(Input& in, const std::vector<std::string>& names) {
     if (other.kind() != host::LingoKind::kPropList) return other;
   }
   host::LingoPropList entries;
-  for (int n = in.Pick(kMaxProperties + 1); n > 0; --n) {
+  for (int n = in.Pick(kMaxProperties + 1, Decision::kPropertyCount); n > 0; --n) {
     LingoValue key = RandomKey(in, names);
     // animMode mostly gets a symbol, so that the modes are reached.
     const host::LingoSymbol* symbol = key.As<host::LingoSymbol>();
@@ -67,8 +67,8 @@ LingoValue RandomProperties(Input& in, const std::vector<std::string>& names) {
     // suite's (they must fail to allocate), here they would only make inputs slow.
     const bool layers = symbol != nullptr && host::SameSymbol(symbol->name, "intensity");
     LingoValue value = mode     ? LingoValue::Symbol(PickName(in, names))
-                       : layers ? LingoValue::Integer(in.Int(-kMaxLayers, kMaxLayers))
-                       : in.Usually(60) ? LingoValue::Integer(in.AnyInt())
+                       : layers ? LingoValue::Integer(in.Int(-kMaxLayers, kMaxLayers, Decision::kInteger))
+                       : in.Usually(60, Decision::kInteger) ? LingoValue::Integer(in.AnyInt(Decision::kInteger))
                                        : RandomValue(in, names, kNesting);
     entries.push_back({std::move(key), std::move(value)});
   }

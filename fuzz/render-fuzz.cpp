@@ -4,6 +4,4 @@
 // the frames.
 #include "fuzz/driver.h"
 
-// Render, planes, hit test, params, call, stop/resume/reset, queries, descriptive, scene,
-// interfaces, instances; then the percentage of calls run with an allocation refused.
-const tessera::fuzz::OpMix tessera::fuzz::kTargetMix = {{30, 15, 12, 10, 4, 8, 6, 2, 5, 0, 0}, 0};
+const tessera::fuzz::OpMix tessera::fuzz::kTargetMix = tessera::fuzz::kRenderMix;

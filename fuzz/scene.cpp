@@ -10,28 +10,27 @@ namespace {
 
 constexpr std::int32_t kMaxSprite = 40;
 constexpr std::int32_t kMaxStage = 56;
+// Now and then a view wider than two spans of lanes, so that a row's later spans are drawn.
+constexpr std::int32_t kMaxWide = 2 * kSpanPixels + 9;
 constexpr std::int32_t kMaxOrigin = 30;
 constexpr std::int32_t kCoverageSentinel = -77777;
 
-// Every (depth, bytes per pixel) pair a view of the contract may have.
-constexpr host::ImageFormat kFormats[] = {{8, 1, 0},  {16, 2, 0}, {24, 3, 0}, {32, 4, 0}, {8, 3, 0},
-                                          {8, 4, 0},  {16, 3, 0}, {16, 4, 0}, {24, 4, 0}, {32, 3, 0}};
-constexpr host::ImageFormat kPlaneFormats[] = {{8, 3, 0},  {16, 3, 0}, {24, 3, 0}, {32, 3, 0},
-                                               {8, 4, 0},  {16, 4, 0}, {24, 4, 0}, {32, 4, 0}};
-constexpr host::ImageFormat kAlphaFormats[] = {{8, 1, 0}, {8, 1, 0}, {8, 1, 0}, {32, 4, 0}};
+// The instruction sets a scene's calls may use, best first; the processor may lack some.
+constexpr LaneIsa kSceneIsas[] = {LaneIsa::kAvx2, LaneIsa::kSse2, LaneIsa::kScalar};
 
 template <std::size_t N>
-host::ImageFormat PickFormat(Input& in, const host::ImageFormat (&formats)[N]) {
-  host::ImageFormat f = formats[in.Pick(static_cast<int>(N))];
+host::ImageFormat PickFormat(Input& in, const host::ImageFormat (&formats)[N], Decision d = Decision::kFree) {
+  host::ImageFormat f = formats[in.Pick(static_cast<int>(N), d)];
   f.extraRowBytes = in.Usually(70) ? 0 : in.Pick(8);
   return f;
 }
 
-std::int32_t Size(Input& in, std::int32_t most) {
-  switch (in.Pick(10)) {
-    case 0: return in.Pick(2);  // empty or one pixel
-    case 1: return in.Int(2, 4);
-    default: return in.Int(1, most);
+std::int32_t Size(Input& in, std::int32_t most, Decision d = Decision::kFree) {
+  switch (in.Pick(kSizeKinds, d)) {
+    case kSizeEmptyOrOne: return in.Pick(2);
+    case kSizeTiny: return in.Int(2, 4);
+    case kSizeWide: return in.Int(1, kMaxWide, d);
+    default: return in.Int(1, most, d);
   }
 }
 std::int32_t Origin(Input& in) { return in.Usually(50) ? 0 : in.Int(-kMaxOrigin, kMaxOrigin); }
@@ -52,8 +51,8 @@ void FillRandom(host::Image& image, Bulk& bulk) {
 
 // Alpha with runs of each class: transparent, translucent and opaque in a chosen mix.
 void FillAlpha(host::Image& alpha, Input& in, Bulk& bulk) {
-  const int clear = in.Pick(100), solid = in.Pick(100);
-  const int runLength = 1 + in.Pick(8);
+  const int clear = in.Pick(100, Decision::kAlphaMix), solid = in.Pick(100, Decision::kAlphaMix);
+  const int runLength = 1 + in.Pick(8, Decision::kAlphaMix);
   std::uint8_t value = 0;
   for (std::int32_t y = 0; y < alpha.Height(); ++y)
     for (std::int32_t x = 0; x < alpha.Width(); ++x) {
@@ -90,23 +89,43 @@ std::string Where(const char* call, const View& image) {
 
 }  // namespace
 
-Scene::Scene(Input& in, InversePalette* palette) : palette_(palette), bulk_(in.Bits64()) {
-  const std::int32_t w = Size(in, kMaxSprite), h = Size(in, kMaxSprite);
-  alpha_ = MakeImage(in, w, h, PickFormat(in, kAlphaFormats));
+Scene::Scene(Input& in, InversePalette* palette)
+    : palette_(palette), bulk_(in.Bits64()), isa_(kSceneIsas[in.Pick(static_cast<int>(std::size(kSceneIsas)), Decision::kLaneIsa)]) {
+  const std::int32_t w = Size(in, kMaxSprite, Decision::kSpriteSize), h = Size(in, kMaxSprite, Decision::kSpriteSize);
+  alpha_ = MakeImage(in, w, h, PickFormat(in, kAlphaFormats, Decision::kAlphaFormat));
   const bool sameSize = in.Usually(75);
-  const host::ImageFormat colourFormat = PickFormat(in, kFormats);
+  const host::ImageFormat colourFormat = PickFormat(in, kFormats, Decision::kColourFormat);
   colour_ = MakeImage(in, sameSize ? w : Size(in, kMaxSprite), sameSize ? h : Size(in, kMaxSprite), colourFormat);
-  host::ImageFormat stageFormat = in.Usually(60) ? colourFormat : PickFormat(in, kFormats);
+  host::ImageFormat stageFormat =
+      in.Usually(60, Decision::kStageFormat) ? colourFormat : PickFormat(in, kFormats, Decision::kStageFormat);
   stageFormat.extraRowBytes = in.Pick(4);
-  const std::int32_t sw = Size(in, kMaxStage), sh = Size(in, kMaxStage);
+  const std::int32_t sw = Size(in, kMaxStage, Decision::kStageSize), sh = Size(in, kMaxStage, Decision::kStageSize);
   stage_ = MakeWindow(in, sw, sh, stageFormat);
   const bool planeIsStage = in.Usually(70);
   const std::int32_t pw = planeIsStage ? sw : Size(in, kMaxStage), ph = planeIsStage ? sh : Size(in, kMaxStage);
-  colourPlane_ = MakeWindow(in, pw, ph, PickFormat(in, kPlaneFormats));
+  colourPlane_ = MakeWindow(in, pw, ph, PickFormat(in, kPlaneFormats, Decision::kPlaneFormat));
   const bool alphaLikePlane = in.Usually(80);
   alphaPlane_ = MakeWindow(in, alphaLikePlane ? pw : Size(in, kMaxStage), alphaLikePlane ? ph : Size(in, kMaxStage),
                           host::ImageFormat{8, 1, in.Pick(4)});
 
+  // Now and then the colour view lies in the stage's or the colour plane's own memory, as a
+  // host may hand a sprite that is drawn onto itself.
+  const int meet = in.Pick(kMeetChoices, Decision::kMeet);
+  if (meet == kColourOnStage || meet == kColourOnPlane) {
+    // The colour format stays its own: the view reads the other's bytes as its pixels, as
+    // many of them as the other's rows hold.
+    const Window& on = meet == kColourOnStage ? *stage_ : *colourPlane_;
+    const Rect& b = on.View().bounds;
+    const std::int32_t fits = b.width * on.Format().bytesPerPixel / colourFormat.bytesPerPixel;
+    sharedColour_.reset(new SharedView(on.View(), Rect(b.left, b.top, b.left + std::min(w, b.width),
+                                                      b.top + std::min(h, b.height))));
+    PixelView& v = *sharedColour_;
+    v.bounds = Rect(b.left, b.top, b.left + std::min(w, fits), v.bounds.bottom);
+    v.bytesPerPixel = colourFormat.bytesPerPixel;
+    v.depth = colourFormat.depth;
+    v.rowPad = v.rowBytes - v.bounds.width * v.bytesPerPixel;
+    v.backStep = v.negRowBytes - v.bounds.width * v.bytesPerPixel;
+  }
   FillAlpha(*alpha_, in, bulk_);
   FillRandom(*colour_, bulk_);
   stage_->Fill(bulk_);
@@ -116,11 +135,13 @@ Scene::Scene(Input& in, InversePalette* palette) : palette_(palette), bulk_(in.B
 }
 
 std::string Scene::Describe() const {
-  return "stage " + Text(*stage_) + "; colour " + Text(*colour_) + "; alpha " + Text(*alpha_) + "; colour plane " +
+  const std::string colour = sharedColour_ != nullptr ? "in the memory of another view at " + Text(sharedColour_->bounds)
+                                                     : Text(*colour_);
+  return "stage " + Text(*stage_) + "; colour " + colour + "; alpha " + Text(*alpha_) + "; colour plane " +
          Text(*colourPlane_) + "; alpha plane " + Text(*alphaPlane_) + "; update " + Text(asked_) + "; runs " +
          (useRuns_ ? std::to_string(runs_.size()) + " counts" : std::string("none")) + "; blend " +
          std::to_string(blendLevel_) + " draw " + std::to_string(drawFlag_) + " clip " + std::to_string(clip_) +
-         " copy " + std::to_string(copyFlag_) + " thresholds " + std::to_string(record_.opaqueThreshold) + "/" +
+         " copy " + std::to_string(copyFlag_) + " lanes " + std::to_string(static_cast<int>(isa_)) + " thresholds " + std::to_string(record_.opaqueThreshold) + "/" +
          std::to_string(record_.transparentThreshold);
 }
 
@@ -130,7 +151,7 @@ void Scene::NewFrame(Input& in) {
 
 Rect Scene::ChooseUpdate(Input& in, const Rect& t) {
   constexpr std::int32_t kMargin = 8;
-  switch (in.Pick(20)) {
+  switch (in.Pick(20, Decision::kUpdate)) {
     case 0:
     case 1: {  // wholly outside
       const std::int32_t dx = t.width + in.Int(0, kMargin), dy = in.Int(-kMargin, kMargin);
@@ -154,9 +175,9 @@ Rect Scene::ChooseUpdate(Input& in, const Rect& t) {
 }
 
 void Scene::ChooseRuns(Input& in) {
-  useRuns_ = !in.Chance(15);
+  useRuns_ = !in.Chance(15, Decision::kRunList);
   runs_ = host::BuildRunList(*alpha_);
-  const int mode = in.Pick(10);
+  const int mode = in.Pick(10, Decision::kRunList);
   if (mode == 0) {
     // Rows of random segments: counts that fall short of the width, overshoot it, or are
     // empty; each row still ends with its terminating segment.
@@ -185,10 +206,12 @@ void Scene::ChooseRuns(Input& in) {
 }
 
 void Scene::ChooseRequest(Input& in) {
-  blendLevel_ = in.Usually(60) ? 255 : in.Usually(80) ? in.Int(0, 255) : in.AnyInt();
+  blendLevel_ = in.Usually(60, Decision::kBlend)   ? 255
+                : in.Usually(80, Decision::kBlend) ? in.Int(0, 255, Decision::kBlend)
+                                                   : in.AnyInt(Decision::kBlend);
   drawFlag_ = in.Usually(85) ? 1 : in.Usually(70) ? 0 : in.AnyInt();
   clip_ = in.Usually(60) ? 0 : in.Usually(60) ? 2 : in.Chance(50) ? 1 : in.AnyInt();
-  copyFlag_ = in.Usually(80) ? 0 : in.Usually(80) ? 1 : in.AnyInt();
+  copyFlag_ = in.Usually(80, Decision::kCopy) ? 0 : in.Usually(80, Decision::kCopy) ? 1 : in.AnyInt();
   record_.opaqueThreshold = in.Usually(80) ? 255 : in.Usually(70) ? in.Int(-2, 257) : in.AnyInt();
   record_.transparentThreshold = in.Usually(80) ? 0 : in.Usually(70) ? in.Int(-2, 257) : in.AnyInt();
   for (int i = 0; i < SpriteRecord::kRectSlots; ++i) {
@@ -218,8 +241,26 @@ void Scene::CheckRecord(const std::array<std::int32_t, kSlotStride * SpriteRecor
   }
 }
 
+// After a render the module names the tier it drew with: "none", "plain" or a vector tier
+// with its instruction set.
+void Scene::CheckKernelTier() const {
+  const Session& s = Session::Get();
+  if (!s.ReportsKernelTier()) return;
+  const char* tier = s.KernelTier();
+  FUZZ_CHECK(tier != nullptr && *tier != '\0', "no kernel tier after a render");
+  const std::string name = tier;
+  if (name == "none" || name == "plain") return;
+  const bool avx2 = name.size() > 4 && name.compare(name.size() - 4, 4, "avx2") == 0;
+  const bool sse2 = name.size() > 4 && name.compare(name.size() - 4, 4, "sse2") == 0;
+  FUZZ_CHECK(avx2 || sse2 || name.find("scalar") != std::string::npos, "kernel tier " + name);
+}
+
+PixelView& Scene::Colour() { return sharedColour_ != nullptr ? *sharedColour_ : colour_->View(); }
+
 void Scene::CheckSources(const std::vector<std::uint8_t>& colour, const std::vector<std::uint8_t>& alpha) {
-  FUZZ_CHECK(colour_->Untouched() && colour_->Pixels() == colour, Where("the colour view was written", *colour_));
+  // A colour view in a destination's memory is checked as the destination.
+  if (sharedColour_ == nullptr)
+    FUZZ_CHECK(colour_->Untouched() && colour_->Pixels() == colour, Where("the colour view was written", *colour_));
   FUZZ_CHECK(alpha_->Untouched() && alpha_->Pixels() == alpha, Where("the alpha view was written", *alpha_));
 }
 
@@ -232,11 +273,13 @@ void Scene::Render(Input& in, host::EffectInstance& effect, const host::Counting
   const auto slots = slots_;
   const std::int32_t opaque = record_.opaqueThreshold, transparent = record_.transparentThreshold;
   const std::int64_t failures = allocator.FailedAllocations();
-  const ErrorCode e = effect.Ops().Render(effect.Interface(), &stage_->View(), &colour_->View(), &update_,
+  Session::Get().LowerLaneIsa(isa_);
+  const ErrorCode e = effect.Ops().Render(effect.Interface(), &stage_->View(), &Colour(), &update_,
                                           &alpha_->View(), useRuns_ ? runs_.data() : nullptr, palette_,
                                           blendLevel_, drawFlag_, clip_, copyFlag_, &record_);
   const bool allocationFailed = allocator.FailedAllocations() != failures;
   FUZZ_CHECK(e == kOk || (allocationFailed && e == kErrOutOfMemory), "Render answered " + std::to_string(e));
+  CheckKernelTier();
   FUZZ_CHECK(stage_->Untouched(), Where("Render wrote past the destination", *stage_));
   FUZZ_CHECK(!stage_->ChangedOutside(stage, asked), Where("Render wrote outside the update rectangle", *stage_));
   if (e == kErrOutOfMemory) FUZZ_CHECK(stage_->Pixels() == stage, "a render without memory drew");
@@ -257,13 +300,15 @@ void Scene::RenderPlanes(Input& in, host::EffectInstance& effect, bool changesAl
   const auto colourPlane = colourPlane_->Pixels(), alphaPlane = alphaPlane_->Pixels();
   const auto slots = slots_;
   const std::int64_t failures = allocator.FailedAllocations();
+  Session::Get().LowerLaneIsa(isa_);
   const ErrorCode e = effect.Ops().RenderPlanes(effect.Interface(), &colourPlane_->View(), &alphaPlane_->View(),
-                                                &colour_->View(), &alpha_->View(), &update_,
+                                                &Colour(), &alpha_->View(), &update_,
                                                 useRuns_ ? runs_.data() : nullptr, palette_, blendLevel_, drawFlag_,
                                                 clip_, &record_);
   // Effects that keep per-frame tables may be refused their memory on a first frame.
   const bool allocationFailed = allocator.FailedAllocations() != failures;
   FUZZ_CHECK(e == kOk || (allocationFailed && e == kErrOutOfMemory), "RenderPlanes answered " + std::to_string(e));
+  CheckKernelTier();
   if (e == kErrOutOfMemory)
     FUZZ_CHECK(colourPlane_->Pixels() == colourPlane && alphaPlane_->Pixels() == alphaPlane,
                "a plane render without memory drew");
@@ -299,6 +344,7 @@ void Scene::HitTest(Input& in, host::EffectInstance& effect, bool changesAlpha) 
   const auto pixels = alpha->Pixels();
   const auto slots = slots_;
   std::int32_t coverage = kCoverageSentinel;
+  Session::Get().LowerLaneIsa(isa_);
   const ErrorCode e = effect.Ops().HitTest(effect.Interface(), &alpha->View(), v, h, &coverage, &record_);
   FUZZ_CHECK(e == kOk, "HitTest answered " + std::to_string(e));
   if (changesAlpha) {

@@ -19,8 +19,24 @@
 #include "host/effect-instance.h"
 #include "host/image.h"
 #include "interface/effect-interface.h"
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
 
 namespace tessera::fuzz {
+
+// How Size reads a view's side: the first three kinds, then any other value for the
+// plain range up to the view's usual limit.
+enum SizeKind { kSizeEmptyOrOne, kSizeTiny, kSizeWide, kSizePlain, kSizeKinds = 10 };
+// Where the colour view's pixels lie: mostly an image of its own.
+enum MeetKind { kColourOnStage = 18, kColourOnPlane = 19, kMeetChoices = 20 };
+
+// The formats a scene's views are drawn from, in the order the input picks them.
+// Every (depth, bytes per pixel) pair a view of the contract may have:
+inline constexpr host::ImageFormat kFormats[] = {{8, 1, 0},  {16, 2, 0}, {24, 3, 0}, {32, 4, 0}, {8, 3, 0},
+                                                 {8, 4, 0},  {16, 3, 0}, {16, 4, 0}, {24, 4, 0}, {32, 3, 0}};
+inline constexpr host::ImageFormat kPlaneFormats[] = {{8, 3, 0},  {16, 3, 0}, {24, 3, 0}, {32, 3, 0},
+                                                      {8, 4, 0},  {16, 4, 0}, {24, 4, 0}, {32, 4, 0}};
+inline constexpr host::ImageFormat kAlphaFormats[] = {{8, 1, 0}, {8, 1, 0}, {8, 1, 0}, {32, 4, 0}};
 
 class Scene : public Describer {
  public:
@@ -53,11 +69,19 @@ class Scene : public Describer {
   void ChooseRuns(Input& in);
   // Checks slots and guards after a call that may write record slots `a` and `b` only.
   void CheckRecord(const std::array<std::int32_t, kSlotStride * SpriteRecord::kRectSlots>& before, int a, int b);
+  PixelView& Colour();
+  void CheckKernelTier() const;
   void CheckSources(const std::vector<std::uint8_t>& colour, const std::vector<std::uint8_t>& alpha);
 
   InversePalette* palette_;
   Bulk bulk_;
+  LaneIsa isa_;  // the ceiling of every call on this scene
   std::unique_ptr<host::Image> colour_, alpha_;
+  // A view into another's memory, owned here (a view is not deleted through its base).
+  struct SharedView final : PixelView {
+    using PixelView::PixelView;
+  };
+  std::unique_ptr<SharedView> sharedColour_;  // when the colour view lies in the stage or the colour plane
   std::unique_ptr<Window> stage_, colourPlane_, alphaPlane_;
   std::vector<RunCount> runs_;
   bool useRuns_ = true;

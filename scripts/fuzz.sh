@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs every fuzz target (or those named) for a bounded time,
-# all targets at once, each from its seed corpus in fuzz/corpus/<target>. New inputs go to
+# Builds the fuzz preset and runs every fuzz target (the module's render, params, functions
+# and lifecycle, and inputs: the tool's readers), or those named, for a bounded time, all
+# targets at once, each from its seed corpus in fuzz/corpus/<target>. New inputs go to
 # build/fuzz/corpus/<target>, crashes to build/fuzz/artifacts/. Ends with a summary line per
 # target (time, executions, inputs in the corpus, new inputs, crashes) and fails when any
 # target crashed, timed out or ran out of memory.
@@ -9,6 +10,8 @@
 #   scripts/fuzz.sh --long              30 minutes per target
 #   scripts/fuzz.sh --time 300 render   one target, five minutes
 #   scripts/fuzz.sh --replay            only run the seed corpora once (a regression check)
+#   scripts/fuzz.sh --coverage          replay the seed corpora in the fuzz-coverage build and
+#                                       fail naming every effect function they leave unreached
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -16,20 +19,29 @@ cd "$root"
 
 seconds=60
 replay=false
+coverage=false
 targets=()
 while [[ $# -gt 0 ]]; do
   case $1 in
     --long) seconds=1800 ;;
     --time) seconds=$2; shift ;;
     --replay) replay=true ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    --coverage) coverage=true ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1") ;;
   esac
   shift
 done
 if [[ ${#targets[@]} -eq 0 ]]; then
-  targets=(render params functions lifecycle)
+  targets=(render params functions lifecycle inputs)
+fi
+
+if [[ $coverage == true ]]; then
+  # The module's targets: the tool's readers load no module.
+  coverage_targets=()
+  for t in "${targets[@]}"; do [[ $t == inputs ]] || coverage_targets+=("$t"); done
+  exec scripts/fuzz-coverage.sh "${coverage_targets[@]}"
 fi
 
 cmake --preset fuzz > /dev/null

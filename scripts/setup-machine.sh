@@ -17,7 +17,7 @@ packages=(
   g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386
   emscripten chromium
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-14-dev llvm-14 jq valgrind
 )
 
 installed() {

@@ -3,7 +3,9 @@
 # (or those named: scripts/test-all.sh native win32). Stops at the first failure.
 # `clang` is the native build with Debian's clang, for the second compiler's errors.
 # `web` stands for the browser playground's build and tests (scripts/test-web.sh).
-# `fuzz` stands for a bounded run of every fuzz target (scripts/fuzz.sh, about a minute).
+# `fuzz` stands for a bounded run of every fuzz target (scripts/fuzz.sh, about a minute),
+# then the coverage check that the seed corpora reach every effect function
+# (scripts/fuzz.sh --coverage: a coverage build and one replay of the corpora).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -70,6 +72,7 @@ for preset in "${presets[@]}"; do
   fi
   if [[ $preset == fuzz ]]; then
     step "fuzz run" scripts/fuzz.sh
+    step "fuzz coverage" scripts/fuzz.sh --coverage
     continue
   fi
   step "$preset configure" cmake --preset "$preset"
