@@ -149,7 +149,6 @@ inline void BilinearLanes([[maybe_unused]] LaneIsa isa, const NeighbourLanes& q,
 #if defined(__SSE2__)
   if (isa != LaneIsa::kScalar) return BilinearLanesSse2(q, out, n);
 #endif
-  (void)isa;
   BilinearLanesScalar(q, out, 0, n);
 }
 

@@ -92,7 +92,6 @@ inline void Blend([[maybe_unused]] LaneIsa isa, std::uint8_t* d, const std::uint
 #if defined(__SSE2__)
   if (isa != LaneIsa::kScalar) return BlendSse2(d, c, w, n);
 #endif
-  (void)isa;  // without vector bodies every set is the scalar one
   BlendScalar(d, c, w, 0, n);
 }
 

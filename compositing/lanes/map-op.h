@@ -65,7 +65,6 @@ inline void MapOp([[maybe_unused]] LaneIsa isa, const Op& op, const std::uint8_t
 #if defined(__SSE2__)
   if (isa != LaneIsa::kScalar) return MapOpSse2(op, in, out, n);
 #endif
-  (void)isa;  // without vector bodies every set is the scalar one
   MapOpScalar(op, in, out, 0, n);
 }
 
