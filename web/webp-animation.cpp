@@ -1,5 +1,7 @@
 #include "web/webp-animation.h"
 
+#include "cli/webp-container.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -9,6 +11,8 @@
 
 namespace tessera::web {
 namespace {
+
+constexpr std::int32_t kLoopForever = 0;
 
 constexpr std::uint8_t kLosslessSignature = 0x2f;
 constexpr int kSideBits = 14;
@@ -277,73 +281,22 @@ Bytes EncodeLossless(const host::RgbaPicture& picture) {
   return out.Take();
 }
 
-namespace {
-
-void Put16(Bytes& b, std::uint32_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put24(Bytes& b, std::uint32_t v) {
-  Put16(b, v);
-  b.push_back(static_cast<std::uint8_t>(v >> 16));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-  Put16(b, v);
-  Put16(b, v >> 16);
-}
-
-// A chunk: its tag, size and payload, padded to an even size.
-void PutChunk(Bytes& b, const char* tag, const Bytes& payload) {
-  b.insert(b.end(), tag, tag + 4);
-  Put32(b, static_cast<std::uint32_t>(payload.size()));
-  b.insert(b.end(), payload.begin(), payload.end());
-  if (payload.size() % 2 != 0) b.push_back(0);
-}
-
-constexpr std::uint8_t kAnimationFlag = 0x02;
-constexpr std::uint8_t kAlphaFlag = 0x10;
-constexpr std::uint8_t kDoNotBlend = 0x02;  // each frame replaces the canvas: no disposal, no blending
-constexpr std::uint32_t kLoopForever = 0;
-constexpr std::uint32_t kMaxDuration = 0xffffff;
-
-}  // namespace
-
 bool WebpAnimation::Add(const host::RgbaPicture& picture) {
   if (picture.width != width_ || picture.height != height_) return false;
-  for (std::size_t i = 3; i < picture.rgba.size() && !anyAlpha_; i += host::kRgbaBytes)
-    anyAlpha_ = picture.rgba[i] != 0xff;
-  frames_.push_back(EncodeLossless(picture));
+  anyAlpha_ = anyAlpha_ || cli::webp::Translucent(picture);
+  frames_.push_back(cli::webp::Vp8lChunk(EncodeLossless(picture)));
   return true;
 }
 
 Bytes WebpAnimation::Finish(std::int32_t delayMs) const {
-  Bytes body;
-  Bytes header;
-  header.push_back(static_cast<std::uint8_t>(kAnimationFlag | (anyAlpha_ ? kAlphaFlag : 0)));
-  Put24(header, 0);
-  Put24(header, static_cast<std::uint32_t>(width_ - 1));
-  Put24(header, static_cast<std::uint32_t>(height_ - 1));
-  PutChunk(body, "VP8X", header);
-  Bytes anim;
-  Put32(anim, 0);  // background: transparent black (each frame covers the canvas anyway)
-  Put16(anim, kLoopForever);
-  PutChunk(body, "ANIM", anim);
-  const std::uint32_t duration = std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(delayMs, 0)), kMaxDuration);
-  for (const Bytes& frame : frames_) {
-    Bytes anmf;
-    Put24(anmf, 0);
-    Put24(anmf, 0);
-    Put24(anmf, static_cast<std::uint32_t>(width_ - 1));
-    Put24(anmf, static_cast<std::uint32_t>(height_ - 1));
-    Put24(anmf, duration);
-    anmf.push_back(kDoNotBlend);
-    PutChunk(anmf, "VP8L", frame);
-    PutChunk(body, "ANMF", anmf);
+  using namespace cli::webp;
+  Bytes file = AnimationHead(width_, height_, kLoopForever);
+  for (const Bytes& chunk : frames_) {
+    Append(file, FrameHead(width_, height_, delayMs, chunk.size()));
+    Append(file, chunk);
   }
-  Bytes file = {'R', 'I', 'F', 'F'};
-  Put32(file, static_cast<std::uint32_t>(4 + body.size()));
-  file.insert(file.end(), {'W', 'E', 'B', 'P'});
-  file.insert(file.end(), body.begin(), body.end());
+  Patch(file, kRiffLengthOffset, Le32(RiffLength(file.size())));
+  file[kFlagsOffset] = Flags(anyAlpha_);
   return file;
 }
 

@@ -28,7 +28,7 @@ class WebpAnimation {
  private:
   std::int32_t width_;
   std::int32_t height_;
-  std::vector<Bytes> frames_;  // VP8L bitstreams
+  std::vector<Bytes> frames_;  // VP8L chunks
   bool anyAlpha_ = false;
 };
 
