@@ -5,18 +5,13 @@
 #include <ostream>
 #include <sstream>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "cli/terminal.h"
 
 namespace tessera::cli {
 namespace {
 
 // Often enough to look live, seldom enough that a fast run is not slowed by its terminal.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-constexpr int kStandardError = 2;
 
 std::string Duration(double seconds) {
   std::ostringstream text;
@@ -25,14 +20,6 @@ std::string Duration(double seconds) {
 }
 
 }  // namespace
-
-bool StandardErrorIsTerminal() {
-#if defined(_WIN32)
-  return _isatty(kStandardError) != 0;
-#else
-  return isatty(kStandardError) != 0;
-#endif
-}
 
 ProgressLine::ProgressLine(std::ostream& err, ProgressMode mode, std::int32_t frames)
     : err_(err),

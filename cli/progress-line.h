@@ -15,9 +15,6 @@ namespace tessera::cli {
 
 enum class ProgressMode { kWhenTerminal, kAlways, kNever };
 
-// True when the process's standard error is a terminal.
-bool StandardErrorIsTerminal();
-
 class ProgressLine {
  public:
   ProgressLine(std::ostream& err, ProgressMode mode, std::int32_t frames);

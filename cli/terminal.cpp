@@ -15,5 +15,6 @@
 namespace tessera::cli {
 
 bool StandardOutputIsTerminal() { return TESSERA_ISATTY(TESSERA_FILENO(stdout)) != 0; }
+bool StandardErrorIsTerminal() { return TESSERA_ISATTY(TESSERA_FILENO(stderr)) != 0; }
 
 }  // namespace tessera::cli

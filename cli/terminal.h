@@ -4,5 +4,6 @@
 namespace tessera::cli {
 
 bool StandardOutputIsTerminal();
+bool StandardErrorIsTerminal();
 
 }  // namespace tessera::cli
