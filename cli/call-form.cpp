@@ -4,6 +4,7 @@
 
 #include "cli/property-descriptions.h"
 #include "cli/usage-error.h"
+#include "host/lingo-value.h"
 
 namespace tessera::cli {
 namespace {
@@ -50,7 +51,7 @@ CallForm ShortCallForm(const std::string& option, const std::string& text) {
   Cursor c(text);
   const std::string name = c.Word();
   if (name.empty() || !c.Take('(')) return {text, ""};
-  if (!SameName(c.Word(), kSpriteWord)) return {text, ""};
+  if (!host::SameSymbol(c.Word(), kSpriteWord)) return {text, ""};
   const auto refuse = [&]() {
     throw UsageError(option + ": after the sprite comes the effect's symbol, as in " + name + "(sprite 1, #effect" +
                      ", ...), or leave both out: " + name + "(...)");

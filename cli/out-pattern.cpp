@@ -1,9 +1,10 @@
 #include "cli/out-pattern.h"
 
-#include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "cli/usage-error.h"
+#include "host/lingo-value.h"
 
 namespace tessera::cli {
 namespace {
@@ -13,9 +14,7 @@ constexpr const char* kGifExtension = ".gif";
 constexpr const char* kWebpExtension = ".webp";
 
 bool EndsWithNoCase(const std::string& text, const std::string& end) {
-  if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  return text.size() >= end.size() && host::SameSymbol(std::string_view(text).substr(text.size() - end.size()), end);
 }
 
 }  // namespace

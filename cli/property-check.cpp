@@ -1,6 +1,7 @@
 #include "cli/property-check.h"
 
 #include "cli/suggestions.h"
+#include "host/lingo-value.h"
 
 namespace tessera::cli {
 namespace {
@@ -95,7 +96,7 @@ std::vector<std::string> CheckProperties(const PropertySheet& sheet, const Lingo
     const std::vector<std::string> symbols = SymbolsOf(*property);
     if (const host::LingoSymbol* symbol = entry.value.As<host::LingoSymbol>(); symbol != nullptr && !symbols.empty()) {
       bool known = false;
-      for (const std::string& s : symbols) known = known || SameName(s, symbol->name);
+      for (const std::string& s : symbols) known = known || host::SameSymbol(s, symbol->name);
       if (!known) {
         std::string hint = DidYouMean(symbol->name, symbols, "#");
         if (hint.empty()) hint = " (" + SymbolList(symbols) + ")";
@@ -109,7 +110,7 @@ std::vector<std::string> CheckProperties(const PropertySheet& sheet, const Lingo
 std::vector<std::string> CheckCall(const PropertySheet& sheet, const host::LingoCall& call) {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < sheet.functionCount; ++i) {
-    if (SameName(sheet.functions[i].name, call.name)) return {};
+    if (host::SameSymbol(sheet.functions[i].name, call.name)) return {};
     names.push_back(sheet.functions[i].name);
   }
   // Without a near name the effect's own answer (no such function) says all there is.

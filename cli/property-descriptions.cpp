@@ -1,28 +1,20 @@
 #include "cli/property-descriptions.h"
 
-#include <cctype>
+#include "host/lingo-value.h"
 
 namespace tessera::cli {
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 const PropertySheet* FindPropertySheet(std::string_view effect) {
   std::size_t count = 0;
   const PropertySheet* sheets = PropertySheets(&count);
   for (std::size_t i = 0; i < count; ++i)
-    if (SameName(sheets[i].effect, effect)) return &sheets[i];
+    if (host::SameSymbol(sheets[i].effect, effect)) return &sheets[i];
   return nullptr;
 }
 
 const PropertyDescription* FindProperty(const PropertySheet& sheet, std::string_view name) {
   for (std::size_t i = 0; i < sheet.propertyCount; ++i)
-    if (SameName(sheet.properties[i].name, name)) return &sheet.properties[i];
+    if (host::SameSymbol(sheet.properties[i].name, name)) return &sheet.properties[i];
   return nullptr;
 }
 

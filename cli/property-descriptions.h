@@ -59,7 +59,4 @@ std::string ReadType(const PropertyDescription& property);
 
 std::vector<std::string> SymbolsOf(const PropertyDescription& property);
 
-// Case-insensitive ASCII comparison, as Lingo compares symbols.
-bool SameName(std::string_view a, std::string_view b);
-
 }  // namespace tessera::cli

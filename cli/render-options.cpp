@@ -219,7 +219,7 @@ void CheckTogether(const RenderOptions& o) {
   if (o.stagePath && (o.background || o.transparentStage))
     throw UsageError("--background fills a stage that is not read from a file");
   for (const std::string& symbol : o.callEffects)
-    if (!SameName(symbol, o.effect))  // any case: Line Skip is lineSkip and lineskip
+    if (!host::SameSymbol(symbol, o.effect))  // any case: Line Skip is lineSkip and lineskip
       throw UsageError("--call names #" + symbol + ", but the effect is " + o.effect);
   if (o.transparentStage && (o.settings.planes || o.settings.copyFlag != 0 || o.settings.blendLevel != host::kFullBlendLevel))
     throw UsageError("--background none draws the effect's own colours and alpha: --planes, --copy and --blend do not apply");

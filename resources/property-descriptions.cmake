@@ -342,4 +342,5 @@ function(tessera_property_descriptions_library target)
   tessera_property_descriptions_cpp(${descriptions_cpp} ${description_files})
   add_library(${target} STATIC ${PROJECT_SOURCE_DIR}/cli/property-descriptions.cpp ${descriptions_cpp})
   tessera_include_root(${target} cli PUBLIC)
+  target_link_libraries(${target} PUBLIC tessera_host)  # symbols compared as the host compares them
 endfunction()
