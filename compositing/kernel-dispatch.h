@@ -110,30 +110,13 @@ struct DestOfKind<DestKind::kWide, Src, Packed> {
 constexpr const char* FamilyName(Family family) {
   return family == Family::kPerPixel ? "per_pixel" : family == Family::kWholeSprite ? "whole_sprite" : "copy";
 }
-
-// "family<destination, source>", made once per row at compile time.
-constexpr std::size_t NameLength(const char* s) {
-  std::size_t n = 0;
-  while (s[n] != '\0') ++n;
-  return n;
-}
-template <Family kFamily, class Dst, class Src>
-struct RowName {
-  static constexpr const char* kParts[] = {FamilyName(kFamily), "<", Dst::kName, ", ", Src::kName, ">"};
-  static constexpr std::size_t Length() {
-    std::size_t n = 0;
-    for (const char* part : kParts) n += NameLength(part);
-    return n;
-  }
-  static constexpr std::array<char, Length() + 1> Join() {
-    std::array<char, Length() + 1> text{};
-    std::size_t at = 0;
-    for (const char* part : kParts)
-      for (std::size_t i = 0; part[i] != '\0'; ++i) text[at++] = part[i];
-    return text;
-  }
-  static constexpr std::array<char, Length() + 1> kText = Join();
+template <Family kFamily>
+struct FamilyTag {
+  static constexpr const char* kName = FamilyName(kFamily);
 };
+// "family<destination, source>" of a recolouring row.
+template <Family kFamily, class Dst, class Src>
+using RowName = PolicyRowName<FamilyTag<kFamily>, Dst, Src>;
 
 // The key of a frame's views, or -1 when no row can draw them (a colour view the group
 // does not read, a destination of no kind).

@@ -18,13 +18,16 @@
 
 namespace tessera {
 
+// The small fields are bytes: most rows of a generated table draw nothing, and the tables are
+// part of the module's size.
 template <class Kernel>
 struct KernelRow {
   std::int32_t key = -1;
   Kernel kernel = nullptr;            // none: the frame draws nothing
-  std::int32_t colourBytes = 0;       // bytes of a colour pixel the source policy reads
-  std::int32_t destinationBytes = 0;  // bytes of a destination pixel the destination policy touches
+  std::uint8_t colourBytes = 0;       // bytes of a colour pixel the source policy reads
+  std::uint8_t destinationBytes = 0;  // bytes of a destination pixel the destination policy touches
   bool needsPalette = false;
+  bool interpolated = false;  // resampling rows: the kernel reads the right and lower neighbours
   const char* name = "none";
 
   // Whether views of these pixel sizes, with this palette, can be drawn by the row: a view
@@ -37,10 +40,41 @@ struct KernelRow {
   }
 };
 
-// The row of a pair of policies, named by their kName.
+// "family<destination, source>" from the names of the family tag and the policies (kName),
+// joined once per row at compile time.
+constexpr std::size_t NameLength(const char* s) {
+  std::size_t n = 0;
+  while (s[n] != '\0') ++n;
+  return n;
+}
+template <class FamilyTag, class Dst, class Src>
+struct PolicyRowName {
+  static constexpr const char* kParts[] = {FamilyTag::kName, "<", Dst::kName, ", ", Src::kName, ">"};
+  static constexpr std::size_t Length() {
+    std::size_t n = 0;
+    for (const char* part : kParts) n += NameLength(part);
+    return n;
+  }
+  static constexpr std::array<char, Length() + 1> Join() {
+    std::array<char, Length() + 1> text{};
+    std::size_t at = 0;
+    for (const char* part : kParts)
+      for (std::size_t i = 0; part[i] != '\0'; ++i) text[at++] = part[i];
+    return text;
+  }
+  static constexpr std::array<char, Length() + 1> kText = Join();
+};
+
+// The row of a pair of policies.
 template <class Kernel, class Dst, class Src>
 constexpr KernelRow<Kernel> PolicyRow(std::int32_t key, Kernel kernel, const char* name) {
-  return {key, kernel, Src::kPixelBytes, Dst::kPixelBytes, Src::kNeedsPalette || Dst::kNeedsPalette, name};
+  return {key,
+          kernel,
+          static_cast<std::uint8_t>(Src::kPixelBytes),
+          static_cast<std::uint8_t>(Dst::kPixelBytes),
+          Src::kNeedsPalette || Dst::kNeedsPalette,
+          false,
+          name};
 }
 template <class Kernel>
 constexpr KernelRow<Kernel> NothingRow(std::int32_t key) {
