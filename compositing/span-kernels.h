@@ -66,6 +66,41 @@ struct HasLaneOp : std::false_type {};
 template <class Rule>
 struct HasLaneOp<Rule, std::void_t<typename Rule::LaneOp>> : std::true_type {};
 
+// The rule as the plain walkers see it where they stand in for the span walkers (blend
+// levels outside 0..255): its BeginRow and its colour by a call each, so that one plain walk
+// per format pair serves every rule whose colour is a plain Rgb. Rules whose colour carries
+// more (Mosaic's sampled index) keep their own walk.
+class PixelRuleRef {
+ public:
+  template <class Rule>
+  explicit PixelRuleRef(Rule& rule)
+      : rule_(&rule),
+        beginRow_([](void* r, std::int32_t y) { static_cast<Rule*>(r)->BeginRow(y); }),
+        colour_([](void* r, Rgb c, std::int32_t x) -> Rgb { return (*static_cast<Rule*>(r))(c, x); }) {}
+
+  void BeginRow(std::int32_t y) const { beginRow_(rule_, y); }
+  Rgb operator()(Rgb c, std::int32_t x) const { return colour_(rule_, c, x); }
+
+ private:
+  void* rule_;
+  void (*beginRow_)(void*, std::int32_t);
+  Rgb (*colour_)(void*, Rgb, std::int32_t);
+};
+template <class Rule>
+constexpr bool kRgbRule = std::is_same_v<decltype(std::declval<Rule&>()(Rgb{}, std::int32_t{0})), Rgb>;
+
+// Calls walk(rule) with the rule a plain walk stands in with: erased where its colour is a
+// plain Rgb.
+template <class Rule, class Walk>
+void WithPlainRule(Rule& rule, Walk&& walk) {
+  if constexpr (kRgbRule<Rule>) {
+    PixelRuleRef erased(rule);
+    walk(erased);
+  } else {
+    walk(rule);
+  }
+}
+
 // The walks and bodies shared by several callers are kept out of line: inlined, each caller
 // (one per rule, family, run kind or pixel size) would carry its own copy.
 #define TESSERA_SHARED_WALK __attribute__((noinline))
@@ -363,7 +398,8 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
 
 template <class Dst, class Src, class Rule>
 void SpanPerPixelFamily(const KernelArgs& k, Rule& rule) {
-  if (!SpanLevel(k.blendLevel)) return PerPixelFamily<Dst, Src>(k, rule);
+  if (!SpanLevel(k.blendLevel))
+    return WithPlainRule(rule, [&k](auto& plain) { PerPixelFamily<Dst, Src>(k, plain); });
   PartWalk w;
   if (!w.Start(k)) return;
   // a >= opaque is a > opaque - 1; an opaque threshold of 0 or less makes every pixel opaque.
@@ -453,7 +489,8 @@ TESSERA_SHARED_WALK void ConvertedSpansByRuns(const SpanContext& s, const RunRul
 // converted spans.
 template <class Dst, class Src, class Rule>
 void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
-  if (!SpanLevel(k.blendLevel)) return WholeSpriteFamily<Dst, Src>(k, rule);
+  if (!SpanLevel(k.blendLevel))
+    return WithPlainRule(rule, [&k](auto& plain) { WholeSpriteFamily<Dst, Src>(k, plain); });
   PartWalk w;
   if (k.runs == nullptr || !w.Start(k)) return;
   const RunRules rules(k.blendLevel);
