@@ -165,7 +165,7 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
         _mm_unpacklo_epi32(_mm256_castsi256_si128(onBytes), _mm256_extracti128_si256(onBytes, 1));
     const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dp),
-                     _mm_blendv_epi8(old, _mm_cvtsi64_si128(static_cast<long long>(indices)), touched));
+                     _mm_blendv_epi8(old, _mm_set_epi64x(0, static_cast<long long>(indices)), touched));
   }
   return i;
 }
