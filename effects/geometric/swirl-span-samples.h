@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "compositing/bilinear.h"
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
 #include "compositing/pixel-formats.h"
+#include "compositing/resample-spans.h"
 #include "effects/geometric/bilinear-lanes.h"
 #include "effects/geometric/swirl-span-positions.h"
 
@@ -25,7 +27,28 @@ struct TwistSources {
   const std::uint8_t* colour;
   std::ptrdiff_t colourRight, colourDown;
   std::int32_t transparentThreshold;
+  // The alpha bytes the samples may read, as offsets from the alpha centre: from alphaFirst
+  // up to (not including) alphaEnd. Every byte between lies in the view's rows or between
+  // them, in the host's pixel memory.
+  std::int64_t alphaFirst = 0, alphaEnd = 0;
 };
+
+// The alpha bytes of the pixels of the source box `box` (and with `neighbours` those one
+// column right and one row down) of a view read by those steps.
+inline void AlphaBytesOfBox(Rect box, bool neighbours, TwistSources& s) {
+  const std::int64_t lastColumn = static_cast<std::int64_t>(box.right) - (neighbours ? 0 : 1);
+  const std::int64_t lastRow = static_cast<std::int64_t>(box.bottom) - (neighbours ? 0 : 1);
+  const auto at = [&](std::int64_t column, std::int64_t row) { return row * s.alphaDown + column * s.alphaRight; };
+  const std::int64_t corners[] = {at(box.left, box.top), at(lastColumn, box.top), at(box.left, lastRow),
+                                  at(lastColumn, lastRow)};
+  s.alphaFirst = corners[0];
+  s.alphaEnd = corners[0];
+  for (std::int64_t c : corners) {
+    s.alphaFirst = c < s.alphaFirst ? c : s.alphaFirst;
+    s.alphaEnd = c > s.alphaEnd ? c : s.alphaEnd;
+  }
+  s.alphaEnd += s.alphaRight;
+}
 
 struct SpanSamples {
   alignas(32) Lane colour[kSpanPixels];
@@ -87,16 +110,27 @@ inline void ChooseCoverageSse2(const SpanPositions& p, const std::uint8_t* own, 
 }
 #endif
 
+// Bilinear samples of four-byte colour pixels over one-byte coverages, eight a step (AVX2):
+// the blended lanes into out.colour and the own coverages into out.own, as the scalar
+// gathering and blend give them. Answers how many of the n it sampled (a multiple of 8; 0
+// without AVX2 or where the alpha bytes are too few for its windows).
+std::int32_t GatherTwistedQuadsAvx2(LaneIsa isa, const TwistSources& s, const SpanPositions& p, std::int32_t n,
+                                    SpanSamples& out);
+
 // Every offset is read (the positions move samples outside the box inside it); the tests
 // of the per-pixel sampler then only choose each pixel's coverage.
 template <bool kInterpolate, class Reader>
 void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const SpanPositions& p, std::int32_t n,
                    SpanSamples& out) {
-  for (std::int32_t i = 0; i < n; ++i) {
+  BilinearQuads& q = out.quads;
+  std::int32_t from = 0;  // the pixels before it are sampled (and blended)
+  if constexpr (kInterpolate && std::is_same_v<Reader, LaneOfFourBytes>) {
+    if (s.colourRight == kLaneBytes) from = GatherTwistedQuadsAvx2(isa, s, p, n, out);
+  }
+  for (std::int32_t i = from; i < n; ++i) {
     const std::uint8_t* a = s.alpha + p.alpha[i];
     const std::uint8_t* c = s.colour + p.colour[i];
     if constexpr (kInterpolate) {
-      BilinearQuads& q = out.quads;
       out.own[i] = a[0];
       q.p00[i] = WithCoverage(read(c), a);
       q.p10[i] = WithCoverage(read(c + s.colourRight), a + s.alphaRight);
@@ -106,7 +140,9 @@ void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const
       out.colour[i] = WithCoverage(read(c), a);
     }
   }
-  if constexpr (kInterpolate) out.quads.Blend(isa, p.tx, p.ty, out.colour, n);
+  if constexpr (kInterpolate) {
+    if (from < n) q.Blend(isa, p.tx, p.ty, out.colour, n, from);
+  }
   // Above the threshold: own > t, with t clamped to -1..255 (own > 255 never holds).
   const std::int32_t t = s.transparentThreshold;
   const std::int32_t above = t < 0 ? 0 : t > kChannelMax8 ? kChannelMax8 + 1 : t + 1;

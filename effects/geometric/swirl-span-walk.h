@@ -43,8 +43,9 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
   }
   const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
   const std::ptrdiff_t dDown = part.destination->negRowBytes;
-  const TwistSources sources{f.alpha.centre,  f.alpha.right,  f.alpha.down,           f.colour.centre,
-                             f.colour.right,  f.colour.down,  f.transparentThreshold};
+  TwistSources sources{f.alpha.centre, f.alpha.right, f.alpha.down,          f.colour.centre,
+                       f.colour.right, f.colour.down, f.transparentThreshold};
+  AlphaBytesOfBox(f.source, kInterpolate, sources);
   const LaneIsa isa = BestLaneIsa();
 
   QuadrantTwist twist(f.swirlAngle, f.halfWidth, f.halfHeight, Abs32(Sub32(b.top, f.cy)), part.ys);
