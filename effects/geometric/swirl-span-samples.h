@@ -117,6 +117,21 @@ inline void ChooseCoverageSse2(const SpanPositions& p, const std::uint8_t* own, 
 std::int32_t GatherTwistedQuadsAvx2(LaneIsa isa, const TwistSources& s, const SpanPositions& p, std::int32_t n,
                                     SpanSamples& out);
 
+// Asks for the lines a span's samples lie in (and bilinear, those of the row below) before they
+// are gathered, so that the misses of a twisted walk overlap instead of stalling the
+// gathers one after the other. Neighbouring pixels mostly sample the same lines: one pixel
+// in kAskedEvery stands for them. Measured at a 4096 square: plain 5.5 -> 4.8 ns a pixel,
+// bilinear 8.9 -> 8.1; at 1024 bilinear 6.3 -> 5.9.
+constexpr std::int32_t kAskedEvery = 4;
+template <bool kInterpolate>
+void AskForSamples(const TwistSources& s, const SpanPositions& p, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; i += kAskedEvery) {
+    __builtin_prefetch(s.colour + p.colour[i]);
+    if constexpr (kInterpolate) __builtin_prefetch(s.colour + p.colour[i] + s.colourDown);
+    __builtin_prefetch(s.alpha + p.alpha[i]);
+  }
+}
+
 // Every offset is read (the positions move samples outside the box inside it); the tests
 // of the per-pixel sampler then only choose each pixel's coverage.
 template <bool kInterpolate, class Reader>
