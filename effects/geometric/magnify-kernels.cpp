@@ -82,6 +82,35 @@ void DrawLensPart(const LensFrame& f, const LensPart& part) {
 // Strips of kLensStripColumns columns (lens-windows.h) are walked row by row, so rows
 // stream through memory.
 
+// The next row of a strip, whose bytes of a span are asked for while the span is drawn:
+// its destination and alpha rows (no destination: there is no next row), and the colour
+// row it samples when that is not the row this one sampled (none), with the row below it
+// for bilinear samples (down 0: none).
+struct NextLensRow {
+  const std::uint8_t* destination;
+  std::ptrdiff_t dPixel;
+  const std::uint8_t* alpha;
+  std::ptrdiff_t aPixel;
+  const std::uint8_t* colour;
+  std::ptrdiff_t right, down;
+
+  // first, last: the byte offsets of the span's first and last samples in their row. Out
+  // of line, one copy for every kernel (inlined, the asks grew each kernel by 3 KB); the
+  // empty volatile statement keeps the compiler from dropping the calls of a function it
+  // would otherwise find without effect.
+  [[gnu::noinline]] void Ask(std::int32_t x, std::int32_t n, std::ptrdiff_t first, std::ptrdiff_t last) const {
+    asm volatile("");
+    if (destination == nullptr) return;
+    PrefetchBytes(destination + x * dPixel, n * dPixel, true);
+    PrefetchBytes(alpha + x * aPixel, n * aPixel, false);
+    if (colour == nullptr) return;
+    // Offsets grow with the column: the span's samples lie between its first and last.
+    const std::ptrdiff_t from = first, bytes = last + right - first;
+    PrefetchBytes(colour + from, bytes, false);
+    if (down != 0) PrefetchBytes(colour + down + from, bytes + right, false);
+  }
+};
+
 // The lens in spans: each strip of columns, in the quadrant's walking order, has its
 // columns' source offsets and fractions computed once and shared by all its rows; per row
 // only the source row and its fraction change. Each span of a row is sampled into lanes,
@@ -163,6 +192,9 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
           for (std::int32_t i = 0; i < kSpanPixels; ++i) rowFractions[i] = static_cast<std::uint16_t>(ty);
         std::uint8_t* dRow = rows.destinationTop + static_cast<std::ptrdiff_t>(row) * dDown;
         const std::uint8_t* aRow = rows.alphaTop + static_cast<std::ptrdiff_t>(row) * aDown;
+        const NextLensRow next{toNext != 0 ? dRow + toNext * dDown : nullptr, rows.dPixel, aRow + toNext * aDown,
+                               rows.aPixel, fetchColour ? nextColourRow : nullptr, rows.right,
+                               kInterpolate ? rows.down : 0};
         const bool resample = !reusable || colourRow != sampledRow;
         sampledRow = colourRow;
         for (std::int32_t k = 0; k < spans; ++k) {
@@ -191,20 +223,11 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
             }
           }  // else the previous row's lanes of this span are this row's
           const std::int32_t x = x0 + first;
+          next.Ask(x, n, column[first], column[first + n - 1]);
           const std::uint8_t* a = aRow + x * rows.aPixel;
           if (rows.aPixel != 1) {
             for (std::int32_t i = 0; i < n; ++i) coverage[i] = a[i * rows.aPixel];
             a = coverage;
-          }
-          if (toNext != 0) {
-            PrefetchBytes(dRow + x * rows.dPixel + toNext * dDown, n * rows.dPixel, true);
-            PrefetchBytes(aRow + x * rows.aPixel + toNext * aDown, n * rows.aPixel, false);
-          }
-          if (fetchColour) {
-            // Offsets grow with the column: the span's samples lie between its first and last.
-            const std::ptrdiff_t from = column[first], bytes = column[first + n - 1] + rows.right - from;
-            PrefetchBytes(nextColourRow + from, bytes, false);
-            if constexpr (kInterpolate) PrefetchBytes(nextColourRow + rows.down + from, bytes + rows.right, false);
           }
           sink.Composite(dRow + x * rows.dPixel, lanes, a, n);
         }

@@ -122,12 +122,15 @@ std::int32_t GatherTwistedQuadsAvx2(LaneIsa isa, const TwistSources& s, const Sp
 // gathers one after the other. Neighbouring pixels mostly sample the same lines: one pixel
 // in kAskedEvery stands for them. Measured at a 4096 square: plain 5.5 -> 4.8 ns a pixel,
 // bilinear 8.9 -> 8.1; at 1024 bilinear 6.3 -> 5.9.
+// Out of line, one copy for every kernel; the empty volatile statement keeps the compiler
+// from dropping the calls of a function it would otherwise find without effect.
 constexpr std::int32_t kAskedEvery = 4;
-template <bool kInterpolate>
-void AskForSamples(const TwistSources& s, const SpanPositions& p, std::int32_t n) {
+[[gnu::noinline]] inline void AskForSamples(const TwistSources& s, const SpanPositions& p, std::int32_t n,
+                                            bool neighbours) {
+  asm volatile("");
   for (std::int32_t i = 0; i < n; i += kAskedEvery) {
     __builtin_prefetch(s.colour + p.colour[i]);
-    if constexpr (kInterpolate) __builtin_prefetch(s.colour + p.colour[i] + s.colourDown);
+    if (neighbours) __builtin_prefetch(s.colour + p.colour[i] + s.colourDown);
     __builtin_prefetch(s.alpha + p.alpha[i]);
   }
 }

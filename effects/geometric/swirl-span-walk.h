@@ -64,7 +64,7 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
         const std::int32_t y = y0 + r;
         const std::int32_t dy = static_cast<std::int32_t>(dyFirst + y);
         TwistPositions<kInterpolate>(isa, g, static_cast<std::int32_t>(dxFirst + x0), dy, index[r], n, positions);
-        AskForSamples<kInterpolate>(sources, positions, n);
+        AskForSamples(sources, positions, n, kInterpolate);
         GatherTwisted<kInterpolate>(isa, read, sources, positions, n, samples);
         std::uint8_t* d = top + y * dDown + x0 * dPixel;
         std::uint8_t* a = planeTop != nullptr ? planeTop + y * planeDown + x0 * planePixel : nullptr;
