@@ -12,7 +12,7 @@ namespace tessera {
 #if TESSERA_LANES_AVX2
 
 // Eight coverage values in 32-bit lanes (0..255) stored as bytes.
-TESSERA_AVX2_FUNCTION inline void StoreCoverage(std::uint8_t* out, __m256i a32) {
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline void StoreCoverage(std::uint8_t* out, __m256i a32) {
   const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(a32), _mm256_extracti128_si256(a32, 1));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
 }
@@ -20,7 +20,7 @@ TESSERA_AVX2_FUNCTION inline void StoreCoverage(std::uint8_t* out, __m256i a32) 
 // Four-byte pixels at eight byte offsets from `top`, each with its right neighbour (which
 // the caller knows to be inside), as one 64-bit gather per four pixels: the pixels' lanes
 // into `left`, the neighbours' into `right`, the fourth bytes cleared.
-TESSERA_AVX2_FUNCTION inline void GatherPixelPairs(const std::uint8_t* top, __m256i offset, __m256i& left,
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline void GatherPixelPairs(const std::uint8_t* top, __m256i offset, __m256i& left,
                                                    __m256i& right) {
   const auto* base = reinterpret_cast<const long long*>(top);
   // Each gather gives four pixels' pairs; the permute puts the left pixels in the low half.

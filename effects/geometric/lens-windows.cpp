@@ -23,13 +23,13 @@ inline void ReadQuads(const std::uint8_t* row, std::ptrdiff_t down, const std::p
 }
 
 #if TESSERA_LANES_AVX2
-TESSERA_AVX2_FUNCTION inline __m256i Window(const std::uint8_t* p, __m256i place) {
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m256i Window(const std::uint8_t* p, __m256i place) {
   return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), place);
 }
-TESSERA_AVX2_FUNCTION inline void Store(Lane* out, __m256i lanes) {
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline void Store(Lane* out, __m256i lanes) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), lanes);
 }
-TESSERA_AVX2_FUNCTION inline __m256i PlaceOf(const LensWindows& w, std::int32_t at) {
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m256i PlaceOf(const LensWindows& w, std::int32_t at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.place + at));
 }
 

@@ -9,10 +9,10 @@
 #include "compositing/pixel-formats.h"
 #include "compositing/resample-dispatch.h"
 #include "compositing/resample-spans.h"
+#include "compositing/views-meet.h"
 #include "effects/geometric/bilinear-lanes.h"
 #include "effects/geometric/lens-windows.h"
 #include "effects/geometric/source-palette-lanes.h"
-#include "effects/geometric/views-meet.h"
 #include "interface/palette-lookup.h"
 #include "interface/wrapping.h"
 
@@ -236,27 +236,9 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   });
 }
 
-template <class Dst, class Src, bool kInterpolate, bool kCopy>
-LensKernel KernelOf(KernelPath path) {
-  return path == KernelPath::kSpans ? &DrawLensSpans<Dst, Src, kInterpolate, kCopy>
-                                  : &DrawLensPart<Dst, Src, kInterpolate, kCopy>;
-}
-
-template <class Dst, class Src, bool kCopy>
-LensKernelChoice Choose(bool interpolate, KernelPath path) {
-  const char* family = kCopy ? "copy" : "blend";
-  if (interpolate) return {KernelOf<Dst, Src, true, kCopy>(path), true, family, Src::kName, Dst::kName};
-  return {KernelOf<Dst, Src, false, kCopy>(path), false, family, Src::kName, Dst::kName};
-}
-
-template <class Dst, class Src, bool kCopy>
-LensKernelChoice ChooseIfFits(bool interpolate, KernelPath path, const PixelView& destination, const PixelView& colour,
-                              const InversePalette* palette) {
-  if (!PolicyPairFits<Dst, Src>(destination, colour, palette)) return {};
-  return Choose<Dst, Src, kCopy>(interpolate, path);
-}
-
-}  // namespace
+// The lens's rows: Magnify's formats are the resampling group's, each with and without the
+// copy flag (format * 2 + copy).
+constexpr std::int32_t kLensFormats = 2 * kResampleFormats;
 
 // Beside the rows every resampling effect shares (compositing/resample-dispatch.h), a wide
 // destination with the copy flag writes unblended bytes:
@@ -267,32 +249,50 @@ LensKernelChoice ChooseIfFits(bool interpolate, KernelPath path, const PixelView
 // copy flag, is blended bilinear whatever the frame's decision. Everything else draws
 // nothing: a 24/32-bit destination with a narrow colour view (its pixels cannot be read as
 // 3 bytes), and 8/16-bit wide destinations outside copy mode.
-LensKernelChoice SelectLensKernel(bool interpolate, bool copy, const PixelView& destination,
-                                  const PixelView& colour, const InversePalette* palette, KernelPath path) {
+template <std::int32_t kLensFormat>
+struct LensPairOf {
+  static constexpr std::int32_t kFormat = kLensFormat / 2;
+  static constexpr bool kCopyFlag = kLensFormat % 2 != 0;
+  static constexpr DepthClass kDepth = DepthOfFormat(kFormat);
+  static constexpr SourceKind kSource = SourceOfFormat(kFormat);
+  static constexpr bool kWideSource = IsWideSource(kSource);
+  static constexpr bool kWideDestination = DestOfFormat(kFormat) == DestKind::kWide;
   using Bytes8 = DestBytes<kFullPrecision>;
   using Wide8 = SourceBytes<kFullPrecision>;
-  const SourceKind source = SourceKindOf(colour);
-  const bool wideDestination = DestKindOf(destination) == DestKind::kWide;
-  const std::int32_t depth = destination.depth;
-  const bool trueColour = depth == kDepthTrue || depth == kDepthTrueWide;
-  if (wideDestination && copy) {
-    if (trueColour && IsWideSource(source))
-      return ChooseIfFits<Bytes8, Wide8, true>(interpolate, path, destination, colour, palette);
-    if (depth == kDepthIndexed && source == SourceKind::kPal8)
-      return ChooseIfFits<Bytes8, SourcePal8, true>(interpolate, path, destination, colour, palette);
-    if (depth == kDepthPacked && source == SourceKind::k555)
-      return ChooseIfFits<DestBytes<kPackedPrecision>, Source555, true>(interpolate, path, destination, colour,
-                                                                       palette);
+  using Bilinear = std::conditional_t<kWideDestination && kWideSource && kDepth != DepthClass::kTrue &&
+                                          (kCopyFlag || kDepth == DepthClass::kOther),
+                                      PolicyPair<Bytes8, Wide8, false, true>, NoPair>;
+  using Copied = std::conditional_t<
+      kDepth == DepthClass::kTrue && kWideSource, PolicyPair<Bytes8, Wide8, true>,
+      std::conditional_t<kDepth == DepthClass::kIndexed && kSource == SourceKind::kPal8,
+                         PolicyPair<Bytes8, SourcePal8, true>,
+                         std::conditional_t<kDepth == DepthClass::kPacked && kSource == SourceKind::k555,
+                                            PolicyPair<DestBytes<kPackedPrecision>, Source555, true>, Bilinear>>>;
+  using Shared = ResamplePair<kFormat>;
+  using type = std::conditional_t<kWideDestination && kCopyFlag, Copied,
+                                  std::conditional_t<std::is_void_v<typename Shared::Dst>, Bilinear, Shared>>;
+};
+template <std::int32_t kLensFormat>
+using LensPair = typename LensPairOf<kLensFormat>::type;
+
+struct LensKernels {
+  using Kernel = LensKernel;
+  template <class Dst, class Src, bool kInterpolate, KernelPath kPath, bool kCopy>
+  static constexpr LensKernel Of() {
+    return kPath == KernelPath::kPlain ? &DrawLensPart<Dst, Src, kInterpolate, kCopy>
+                                       : &DrawLensSpans<Dst, Src, kInterpolate, kCopy>;
   }
-  const LensKernelChoice row = SelectResampleRow<LensKernelChoice>(
-      destination, colour, palette, [interpolate, path](auto dst, auto src) {
-        return Choose<typename decltype(dst)::type, typename decltype(src)::type, false>(interpolate, path);
-      });
-  if (row.kernel != nullptr) return row;
-  const bool narrowDepth = depth == kDepthIndexed || depth == kDepthPacked;
-  if (wideDestination && IsWideSource(source) && !trueColour && (copy || !narrowDepth))
-    return ChooseIfFits<Bytes8, Wide8, false>(true, path, destination, colour, palette);
-  return {};
+};
+constexpr auto kLensRows = ResampleTable<LensKernels, LensPair, kLensFormats>();
+static_assert(KeysInOrder(kLensRows), "every key of the format list has its row");
+
+}  // namespace
+
+LensKernelRow SelectLensKernel(bool interpolate, bool copy, const PixelView& destination, const PixelView& colour,
+                               const InversePalette* palette, KernelPath path) {
+  const std::int32_t format = ResampleFormatOf(destination, colour);
+  return ResampleRowOf(kLensRows, format < 0 ? format : 2 * format + (copy ? 1 : 0), interpolate, path, destination,
+                       colour, palette);
 }
 
 }  // namespace tessera

@@ -21,7 +21,7 @@ struct AlphaWindows {
   const int* alpha;
   __m256i lastStart;  // the last offset a window may start at
 
-  TESSERA_AVX2_FUNCTION __m256i From(__m256i at) const {
+  TESSERA_AVX2_FUNCTION __attribute__((always_inline)) __m256i From(__m256i at) const {
     const __m256i start = _mm256_min_epi32(at, lastStart);
     const __m256i window = _mm256_i32gather_epi32(alpha, start, 1);
     return _mm256_srlv_epi32(window, _mm256_slli_epi32(_mm256_sub_epi32(at, start), 3));

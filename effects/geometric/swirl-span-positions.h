@@ -176,6 +176,10 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p.inside + i), _mm_and_si128(_mm_packs_epi16(words, words), one));
     dx = _mm256_add_epi32(dx, _mm256_set1_epi32(8));
   }
+  // The compiler of the 32-bit build (GCC 12) leaves out its own vzeroupper on this way out;
+  // without it every SSE instruction after the return waits on the registers' stale upper
+  // halves, which made the rest of the span's work several times slower there.
+  _mm256_zeroupper();
   TwistPositionsScalar<kFractions>(g, dxFirst, dy, index, i, n, p);
 }
 #endif

@@ -140,26 +140,32 @@ constexpr std::int32_t kAskedEvery = 4;
 template <bool kInterpolate, class Reader>
 void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const SpanPositions& p, std::int32_t n,
                    SpanSamples& out) {
-  BilinearQuads& q = out.quads;
-  std::int32_t from = 0;  // the pixels before it are sampled (and blended)
-  if constexpr (kInterpolate && std::is_same_v<Reader, LaneOfFourBytes>) {
-    if (s.colourRight == kLaneBytes) from = GatherTwistedQuadsAvx2(isa, s, p, n, out);
-  }
-  for (std::int32_t i = from; i < n; ++i) {
-    const std::uint8_t* a = s.alpha + p.alpha[i];
-    const std::uint8_t* c = s.colour + p.colour[i];
-    if constexpr (kInterpolate) {
-      out.own[i] = a[0];
-      q.p00[i] = WithCoverage(read(c), a);
-      q.p10[i] = WithCoverage(read(c + s.colourRight), a + s.alphaRight);
-      q.p01[i] = WithCoverage(read(c + s.colourDown), a + s.alphaDown);
-      q.p11[i] = WithCoverage(read(c + s.colourDown + s.colourRight), a + s.alphaDown + s.alphaRight);
-    } else {
-      out.colour[i] = WithCoverage(read(c), a);
-    }
-  }
+  // The sources in locals: the stores below could alias s, so each field would otherwise be
+  // read through s again for every pixel, and the 32-bit build has no register to spare.
+  const std::uint8_t* const alpha = s.alpha;
+  const std::uint8_t* const colour = s.colour;
   if constexpr (kInterpolate) {
+    std::int32_t from = 0;  // the pixels before it are sampled and blended
+    if constexpr (std::is_same_v<Reader, LaneOfFourBytes>) {
+      if (s.colourRight == kLaneBytes) from = GatherTwistedQuadsAvx2(isa, s, p, n, out);
+    }
+    // The neighbours' colours first, then their coverage bytes: each pass keeps one view's
+    // pointer and steps live, which eight registers hold without spilling.
+    const std::ptrdiff_t colourRight = s.colourRight, colourDown = s.colourDown;
+    const std::ptrdiff_t alphaRight = s.alphaRight, alphaDown = s.alphaDown;
+    BilinearQuads& q = out.quads;
+    for (std::int32_t i = from; i < n; ++i) q.Gather(i, read, colour + p.colour[i], colourRight, colourDown);
+    for (std::int32_t i = from; i < n; ++i) {
+      const std::uint8_t* a = alpha + p.alpha[i];
+      out.own[i] = a[0];
+      q.p00[i] = WithCoverage(q.p00[i], a);
+      q.p10[i] = WithCoverage(q.p10[i], a + alphaRight);
+      q.p01[i] = WithCoverage(q.p01[i], a + alphaDown);
+      q.p11[i] = WithCoverage(q.p11[i], a + alphaDown + alphaRight);
+    }
     if (from < n) q.Blend(isa, p.tx, p.ty, out.colour, n, from);
+  } else {
+    for (std::int32_t i = 0; i < n; ++i) out.colour[i] = WithCoverage(read(colour + p.colour[i]), alpha + p.alpha[i]);
   }
   // Above the threshold: own > t, with t clamped to -1..255 (own > 255 never holds).
   const std::int32_t t = s.transparentThreshold;

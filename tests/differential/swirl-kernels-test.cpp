@@ -159,7 +159,7 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
                  ? SelectSwirlPlaneKernel(c.interpolate, start.View(), colour.View(), palette.Get(), path)
                  : SelectSwirlKernel(c.interpolate, start.View(), colour.View(), palette.Get(), path);
     };
-    const SwirlKernelChoice plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
+    const SwirlKernelRow plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
     ASSERT_NE(plain.kernel, nullptr) << c.Describe();
     ASSERT_NE(spans.kernel, nullptr) << c.Describe();
     const auto draw = [&](SwirlKernel kernel, host::Image& target, host::Image& plane) {
