@@ -109,6 +109,22 @@ class ResamplePlaneSink {
   std::uint8_t touched_[kSpanPixels];
 };
 
+// --- the walk's next bytes ----------------------------------------------------------------
+//
+// A walk that draws a span of a row and then the same columns of the next row leaves the
+// processor's own prefetching behind once a row is a page or more: the kernels ask for the
+// next row's bytes of the span while they draw this one. `forWrite` when they will be written.
+constexpr std::ptrdiff_t kCacheLineBytes = 64;
+inline void PrefetchBytes(const std::uint8_t* p, std::ptrdiff_t bytes, bool forWrite) {
+  for (std::ptrdiff_t o = 0; o < bytes; o += kCacheLineBytes) {
+    if (forWrite) {
+      __builtin_prefetch(p + o, 1);
+    } else {
+      __builtin_prefetch(p + o, 0);
+    }
+  }
+}
+
 // --- source pixels as lanes --------------------------------------------------------------
 //
 // Readers of one source pixel into a lane in the policy's precision: bytes 0..2 of 3 or
