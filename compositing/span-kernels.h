@@ -105,13 +105,6 @@ void WithPlainRule(Rule& rule, Walk&& walk) {
 // (one per rule, family, run kind or pixel size) would carry its own copy.
 #define TESSERA_SHARED_WALK __attribute__((noinline))
 
-// The one-pass blend of 4-byte lanes, once per op for every walk that calls it.
-template <class Op>
-TESSERA_SHARED_WALK void RecolourBlendLanes(LaneIsa isa, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
-                                            const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
-  lanes::RecolourBlend(isa, op, r, d, c, a, n);
-}
-
 // What the span of a row needs besides its pointers.
 struct SpanContext {
   LaneIsa isa;
@@ -216,7 +209,7 @@ struct OnePassOf {
   static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
                    const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
     if constexpr (kBytes == kLaneBytes) {
-      RecolourBlendLanes(s.isa, op, r, d, c, a, n);
+      lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
     } else if constexpr (kBytes == Source555::kPixelBytes) {
       lanes::RecolourBlendWords(s.isa, op, r, d, c, a, n);
     } else {
@@ -236,7 +229,7 @@ struct OnePass<DestBytes<Bits>, Src> {
   static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
                    const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
     if (kInPlaceSource && s.dStep == kLaneBytes && s.cStep == kLaneBytes)
-      return RecolourBlendLanes(s.isa, op, r, d, c, a, n);
+      return lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
     alignas(32) Lane colour[kSpanPixels];
     alignas(32) Lane under[kSpanPixels];
     for (std::int32_t x = 0; x < n; x += kSpanPixels) {
@@ -247,7 +240,7 @@ struct OnePass<DestBytes<Bits>, Src> {
       const std::uint8_t* in = SpanSource<Src>::Lanes(s, c + static_cast<std::ptrdiff_t>(x) * s.cStep,
                                                       reinterpret_cast<std::uint8_t*>(colour), span);
       DestBytes<Bits>::ReadLanes(s.isa, dp, s.dStep, nullptr, out, span);
-      RecolourBlendLanes(s.isa, op, r, out, in, a + x, span);
+      lanes::RecolourBlend(s.isa, op, r, out, in, a + x, span);
       DestBytes<Bits>::WriteEveryLane(out, dp, s.dStep, span);
     }
   }
@@ -364,7 +357,7 @@ TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes
     std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
     return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
       rule.Span(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out, static_cast<std::int32_t>(x), n);
-      RecolourBlendLanes(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
+      lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
     });
   }
   for (std::int32_t y = 0; y < w.height; ++y) {
