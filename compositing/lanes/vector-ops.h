@@ -1,0 +1,61 @@
+// The vector vocabulary: the same small ops under the same names in three sets, scalar
+// (vector-ops-scalar.h), SSE2 (vector-ops-sse2.h) and AVX2 (vector-ops-avx2.h). A body is
+// written once as a template over the set, its steps forced inline (TESSERA_LANE_INLINE),
+// and ForLaneIsa instantiates it for the set the instruction set names, inside a function
+// compiled for that set. Every set gives the scalar set's bytes: the set changes speed,
+// never a byte.
+//
+// Ops read a register as 16-bit words unless their name says otherwise (8 for bytes, 32 for
+// lanes); Shl, ShrU and ShrS shift each word by a constant. kLanes is the lanes (pixels of 4
+// bytes) to a register, kWords the words.
+#pragma once
+
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/vector-ops-avx2.h"
+#include "compositing/lanes/vector-ops-scalar.h"
+#include "compositing/lanes/vector-ops-sse2.h"
+
+// The steps of a body: inlined into the function ForLaneIsa compiles for the set, which is
+// what lets a body without the set's target attribute call the set's ops.
+#define TESSERA_LANE_INLINE __attribute__((always_inline)) inline
+#define TESSERA_LANE_LAMBDA __attribute__((always_inline))
+
+namespace tessera::lanes {
+
+// The set every build has: SSE2 wherever the compiler targets it, the scalar set elsewhere.
+#if defined(__SSE2__)
+using BaselineOps = Sse2Ops;
+#else
+using BaselineOps = ScalarOps;
+#endif
+
+// The scalar set's body is one function out of line, whatever calls it: where SSE2 is
+// the baseline it is the tier tests choose, and inlined into every caller it would grow the
+// module by a body per caller. AVX2's is out of line as it must be, for its target.
+#define TESSERA_LANE_ENTRY __attribute__((noinline))
+template <class Body>
+TESSERA_LANE_ENTRY auto WithScalar(Body& body) {
+  return body(ScalarOps{});
+}
+#if TESSERA_LANES_AVX2
+template <class Body>
+TESSERA_LANE_ENTRY TESSERA_AVX2_FUNCTION auto WithAvx2(Body& body) {
+  return body(Avx2Ops{});
+}
+#endif
+
+// body(ops) with the set of the instruction set, an empty object whose type names it:
+// a generic lambda marked TESSERA_LANE_LAMBDA, so that the body compiles for the set.
+// The bodies take the object first, for its type: Steps(ops, ...).
+template <class Body>
+inline auto ForLaneIsa([[maybe_unused]] LaneIsa isa, Body&& body) {
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2) return WithAvx2(body);
+#endif
+#if defined(__SSE2__)
+  if (isa != LaneIsa::kScalar) return body(Sse2Ops{});
+#endif
+  return WithScalar(body);
+}
+
+}  // namespace tessera::lanes
