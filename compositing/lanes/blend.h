@@ -77,7 +77,7 @@ TESSERA_LANE_INLINE std::int32_t BlendSteps(Ops, std::uint8_t* d, const std::uin
   return i;
 }
 
-inline void Blend(LaneIsa isa, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t n) {
+TESSERA_LANE_ENTRY inline void Blend(LaneIsa isa, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t n) {
   const std::int32_t done =
       ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { return BlendSteps(ops, d, c, w, n); });
   BlendScalar(d, c, w, done, n);

@@ -32,6 +32,9 @@ constexpr std::uint32_t kRedLaneBits555 = kChannelMask555 << 16;    // 0x1f0000
 namespace lanes {
 
 // --- 5-5-5 words ---------------------------------------------------------------------------
+//
+// The converters are each one function out of line (TESSERA_LANE_ENTRY): every span walker
+// calls them, and their vector steps inlined into each would grow the module many times.
 
 // Lane of a word: b = w & 31, g = (w >> 5) & 31, r = (w >> 10) & 31.
 inline Lane LaneOf555(std::uint32_t w) {
@@ -50,9 +53,7 @@ TESSERA_LANE_INLINE std::int32_t From555Steps(Ops, const std::uint8_t* p, std::u
              r = Ops::Splat32(kRedLaneBits555);
   std::int32_t i = 0;
   for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
-    std::uint16_t words[Ops::kLanes];
-    std::memcpy(words, p + 2 * i, sizeof words);
-    const auto w = Ops::LoadWordsAs32(words);
+    const auto w = Ops::LoadWordsAs32(p + 2 * i);
     const auto l = Ops::Or(Ops::Or(Ops::And(w, b), Ops::And(Ops::template Shl32<kGreenWordToLane>(w), g)),
                            Ops::And(Ops::template Shl32<kRedWordToLane>(w), r));
     Ops::StoreLanes(out + kLaneBytes * i, l);
@@ -60,7 +61,7 @@ TESSERA_LANE_INLINE std::int32_t From555Steps(Ops, const std::uint8_t* p, std::u
   return i;
 }
 
-inline void From555(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
+TESSERA_LANE_ENTRY inline void From555(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
   constexpr std::int32_t kWordBytes = 2;
   std::int32_t i = step == kWordBytes ? From555Steps(BaselineOps{}, p, out, n) : 0;
   for (; i < n; ++i) {
@@ -80,20 +81,18 @@ TESSERA_LANE_INLINE std::int32_t To555Steps(Ops, const std::uint8_t* lanes, cons
     const auto l = Ops::LoadLanes(lanes + kLaneBytes * i);
     const auto fresh = Ops::Or(Ops::Or(Ops::And(l, b), Ops::And(Ops::template ShrU32<kGreenWordToLane>(l), g)),
                                Ops::And(Ops::template ShrU32<kRedWordToLane>(l), r));
-    std::uint16_t old[Ops::kLanes];
-    std::memcpy(old, p + 2 * i, sizeof old);
     const auto keep = Ops::Eq32(Ops::LoadBytesAs32(touched + i), zero);
     // The signed narrowing keeps every fresh word (below 0x8000) and every old one
     // sign-extended, bit 15 too.
     constexpr int kHalfBits = 16;
-    const auto kept = Ops::template ShrS32<kHalfBits>(Ops::template Shl32<kHalfBits>(Ops::LoadWordsAs32(old)));
+    const auto kept = Ops::template ShrS32<kHalfBits>(Ops::template Shl32<kHalfBits>(Ops::LoadWordsAs32(p + 2 * i)));
     Ops::StoreLanesAsWords(p + 2 * i, Ops::Select(keep, kept, fresh));
   }
   return i;
 }
 
 // Stores the touched lanes as words; the others keep their word, bit 15 too.
-inline void To555(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,
+TESSERA_LANE_ENTRY inline void To555(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,
                   std::int32_t n) {
   constexpr std::int32_t kWordBytes = 2;
   std::int32_t i = step == kWordBytes ? To555Steps(BaselineOps{}, lanes, touched, p, n) : 0;
@@ -108,40 +107,74 @@ inline void To555(const std::uint8_t* lanes, const std::uint8_t* touched, std::u
 
 // --- three or more bytes per pixel -----------------------------------------------------------
 
+// The four lanes' masks of a block: lane k's channel bytes.
+template <class Ops>
+struct BlockLaneMasks {
+  static constexpr auto kBits = static_cast<std::int32_t>(kChannelBits);
+  TESSERA_LANE_INLINE BlockLaneMasks()
+      : first(Ops::Block32(kBits, 0, 0, 0)),
+        second(Ops::Block32(0, kBits, 0, 0)),
+        third(Ops::Block32(0, 0, kBits, 0)),
+        fourth(Ops::Block32(0, 0, 0, kBits)) {}
+  typename Ops::V first, second, third, fourth;
+};
+
+constexpr std::int32_t kPackedBytes = 3;
+
+// Packed 3-byte pixels to lanes, a block of four lanes from the twelve bytes at the start
+// of sixteen: lane k's bytes move up k bytes. A block reads four bytes past its pixels, so
+// the steps stop while two pixels are left. Answers how many lanes it made.
+template <class Ops>
+TESSERA_LANE_INLINE std::int32_t FromPackedSteps(Ops, const std::uint8_t* p, std::uint8_t* out, std::int32_t n) {
+  static_assert(Ops::kBytes == Ops::kBlockBytes, "one block a register");
+  constexpr std::int32_t kReadPast = 2;  // pixels whose bytes the block's last four overlap
+  const BlockLaneMasks<Ops> m;
+  std::int32_t i = 0;
+  for (; i + Ops::kLanes + kReadPast <= n; i += Ops::kLanes, p += Ops::kLanes * kPackedBytes) {
+    const auto v = Ops::LoadLanes(p);
+    const auto l = Ops::Or(Ops::Or(Ops::And(v, m.first), Ops::And(Ops::template ShiftBytesLeft<1>(v), m.second)),
+                           Ops::Or(Ops::And(Ops::template ShiftBytesLeft<2>(v), m.third),
+                                   Ops::And(Ops::template ShiftBytesLeft<3>(v), m.fourth)));
+    Ops::StoreLanes(out + kLaneBytes * i, l);
+  }
+  return i;
+}
+
 // Every pixel but the last is read 4 bytes at a time: its fourth byte is a byte of the
 // next pixel (or its own fourth), never past the n pixels.
-inline void FromBytes(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
+TESSERA_LANE_ENTRY inline void FromBytes(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
   if (n <= 0) return;
-  for (std::int32_t i = 0; i + 1 < n; ++i, p += step) StoreLane(out + kLaneBytes * i, LoadLane(p) & kChannelBits);
+  std::int32_t i = 0;
+  if (step == kPackedBytes) {
+    i = FromPackedSteps(BaselineOps{}, p, out, n);
+    p += static_cast<std::ptrdiff_t>(i) * kPackedBytes;
+  }
+  for (; i + 1 < n; ++i, p += step) StoreLane(out + kLaneBytes * i, LoadLane(p) & kChannelBits);
   StoreLane(out + kLaneBytes * (n - 1), p[0] | static_cast<Lane>(p[1]) << 8 | static_cast<Lane>(p[2]) << 16);
 }
 // Whole registers of lanes to packed 3-byte pixels: in each block of four lanes lane k's
 // bytes move down k bytes into twelve. Answers how many lanes it stored.
 template <class Ops>
 TESSERA_LANE_INLINE std::int32_t ToPackedSteps(Ops, const std::uint8_t* lanes, std::uint8_t* p, std::int32_t n) {
-  constexpr std::int32_t kPacked = 3;
-  constexpr auto kBits = static_cast<std::int32_t>(kChannelBits);
-  const auto first = Ops::Block32(kBits, 0, 0, 0), second = Ops::Block32(0, kBits, 0, 0);
-  const auto third = Ops::Block32(0, 0, kBits, 0), fourth = Ops::Block32(0, 0, 0, kBits);
+  const BlockLaneMasks<Ops> m;
   std::int32_t i = 0;
-  for (; i + Ops::kLanes <= n; i += Ops::kLanes, p += Ops::kLanes * kPacked) {
+  for (; i + Ops::kLanes <= n; i += Ops::kLanes, p += Ops::kLanes * kPackedBytes) {
     const auto l = Ops::LoadLanes(lanes + kLaneBytes * i);
     const auto packed =
-        Ops::Or(Ops::Or(Ops::And(l, first), Ops::template ShiftBytesRight<1>(Ops::And(l, second))),
-                Ops::Or(Ops::template ShiftBytesRight<2>(Ops::And(l, third)),
-                        Ops::template ShiftBytesRight<3>(Ops::And(l, fourth))));
+        Ops::Or(Ops::Or(Ops::And(l, m.first), Ops::template ShiftBytesRight<1>(Ops::And(l, m.second))),
+                Ops::Or(Ops::template ShiftBytesRight<2>(Ops::And(l, m.third)),
+                        Ops::template ShiftBytesRight<3>(Ops::And(l, m.fourth))));
     Ops::StoreBlocks12(p, packed);
   }
   return i;
 }
 
 // Bytes 0..2 of every lane; packed 3-byte pixels a register at a time.
-inline void ToBytes(const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step, std::int32_t n) {
-  constexpr std::int32_t kPacked = 3;
+TESSERA_LANE_ENTRY inline void ToBytes(const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step, std::int32_t n) {
   std::int32_t i = 0;
-  if (step == kPacked) {
+  if (step == kPackedBytes) {
     i = ToPackedSteps(BaselineOps{}, lanes, p, n);
-    p += static_cast<std::ptrdiff_t>(i) * kPacked;
+    p += static_cast<std::ptrdiff_t>(i) * kPackedBytes;
   }
   for (; i < n; ++i, p += step) {
     const Lane l = LoadLane(lanes + kLaneBytes * i);

@@ -71,7 +71,7 @@ TESSERA_LANE_INLINE std::int32_t MapOpSteps(Ops, const Op& op, const std::uint8_
   return i;
 }
 template <class Op>
-inline void MapOp(LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+TESSERA_LANE_ENTRY void MapOp(LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
   const std::int32_t done =
       ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { return MapOpSteps(ops, op, in, out, n); });
   MapOpScalar(op, in, out, done, n);

@@ -43,6 +43,28 @@ inline void WithVectorTail(std::uint8_t* d, const std::uint8_t* c, const std::ui
   std::memcpy(d + at * kPixelBytes, dl, static_cast<std::size_t>(m) * kPixelBytes);
 }
 
+// step(d, c, a) on every whole register of kStep pixels of n in place, then once on the
+// last n % kStep pixels copied into a register's worth on the stack, of which only those go
+// back: no byte past the n pixels is read or written, and a span's last pixels take the
+// vector step too (a tail lane by lane costs more than the step where spans are short).
+template <std::int32_t kPixelBytes, std::int32_t kStep, class Step>
+TESSERA_LANE_INLINE void EveryStep(std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a, std::int32_t n,
+                                   Step&& step) {
+  std::int32_t i = 0;
+  for (; i + kStep <= n; i += kStep) step(d + kPixelBytes * i, c + kPixelBytes * i, a + i);
+  const std::int32_t m = n - i;
+  if (m == 0) return;
+  alignas(32) std::uint8_t dl[kStep * kPixelBytes] = {};
+  alignas(32) std::uint8_t cl[kStep * kPixelBytes] = {};
+  alignas(32) std::uint8_t al[kStep] = {};
+  const std::size_t bytes = static_cast<std::size_t>(m) * kPixelBytes;
+  std::memcpy(dl, d + kPixelBytes * i, bytes);
+  std::memcpy(cl, c + kPixelBytes * i, bytes);
+  std::memcpy(al, a + i, static_cast<std::size_t>(m));
+  step(dl, cl, al);
+  std::memcpy(d + kPixelBytes * i, dl, bytes);
+}
+
 // --- blend by alpha with the recolouring in the same pass --------------------------------------
 //
 // For 4-byte sources and destinations: c' = op(c) is computed in registers and never
@@ -63,30 +85,25 @@ inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* 
 // A register of lanes a step, its weights in the lanes of another; a step whose pixels are
 // all untouched changes no byte and is skipped.
 template <class Ops, class Op>
-TESSERA_LANE_INLINE std::int32_t RecolourBlendSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
-                                                    const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
+                                            const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
   const auto k = op.template Prepare<Ops>();
   const LaneWeights<Ops> weights(r);
-  std::int32_t i = 0;
-  for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
-    const auto a32 = Ops::LoadBytesAs32(a + i);
-    const auto on = weights.Touched(a32);
-    if (!Ops::AnyNonZero(on)) continue;
-    const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
-    std::uint8_t* dp = d + kLaneBytes * i;
-    const auto cv = op.template Apply<Ops>(k, Ops::LoadLanes(c + kLaneBytes * i));
-    Ops::StoreLanes(dp, BlendBytes<Ops>(Ops::LoadLanes(dp), cv, EvenWeights<Ops>(wOdd), wOdd));
-  }
-  return i;
+  EveryStep<kLaneBytes, Ops::kLanes>(
+      d, c, a, n, [&](std::uint8_t* dp, const std::uint8_t* cp, const std::uint8_t* ap) TESSERA_LANE_LAMBDA {
+        const auto a32 = Ops::LoadBytesAs32(ap);
+        const auto on = weights.Touched(a32);
+        if (!Ops::AnyNonZero(on)) return;
+        const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
+        const auto cv = op.template Apply<Ops>(k, Ops::LoadLanes(cp));
+        Ops::StoreLanes(dp, BlendBytes<Ops>(Ops::LoadLanes(dp), cv, EvenWeights<Ops>(wOdd), wOdd));
+      });
 }
 
-// The whole registers in one pass, the last pixels lane by lane.
 template <class Op>
-inline void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+TESSERA_LANE_ENTRY void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                           const std::uint8_t* a, std::int32_t n) {
-  const std::int32_t done =
-      ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { return RecolourBlendSteps(ops, op, r, d, c, a, n); });
-  RecolourBlendScalar(op, r, d, c, a, done, n);
+  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendSteps(ops, op, r, d, c, a, n); });
 }
 
 // --- recolour and blend 5-5-5 words, channel by channel ------------------------------------------
@@ -113,46 +130,43 @@ inline void RecolourBlendWordsScalar(const Op& op, const AlphaRule& r, std::uint
 }
 
 template <class Ops, class Op>
-TESSERA_LANE_INLINE std::int32_t RecolourBlendWordsSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
-                                                         const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+TESSERA_LANE_INLINE void RecolourBlendWordsSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
+                                                 const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+  constexpr std::int32_t kWordBytes = 2;
   const auto k = op.template PrepareWords<Ops>();
   const auto low5 = Ops::Splat(static_cast<std::int16_t>(kChannelMask555));
   const WordWeights<Ops> weights(r);
-  std::int32_t i = 0;
-  for (; i + Ops::kWords <= n; i += Ops::kWords) {
-    const auto a16 = Ops::LoadBytesAs16(a + i);
-    const auto on = weights.Touched(a16);
-    if (!Ops::AnyNonZero(on)) continue;
-    const auto w = Ops::And(on, weights.Weight(a16));
-    const auto cw = Ops::LoadLanes(c + 2 * i);
-    const auto dw = Ops::LoadLanes(d + 2 * i);
-    const auto field = [&](auto word, auto shift) TESSERA_LANE_LAMBDA {
-      return Ops::And(Ops::template ShrU<decltype(shift)::value>(word), low5);
-    };
-    using Red = std::integral_constant<int, kRedShift555>;
-    using Green = std::integral_constant<int, kGreenShift555>;
-    using Blue = std::integral_constant<int, 0>;
-    auto cr = field(cw, Red{}), cg = field(cw, Green{}), cb = field(cw, Blue{});
-    op.template ApplyWords<Ops>(k, cr, cg, cb);
-    const auto mix = [&](auto dc, auto cc) TESSERA_LANE_LAMBDA {
-      return Ops::And(Ops::Add(dc, Ops::template ShrS<kByteBits>(Ops::MulLo(Ops::Sub(cc, dc), w))), low5);
-    };
-    const auto words = Ops::Or(Ops::Or(Ops::template Shl<kRedShift555>(mix(field(dw, Red{}), cr)),
-                                       Ops::template Shl<kGreenShift555>(mix(field(dw, Green{}), cg))),
-                               mix(field(dw, Blue{}), cb));
-    Ops::StoreLanes(d + 2 * i, Ops::Select(on, words, dw));
-  }
-  return i;
+  const auto field = [&](auto word, auto shift) TESSERA_LANE_LAMBDA {
+    return Ops::And(Ops::template ShrU<decltype(shift)::value>(word), low5);
+  };
+  using Red = std::integral_constant<int, kRedShift555>;
+  using Green = std::integral_constant<int, kGreenShift555>;
+  using Blue = std::integral_constant<int, 0>;
+  EveryStep<kWordBytes, Ops::kWords>(
+      d, c, a, n, [&](std::uint8_t* dp, const std::uint8_t* cp, const std::uint8_t* ap) TESSERA_LANE_LAMBDA {
+        const auto a16 = Ops::LoadBytesAs16(ap);
+        const auto on = weights.Touched(a16);
+        if (!Ops::AnyNonZero(on)) return;
+        const auto w = Ops::And(on, weights.Weight(a16));
+        const auto cw = Ops::LoadLanes(cp);
+        const auto dw = Ops::LoadLanes(dp);
+        auto cr = field(cw, Red{}), cg = field(cw, Green{}), cb = field(cw, Blue{});
+        op.template ApplyWords<Ops>(k, cr, cg, cb);
+        const auto mix = [&](auto dc, auto cc) TESSERA_LANE_LAMBDA {
+          return Ops::And(Ops::Add(dc, Ops::template ShrS<kByteBits>(Ops::MulLo(Ops::Sub(cc, dc), w))), low5);
+        };
+        const auto words = Ops::Or(Ops::Or(Ops::template Shl<kRedShift555>(mix(field(dw, Red{}), cr)),
+                                           Ops::template Shl<kGreenShift555>(mix(field(dw, Green{}), cg))),
+                                   mix(field(dw, Blue{}), cb));
+        Ops::StoreLanes(dp, Ops::Select(on, words, dw));
+      });
 }
 
-// d and c are words 2 bytes apart, a one byte per pixel: the whole registers in one pass,
-// the last pixels one by one.
+// d and c are words 2 bytes apart, a one byte per pixel.
 template <class Op>
-inline void RecolourBlendWords(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+TESSERA_LANE_ENTRY void RecolourBlendWords(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                                const std::uint8_t* a, std::int32_t n) {
-  const std::int32_t done =
-      ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { return RecolourBlendWordsSteps(ops, op, r, d, c, a, n); });
-  RecolourBlendWordsScalar(op, r, d, c, a, done, n);
+  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendWordsSteps(ops, op, r, d, c, a, n); });
 }
 
 }  // namespace lanes

@@ -48,8 +48,8 @@ struct Avx2Ops {
   TESSERA_AVX2_FUNCTION static V LoadBytesAs32(const std::uint8_t* p) {
     return {_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))};
   }
-  TESSERA_AVX2_FUNCTION static V LoadWordsAs32(const std::uint16_t* p) {
-    return {_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))};
+  TESSERA_AVX2_FUNCTION static V LoadWordsAs32(const void* p) {
+    return {_mm256_cvtepu16_epi32(_mm_loadu_si128(static_cast<const __m128i*>(p)))};
   }
   TESSERA_AVX2_FUNCTION static V SpreadBytes(const std::uint8_t* p) {
     // Bytes 0..3 to the low block's lanes, 4..7 to the high block's.
@@ -127,6 +127,9 @@ struct Avx2Ops {
   TESSERA_AVX2_FUNCTION static V UnpackHi32(V a, V b) { return {_mm256_unpackhi_epi32(a.v, b.v)}; }
   template <int N>
   TESSERA_AVX2_FUNCTION static V ShiftBytesRight(V a) { return {_mm256_srli_si256(a.v, N)}; }
+
+  template <int N>
+  TESSERA_AVX2_FUNCTION static V ShiftBytesLeft(V a) { return {_mm256_slli_si256(a.v, N)}; }
 
   TESSERA_AVX2_FUNCTION static bool AnyNonZero(V a) { return !_mm256_testz_si256(a.v, a.v); }
 

@@ -90,9 +90,11 @@ struct ScalarOps {
     for (int i = 0; i < kLanes; ++i) x.e[i] = p[i];
     return Of(x);
   }
-  static V LoadWordsAs32(const std::uint16_t* p) {
+  static V LoadWordsAs32(const void* p) {
+    std::uint16_t words[kLanes];
+    std::memcpy(words, p, sizeof words);
     Elements<std::uint32_t> x;
-    for (int i = 0; i < kLanes; ++i) x.e[i] = p[i];
+    for (int i = 0; i < kLanes; ++i) x.e[i] = words[i];
     return Of(x);
   }
   static V SpreadBytes(const std::uint8_t* p) {
@@ -206,6 +208,13 @@ struct ScalarOps {
   static V ShiftBytesRight(V a) {
     V v = Zero();
     std::memcpy(v.b, a.b + N, kBytes - N);
+    return v;
+  }
+
+  template <int N>
+  static V ShiftBytesLeft(V a) {
+    V v = Zero();
+    std::memcpy(v.b + N, a.b, kBytes - N);
     return v;
   }
 

@@ -39,8 +39,8 @@ struct Sse2Ops {
     return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
   }
   // kLanes words, each widened to a lane.
-  static V LoadWordsAs32(const std::uint16_t* p) {
-    return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+  static V LoadWordsAs32(const void* p) {
+    return _mm_unpacklo_epi16(_mm_loadl_epi64(static_cast<const __m128i*>(p)), _mm_setzero_si128());
   }
   // kLanes bytes, each repeated in its lane's four bytes.
   static V SpreadBytes(const std::uint8_t* p) {
@@ -118,6 +118,9 @@ struct Sse2Ops {
   static V UnpackHi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
   template <int N>
   static V ShiftBytesRight(V a) { return _mm_srli_si128(a, N); }
+
+  template <int N>
+  static V ShiftBytesLeft(V a) { return _mm_slli_si128(a, N); }
 
   static bool AnyNonZero(V a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) != 0xffff; }
 

@@ -29,17 +29,16 @@ using BaselineOps = Sse2Ops;
 using BaselineOps = ScalarOps;
 #endif
 
-// The scalar set's body is one function out of line, whatever calls it: where SSE2 is
-// the baseline it is the tier tests choose, and inlined into every caller it would grow the
-// module by a body per caller. AVX2's is out of line as it must be, for its target.
+// The functions that choose a set (ForLaneIsa's callers: Blend, MapOp, the one-pass
+// walks, ...) are each one function out of line, whatever calls them: every span walker
+// calls them, and their bodies and tails inlined into each would grow the module many
+// times over; a call per span costs nothing beside it.
 #define TESSERA_LANE_ENTRY __attribute__((noinline))
-template <class Body>
-TESSERA_LANE_ENTRY auto WithScalar(Body& body) {
-  return body(ScalarOps{});
-}
+
 #if TESSERA_LANES_AVX2
+// Out of line by its target: a function for AVX2 is never inlined into one without.
 template <class Body>
-TESSERA_LANE_ENTRY TESSERA_AVX2_FUNCTION auto WithAvx2(Body& body) {
+TESSERA_AVX2_FUNCTION auto WithAvx2(Body& body) {
   return body(Avx2Ops{});
 }
 #endif
@@ -55,7 +54,7 @@ inline auto ForLaneIsa([[maybe_unused]] LaneIsa isa, Body&& body) {
 #if defined(__SSE2__)
   if (isa != LaneIsa::kScalar) return body(Sse2Ops{});
 #endif
-  return WithScalar(body);
+  return body(ScalarOps{});
 }
 
 }  // namespace tessera::lanes

@@ -67,7 +67,7 @@ TESSERA_LANE_INLINE std::int32_t NoiseSteps(Ops, Lane lowered, const std::uint8_
 
 // out = the noise rule on n lanes of in (which may be out); noise holds n bytes.
 template <int Bits>
-inline void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::uint8_t* noise, std::uint8_t* out,
+TESSERA_LANE_ENTRY void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::uint8_t* noise, std::uint8_t* out,
                   std::int32_t n) {
   const std::int32_t done = lanes::ForLaneIsa(
       isa, [&](auto ops) TESSERA_LANE_LAMBDA { return NoiseSteps<Bits>(ops, lowered, in, noise, out, n); });
