@@ -78,8 +78,10 @@ TESSERA_LANE_INLINE std::int32_t BlendSteps(Ops, std::uint8_t* d, const std::uin
 }
 
 TESSERA_LANE_ENTRY inline void Blend(LaneIsa isa, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t n) {
-  const std::int32_t done =
-      ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { return BlendSteps(ops, d, c, w, n); });
+  // The scalar tier is the plain loop, which compilers vectorise better than the scalar set.
+  const std::int32_t done = isa == LaneIsa::kScalar
+                                ? 0
+                                : ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { return BlendSteps(ops, d, c, w, n); });
   BlendScalar(d, c, w, done, n);
 }
 

@@ -72,6 +72,7 @@ TESSERA_LANE_INLINE std::int32_t MapOpSteps(Ops, const Op& op, const std::uint8_
 }
 template <class Op>
 TESSERA_LANE_ENTRY void MapOp(LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+  if (isa == LaneIsa::kScalar) return MapOpScalar(op, in, out, 0, n);  // the plain loop, as Blend's
   const std::int32_t done =
       ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { return MapOpSteps(ops, op, in, out, n); });
   MapOpScalar(op, in, out, done, n);

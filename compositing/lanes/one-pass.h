@@ -100,9 +100,26 @@ TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& 
       });
 }
 
+// The scalar tier: recolouring, weights and blend as plain loops over spans, which
+// compilers unroll (and vectorise where they can) better than a one-pass loop.
+template <class Op>
+inline void RecolourBlendPlain(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                               const std::uint8_t* a, std::int32_t n) {
+  std::uint8_t recoloured[kSpanPixels * kLaneBytes];
+  std::uint16_t w[kSpanPixels];
+  std::uint8_t touched[kSpanPixels];
+  for (std::int32_t x = 0; x < n; x += kSpanPixels) {
+    const std::int32_t span = n - x < kSpanPixels ? n - x : kSpanPixels;
+    MapOpScalar(op, c + kLaneBytes * x, recoloured, 0, span);
+    WeightsOf(r, a + x, 1, w, touched, span);
+    BlendScalar(d + kLaneBytes * x, recoloured, w, 0, span);
+  }
+}
+
 template <class Op>
 TESSERA_LANE_ENTRY void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                           const std::uint8_t* a, std::int32_t n) {
+  if (isa == LaneIsa::kScalar) return RecolourBlendPlain(op, r, d, c, a, n);
   ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendSteps(ops, op, r, d, c, a, n); });
 }
 
@@ -166,6 +183,7 @@ TESSERA_LANE_INLINE void RecolourBlendWordsSteps(Ops, const Op& op, const AlphaR
 template <class Op>
 TESSERA_LANE_ENTRY void RecolourBlendWords(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                                const std::uint8_t* a, std::int32_t n) {
+  if (isa == LaneIsa::kScalar) return RecolourBlendWordsScalar(op, r, d, c, a, 0, n);
   ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendWordsSteps(ops, op, r, d, c, a, n); });
 }
 

@@ -69,6 +69,7 @@ TESSERA_LANE_INLINE std::int32_t NoiseSteps(Ops, Lane lowered, const std::uint8_
 template <int Bits>
 TESSERA_LANE_ENTRY void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::uint8_t* noise, std::uint8_t* out,
                   std::int32_t n) {
+  if (isa == LaneIsa::kScalar) return NoiseScalar<Bits>(lowered, in, noise, out, 0, n);  // the plain loop
   const std::int32_t done = lanes::ForLaneIsa(
       isa, [&](auto ops) TESSERA_LANE_LAMBDA { return NoiseSteps<Bits>(ops, lowered, in, noise, out, n); });
   NoiseScalar<Bits>(lowered, in, noise, out, done, n);
