@@ -63,7 +63,7 @@ TESSERA_LANE_INLINE std::int32_t From555Steps(Ops, const std::uint8_t* p, std::u
 
 TESSERA_LANE_ENTRY inline void From555(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
   constexpr std::int32_t kWordBytes = 2;
-  std::int32_t i = step == kWordBytes ? From555Steps(BaselineOps{}, p, out, n) : 0;
+  std::int32_t i = kBaselineSteps && step == kWordBytes ? From555Steps(BaselineOps{}, p, out, n) : 0;
   for (; i < n; ++i) {
     const std::uint8_t* q = p + static_cast<std::ptrdiff_t>(step) * i;
     StoreLane(out + kLaneBytes * i, LaneOf555(q[0] | static_cast<std::uint32_t>(q[1]) << 8));
@@ -95,7 +95,7 @@ TESSERA_LANE_INLINE std::int32_t To555Steps(Ops, const std::uint8_t* lanes, cons
 TESSERA_LANE_ENTRY inline void To555(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,
                   std::int32_t n) {
   constexpr std::int32_t kWordBytes = 2;
-  std::int32_t i = step == kWordBytes ? To555Steps(BaselineOps{}, lanes, touched, p, n) : 0;
+  std::int32_t i = kBaselineSteps && step == kWordBytes ? To555Steps(BaselineOps{}, lanes, touched, p, n) : 0;
   for (; i < n; ++i) {
     if (touched[i] == 0) continue;
     std::uint8_t* q = p + static_cast<std::ptrdiff_t>(step) * i;
@@ -145,7 +145,7 @@ TESSERA_LANE_INLINE std::int32_t FromPackedSteps(Ops, const std::uint8_t* p, std
 TESSERA_LANE_ENTRY inline void FromBytes(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
   if (n <= 0) return;
   std::int32_t i = 0;
-  if (step == kPackedBytes) {
+  if (kBaselineSteps && step == kPackedBytes) {
     i = FromPackedSteps(BaselineOps{}, p, out, n);
     p += static_cast<std::ptrdiff_t>(i) * kPackedBytes;
   }
@@ -172,7 +172,7 @@ TESSERA_LANE_INLINE std::int32_t ToPackedSteps(Ops, const std::uint8_t* lanes, s
 // Bytes 0..2 of every lane; packed 3-byte pixels a register at a time.
 TESSERA_LANE_ENTRY inline void ToBytes(const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step, std::int32_t n) {
   std::int32_t i = 0;
-  if (step == kPackedBytes) {
+  if (kBaselineSteps && step == kPackedBytes) {
     i = ToPackedSteps(BaselineOps{}, lanes, p, n);
     p += static_cast<std::ptrdiff_t>(i) * kPackedBytes;
   }

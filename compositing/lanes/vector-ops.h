@@ -23,10 +23,15 @@
 namespace tessera::lanes {
 
 // The set every build has: SSE2 wherever the compiler targets it, the scalar set elsewhere.
+// Bodies that run without a choice of set (the converters, the weights) take their vector
+// steps only where that is SSE2: elsewhere the plain loops, which compilers vectorise better
+// than the scalar set (measured: RGB's kernel 7 times faster), are the faster tier.
 #if defined(__SSE2__)
 using BaselineOps = Sse2Ops;
+constexpr bool kBaselineSteps = true;
 #else
 using BaselineOps = ScalarOps;
+constexpr bool kBaselineSteps = false;
 #endif
 
 // The functions that choose a set (ForLaneIsa's callers: Blend, MapOp, the one-pass

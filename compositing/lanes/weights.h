@@ -101,7 +101,7 @@ inline bool WeightsOf(const AlphaRule& r, const std::uint8_t* a, std::int32_t st
                       std::uint8_t* touched, std::int32_t n) {
   std::int32_t i = 0;
   std::uint32_t any = 0;
-  if (step == 1) i = WeightsSteps(BaselineOps{}, r, a, w, touched, n, any);
+  if (kBaselineSteps && step == 1) i = WeightsSteps(BaselineOps{}, r, a, w, touched, n, any);
   for (; i < n; ++i) {
     const std::int32_t v = a[static_cast<std::ptrdiff_t>(i) * step];
     w[i] = RuleWeight(r, v);
@@ -119,7 +119,7 @@ inline bool AnyTouched(const AlphaRule& r, const std::uint8_t* a, std::int32_t n
   const auto bound = Ops::Splat8(static_cast<std::uint8_t>(r.transparent));
   auto above = Ops::Zero();
   std::int32_t i = 0;
-  for (; i + Ops::kBytes <= n; i += Ops::kBytes) above = Ops::Or(above, Ops::SubSat8U(Ops::LoadLanes(a + i), bound));
+  for (; kBaselineSteps && i + Ops::kBytes <= n; i += Ops::kBytes) above = Ops::Or(above, Ops::SubSat8U(Ops::LoadLanes(a + i), bound));
   std::uint32_t any = Ops::AnyNonZero(above) ? 1u : 0u;
   for (; i < n; ++i) any |= a[i] > r.transparent ? 1u : 0u;
   return any != 0;

@@ -96,7 +96,7 @@ class DotPen {
     } else if constexpr (kRows == PenRows::kMerged) {
       // A wide run is one register of the 16-byte set: its lanes' fourth bytes kept.
       using Ops = lanes::BaselineOps;
-      if constexpr (kLength == kWideRun && kLength == Ops::kLanes) {
+      if constexpr (lanes::kBaselineSteps && kLength == kWideRun && kLength == Ops::kLanes) {
         const auto fourth = Ops::Splat32(static_cast<std::int32_t>(kFourthByte));
         Ops::StoreLanes(p, Ops::Or(Ops::And(Ops::LoadLanes(p), fourth), Ops::Splat32(static_cast<std::int32_t>(form_))));
         return;
