@@ -18,7 +18,7 @@ namespace lanes {
 // fits (|x| * 128 <= 32640) and w << 1 is at most 512; the high half of their signed
 // product is (x * w * 256) >> 16 = (x * w) >> 8 rounded down, which is the arithmetic shift.
 
-inline void BlendScalar(std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t from,
+TESSERA_LANE_ENTRY inline void BlendScalar(std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t from,
                         std::int32_t n) {
   for (std::int32_t i = from; i < n; ++i) {
     const Lane dl = LoadLane(d + kLaneBytes * i), cl = LoadLane(c + kLaneBytes * i);
@@ -77,12 +77,13 @@ TESSERA_LANE_INLINE std::int32_t BlendSteps(Ops, std::uint8_t* d, const std::uin
   return i;
 }
 
-TESSERA_LANE_ENTRY inline void Blend(LaneIsa isa, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t n) {
+inline void Blend(LaneIsa isa, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w, std::int32_t n) {
   // The scalar tier is the plain loop, which compilers vectorise better than the scalar set.
-  const std::int32_t done = isa == LaneIsa::kScalar
-                                ? 0
-                                : ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { return BlendSteps(ops, d, c, w, n); });
-  BlendScalar(d, c, w, done, n);
+  if (isa == LaneIsa::kScalar) return BlendScalar(d, c, w, 0, n);
+  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
+    const std::int32_t done = BlendSteps(ops, d, c, w, n);
+    if (done < n) BlendScalar(d, c, w, done, n);
+  });
 }
 
 // The vocabulary's blends under the names the index bodies (index-one-pass.h) call.

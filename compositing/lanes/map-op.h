@@ -59,7 +59,7 @@ struct IdentityOp : VectorForms<IdentityOp> {
 // out = op(in) lane by lane (see RecolourBlend for what an op offers); in and out may be the
 // same lanes.
 template <class Op>
-inline void MapOpScalar(const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t from, std::int32_t n) {
+TESSERA_LANE_ENTRY void MapOpScalar(const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t from, std::int32_t n) {
   for (std::int32_t i = from; i < n; ++i) StoreLane(out + kLaneBytes * i, op.ApplyScalar(LoadLane(in + kLaneBytes * i)));
 }
 template <class Ops, class Op>
@@ -71,11 +71,12 @@ TESSERA_LANE_INLINE std::int32_t MapOpSteps(Ops, const Op& op, const std::uint8_
   return i;
 }
 template <class Op>
-TESSERA_LANE_ENTRY void MapOp(LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+inline void MapOp(LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
   if (isa == LaneIsa::kScalar) return MapOpScalar(op, in, out, 0, n);  // the plain loop, as Blend's
-  const std::int32_t done =
-      ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { return MapOpSteps(ops, op, in, out, n); });
-  MapOpScalar(op, in, out, done, n);
+  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
+    const std::int32_t done = MapOpSteps(ops, op, in, out, n);
+    if (done < n) MapOpScalar(op, in, out, done, n);
+  });
 }
 
 // --- rules without a vector body ------------------------------------------------------------

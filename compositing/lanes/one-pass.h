@@ -103,7 +103,7 @@ TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& 
 // The scalar tier: recolouring, weights and blend as plain loops over spans, which
 // compilers unroll (and vectorise where they can) better than a one-pass loop.
 template <class Op>
-inline void RecolourBlendPlain(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+TESSERA_LANE_ENTRY void RecolourBlendPlain(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                                const std::uint8_t* a, std::int32_t n) {
   std::uint8_t recoloured[kSpanPixels * kLaneBytes];
   std::uint16_t w[kSpanPixels];
@@ -117,7 +117,7 @@ inline void RecolourBlendPlain(const Op& op, const AlphaRule& r, std::uint8_t* d
 }
 
 template <class Op>
-TESSERA_LANE_ENTRY void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+inline void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                           const std::uint8_t* a, std::int32_t n) {
   if (isa == LaneIsa::kScalar) return RecolourBlendPlain(op, r, d, c, a, n);
   ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendSteps(ops, op, r, d, c, a, n); });
@@ -131,7 +131,7 @@ TESSERA_LANE_ENTRY void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule
 // their word, bit 15 too; the others are written with bit 15 clear.
 
 template <class Op>
-inline void RecolourBlendWordsScalar(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+TESSERA_LANE_ENTRY void RecolourBlendWordsScalar(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                                      const std::uint8_t* a, std::int32_t from, std::int32_t n) {
   for (std::int32_t i = from; i < n; ++i) {
     if (a[i] <= r.transparent) continue;
@@ -181,7 +181,7 @@ TESSERA_LANE_INLINE void RecolourBlendWordsSteps(Ops, const Op& op, const AlphaR
 
 // d and c are words 2 bytes apart, a one byte per pixel.
 template <class Op>
-TESSERA_LANE_ENTRY void RecolourBlendWords(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+inline void RecolourBlendWords(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
                                const std::uint8_t* a, std::int32_t n) {
   if (isa == LaneIsa::kScalar) return RecolourBlendWordsScalar(op, r, d, c, a, 0, n);
   ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendWordsSteps(ops, op, r, d, c, a, n); });

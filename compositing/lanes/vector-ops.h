@@ -34,16 +34,20 @@ using BaselineOps = ScalarOps;
 constexpr bool kBaselineSteps = false;
 #endif
 
-// The functions that choose a set (ForLaneIsa's callers: Blend, MapOp, the one-pass
-// walks, ...) are each one function out of line, whatever calls them: every span walker
-// calls them, and their bodies and tails inlined into each would grow the module many
-// times over; a call per span costs nothing beside it.
+// Each set's body (with its tail) is one function out of line, whatever calls it: the
+// choice of set inlines into its caller, as one call, and the bodies do not grow every
+// span walker that calls them. The plain loops of the scalar tier are out of line alike.
 #define TESSERA_LANE_ENTRY __attribute__((noinline))
 
-#if TESSERA_LANES_AVX2
-// Out of line by its target: a function for AVX2 is never inlined into one without.
+#if defined(__SSE2__)
 template <class Body>
-TESSERA_AVX2_FUNCTION auto WithAvx2(Body& body) {
+TESSERA_LANE_ENTRY auto WithSse2(Body& body) {
+  return body(Sse2Ops{});
+}
+#endif
+#if TESSERA_LANES_AVX2
+template <class Body>
+TESSERA_LANE_ENTRY TESSERA_AVX2_FUNCTION auto WithAvx2(Body& body) {
   return body(Avx2Ops{});
 }
 #endif
@@ -57,7 +61,7 @@ inline auto ForLaneIsa([[maybe_unused]] LaneIsa isa, Body&& body) {
   if (isa == LaneIsa::kAvx2) return WithAvx2(body);
 #endif
 #if defined(__SSE2__)
-  if (isa != LaneIsa::kScalar) return body(Sse2Ops{});
+  if (isa != LaneIsa::kScalar) return WithSse2(body);
 #endif
   return body(ScalarOps{});
 }

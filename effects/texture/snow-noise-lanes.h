@@ -31,7 +31,7 @@ inline Lane LoweredLaneBytes(std::int32_t chromaBits) {
 namespace snow_lanes {
 
 template <int Bits>
-inline void NoiseScalar(Lane lowered, const std::uint8_t* in, const std::uint8_t* noise, std::uint8_t* out,
+TESSERA_LANE_ENTRY void NoiseScalar(Lane lowered, const std::uint8_t* in, const std::uint8_t* noise, std::uint8_t* out,
                         std::int32_t from, std::int32_t n) {
   for (std::int32_t i = from; i < n; ++i) {
     const Lane l = LoadLane(in + kLaneBytes * i);
@@ -67,12 +67,13 @@ TESSERA_LANE_INLINE std::int32_t NoiseSteps(Ops, Lane lowered, const std::uint8_
 
 // out = the noise rule on n lanes of in (which may be out); noise holds n bytes.
 template <int Bits>
-TESSERA_LANE_ENTRY void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::uint8_t* noise, std::uint8_t* out,
+inline void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::uint8_t* noise, std::uint8_t* out,
                   std::int32_t n) {
   if (isa == LaneIsa::kScalar) return NoiseScalar<Bits>(lowered, in, noise, out, 0, n);  // the plain loop
-  const std::int32_t done = lanes::ForLaneIsa(
-      isa, [&](auto ops) TESSERA_LANE_LAMBDA { return NoiseSteps<Bits>(ops, lowered, in, noise, out, n); });
-  NoiseScalar<Bits>(lowered, in, noise, out, done, n);
+  lanes::ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
+    const std::int32_t done = NoiseSteps<Bits>(ops, lowered, in, noise, out, n);
+    if (done < n) NoiseScalar<Bits>(lowered, in, noise, out, done, n);
+  });
 }
 
 }  // namespace snow_lanes
