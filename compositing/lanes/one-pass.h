@@ -83,28 +83,39 @@ inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* 
 }
 
 // A register of lanes a step, its weights in the lanes of another; a step whose pixels are
-// all untouched changes no byte and is skipped.
+// all untouched changes no byte and is skipped. The last pixels take the step too, by the
+// set's loads and stores of a register's first lanes (AVX2's masked ones).
 template <class Ops, class Op>
 TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
                                             const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+  using V = typename Ops::V;
   const auto k = op.template Prepare<Ops>();
   const LaneWeights<Ops> weights(r);
-  EveryStep<kLaneBytes, Ops::kLanes>(
-      d, c, a, n, [&](std::uint8_t* dp, const std::uint8_t* cp, const std::uint8_t* ap) TESSERA_LANE_LAMBDA {
-        const auto a32 = Ops::LoadBytesAs32(ap);
-        const auto on = weights.Touched(a32);
-        if (!Ops::AnyNonZero(on)) return;
-        const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
-        const auto cv = op.template Apply<Ops>(k, Ops::LoadLanes(cp));
-        Ops::StoreLanes(dp, BlendBytes<Ops>(Ops::LoadLanes(dp), cv, EvenWeights<Ops>(wOdd), wOdd));
-      });
+  const auto blended = [&](V a32, V on, V dv, V cv) TESSERA_LANE_LAMBDA {
+    const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
+    return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), EvenWeights<Ops>(wOdd), wOdd);
+  };
+  std::int32_t i = 0;
+  for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
+    const auto a32 = Ops::LoadBytesAs32(a + i);
+    const auto on = weights.Touched(a32);
+    if (!Ops::AnyNonZero(on)) continue;
+    std::uint8_t* dp = d + kLaneBytes * i;
+    Ops::StoreLanes(dp, blended(a32, on, Ops::LoadLanes(dp), Ops::LoadLanes(c + kLaneBytes * i)));
+  }
+  const std::int32_t m = n - i;
+  if (m == 0) return;
+  const auto a32 = Ops::LoadBytesAs32First(a + i, m);
+  std::uint8_t* dp = d + kLaneBytes * i;
+  const auto dv = Ops::LoadLanesFirst(dp, m), cv = Ops::LoadLanesFirst(c + kLaneBytes * i, m);
+  Ops::StoreLanesFirst(dp, blended(a32, weights.Touched(a32), dv, cv), m);
 }
 
 // The scalar tier: recolouring, weights and blend as plain loops over spans, which
 // compilers unroll (and vectorise where they can) better than a one-pass loop.
 template <class Op>
 TESSERA_LANE_ENTRY void RecolourBlendPlain(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
-                               const std::uint8_t* a, std::int32_t n) {
+                                           const std::uint8_t* a, std::int32_t n) {
   std::uint8_t recoloured[kSpanPixels * kLaneBytes];
   std::uint16_t w[kSpanPixels];
   std::uint8_t touched[kSpanPixels];

@@ -42,6 +42,22 @@ struct Avx2Ops {
   TESSERA_AVX2_FUNCTION static void StoreLanes(std::uint8_t* p, V v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v.v);
   }
+  // The first m (< kLanes) lanes or alpha bytes by masked loads and stores, which leave the
+  // lanes past m alone; the rest 0.
+  TESSERA_AVX2_FUNCTION static __m256i FirstLanes(std::int32_t m) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  TESSERA_AVX2_FUNCTION static V LoadLanesFirst(const std::uint8_t* p, std::int32_t m) {
+    return {_mm256_maskload_epi32(reinterpret_cast<const int*>(p), FirstLanes(m))};
+  }
+  TESSERA_AVX2_FUNCTION static void StoreLanesFirst(std::uint8_t* p, V v, std::int32_t m) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), FirstLanes(m), v.v);
+  }
+  TESSERA_AVX2_FUNCTION static V LoadBytesAs32First(const std::uint8_t* p, std::int32_t m) {
+    std::uint64_t bytes = 0;
+    for (std::int32_t j = 0; j < m; ++j) bytes |= static_cast<std::uint64_t>(p[j]) << 8 * j;
+    return {_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)))};
+  }
   TESSERA_AVX2_FUNCTION static V LoadBytesAs16(const std::uint8_t* p) {
     return {_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))};
   }

@@ -80,6 +80,22 @@ struct ScalarOps {
     return v;
   }
   static void StoreLanes(std::uint8_t* p, V v) { std::memcpy(p, v.b, kBytes); }
+  // The first m (< kLanes) lanes or alpha bytes, the rest 0; and the first m lanes stored.
+  static V LoadLanesFirst(const std::uint8_t* p, std::int32_t m) {
+    std::uint8_t b[kBytes] = {};
+    std::memcpy(b, p, static_cast<std::size_t>(m) * 4);
+    return LoadLanes(b);
+  }
+  static void StoreLanesFirst(std::uint8_t* p, V v, std::int32_t m) {
+    std::uint8_t b[kBytes];
+    StoreLanes(b, v);
+    std::memcpy(p, b, static_cast<std::size_t>(m) * 4);
+  }
+  static V LoadBytesAs32First(const std::uint8_t* p, std::int32_t m) {
+    std::uint8_t b[kLanes] = {};
+    std::memcpy(b, p, static_cast<std::size_t>(m));
+    return LoadBytesAs32(b);
+  }
   static V LoadBytesAs16(const std::uint8_t* p) {
     Elements<std::uint16_t> x;
     for (int i = 0; i < kWords; ++i) x.e[i] = p[i];

@@ -56,7 +56,7 @@ TESSERA_LANE_ENTRY TESSERA_AVX2_FUNCTION auto WithAvx2(Body& body) {
 // a generic lambda marked TESSERA_LANE_LAMBDA, so that the body compiles for the set.
 // The bodies take the object first, for its type: Steps(ops, ...).
 template <class Body>
-inline auto ForLaneIsa([[maybe_unused]] LaneIsa isa, Body&& body) {
+TESSERA_LANE_INLINE auto ForLaneIsa([[maybe_unused]] LaneIsa isa, Body&& body) {
 #if TESSERA_LANES_AVX2
   if (isa == LaneIsa::kAvx2) return WithAvx2(body);
 #endif
