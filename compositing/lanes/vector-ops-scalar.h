@@ -1,16 +1,20 @@
 // The vector vocabulary's scalar set: a register is 16 bytes in plain C++, and every op
 // does lane by lane what SSE2's does (vector-ops-sse2.h), packs and unpacks included, so
-// that a body written against the vocabulary (vector-ops.h) is also the scalar tier and
-// the body of a build without SSE2 (the playground's).
+// that every body written against the vocabulary (vector-ops.h) compiles and runs in
+// every build, the playground's without SSE2 too. The differential suite holds it to the
+// plain loops body by body; the scalar tier itself stays those loops, which compilers
+// vectorise better than this set (measured: RGB's kernel 7 times faster).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "compositing/lanes/vector-ops-first-lanes.h"
+
 namespace tessera::lanes {
 
-struct ScalarOps {
+struct ScalarOps : FirstLanesByCopy<ScalarOps> {
   static constexpr int kBytes = 16;
   struct V {
     std::uint8_t b[kBytes];
@@ -80,22 +84,6 @@ struct ScalarOps {
     return v;
   }
   static void StoreLanes(std::uint8_t* p, V v) { std::memcpy(p, v.b, kBytes); }
-  // The first m (< kLanes) lanes or alpha bytes, the rest 0; and the first m lanes stored.
-  static V LoadLanesFirst(const std::uint8_t* p, std::int32_t m) {
-    std::uint8_t b[kBytes] = {};
-    std::memcpy(b, p, static_cast<std::size_t>(m) * 4);
-    return LoadLanes(b);
-  }
-  static void StoreLanesFirst(std::uint8_t* p, V v, std::int32_t m) {
-    std::uint8_t b[kBytes];
-    StoreLanes(b, v);
-    std::memcpy(p, b, static_cast<std::size_t>(m) * 4);
-  }
-  static V LoadBytesAs32First(const std::uint8_t* p, std::int32_t m) {
-    std::uint8_t b[kLanes] = {};
-    std::memcpy(b, p, static_cast<std::size_t>(m));
-    return LoadBytesAs32(b);
-  }
   static V LoadBytesAs16(const std::uint8_t* p) {
     Elements<std::uint16_t> x;
     for (int i = 0; i < kWords; ++i) x.e[i] = p[i];

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "compositing/lanes/vector-ops-first-lanes.h"
+
 #include "compositing/lanes/instruction-set.h"
 
 #if defined(__SSE2__)
 namespace tessera::lanes {
 
-struct Sse2Ops {
+struct Sse2Ops : FirstLanesByCopy<Sse2Ops> {
   using V = __m128i;
   using F = __m128;
   static constexpr int kBytes = 16;
@@ -28,22 +30,6 @@ struct Sse2Ops {
 
   static V LoadLanes(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void StoreLanes(std::uint8_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-  // The first m (< kLanes) lanes or alpha bytes, the rest 0; and the first m lanes stored.
-  static V LoadLanesFirst(const std::uint8_t* p, std::int32_t m) {
-    std::uint8_t b[kBytes] = {};
-    std::memcpy(b, p, static_cast<std::size_t>(m) * 4);
-    return LoadLanes(b);
-  }
-  static void StoreLanesFirst(std::uint8_t* p, V v, std::int32_t m) {
-    std::uint8_t b[kBytes];
-    StoreLanes(b, v);
-    std::memcpy(p, b, static_cast<std::size_t>(m) * 4);
-  }
-  static V LoadBytesAs32First(const std::uint8_t* p, std::int32_t m) {
-    std::uint8_t b[kLanes] = {};
-    std::memcpy(b, p, static_cast<std::size_t>(m));
-    return LoadBytesAs32(b);
-  }
   // kWords bytes, each widened to a word.
   static V LoadBytesAs16(const std::uint8_t* p) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
