@@ -67,14 +67,21 @@ inline void RecolourBlendIndicesSpan([[maybe_unused]] LaneIsa isa, const Op& op,
   }
 }
 
-// The inverse table's indices of eight cells, byte j holding cell j's.
-inline std::uint64_t IndicesOfCells(const std::uint8_t* inverse, const std::uint16_t* cells) {
-  std::uint64_t indices = 0;
-  for (int j = 0; j < kVectorPixels; ++j) indices |= static_cast<std::uint64_t>(inverse[cells[j]]) << 8 * j;
-  return indices;
+#if defined(__SSE2__)
+// The inverse table's indices of eight cells in a register's low eight bytes, byte j holding
+// cell j's. Built as two 32-bit halves moved into the register: a 64-bit integer would be
+// two registers on the 32-bit build, stored and loaded back as one, which the processor
+// cannot forward from its store buffer (that stall was most of an 8-bit row's time there).
+inline __m128i IndicesOfCells(const std::uint8_t* inverse, const std::uint16_t* cells) {
+  constexpr int kHalf = kVectorPixels / 2;
+  std::uint32_t low = 0, high = 0;
+  for (int j = 0; j < kHalf; ++j) {
+    low |= static_cast<std::uint32_t>(inverse[cells[j]]) << 8 * j;
+    high |= static_cast<std::uint32_t>(inverse[cells[kHalf + j]]) << 8 * j;
+  }
+  return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)), _mm_cvtsi32_si128(static_cast<int>(high)));
 }
 
-#if defined(__SSE2__)
 // The SSE2 body of RecolourBlendIndicesAvx2 below, four lanes at a time.
 template <bool kScaled, class Op>
 inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, const Lane* palette,
@@ -103,9 +110,8 @@ inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, c
     }
     alignas(16) std::uint16_t cells[kVectorPixels];
     _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_packs_epi32(halves[0], halves[1]));
-    const std::uint64_t indices = IndicesOfCells(inverse, cells);
     const __m128i touched = _mm_packs_epi16(on, on);
-    const __m128i fresh = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&indices));
+    const __m128i fresh = IndicesOfCells(inverse, cells);
     const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dp),
                      _mm_or_si128(_mm_and_si128(touched, fresh), _mm_andnot_si128(touched, old)));
@@ -115,11 +121,13 @@ inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, c
 #endif
 
 #if TESSERA_LANES_AVX2
-// The palette lanes of eight indices, read one by one straight into the register.
+// The palette lanes of eight indices, read one by one straight into the register. The
+// indices come as two 32-bit words, which the 32-bit build holds in one register each.
 TESSERA_AVX2_FUNCTION inline __m256i PaletteLanesAvx2(const Lane* palette, const std::uint8_t* p) {
-  std::uint64_t b;
-  std::memcpy(&b, p, sizeof b);
-  const auto at = [&](int j) { return static_cast<int>(palette[b >> 8 * j & 0xffu]); };
+  constexpr int kPerWord = 4;
+  std::uint32_t b[kVectorPixels / kPerWord];
+  std::memcpy(b, p, sizeof b);
+  const auto at = [&](int j) { return static_cast<int>(palette[b[j / kPerWord] >> 8 * (j % kPerWord) & 0xffu]); };
   return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
 }
 
@@ -159,13 +167,12 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
     alignas(16) std::uint16_t cells[kVectorPixels];
     _mm_store_si128(reinterpret_cast<__m128i*>(cells),
                     _mm_packs_epi32(_mm256_castsi256_si128(cell), _mm256_extracti128_si256(cell, 1)));
-    const std::uint64_t indices = IndicesOfCells(inverse, cells);
     const __m256i onBytes = _mm256_shuffle_epi8(on, firstBytes);
     const __m128i touched =
         _mm_unpacklo_epi32(_mm256_castsi256_si128(onBytes), _mm256_extracti128_si256(onBytes, 1));
     const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dp),
-                     _mm_blendv_epi8(old, _mm_cvtsi64_si128(static_cast<long long>(indices)), touched));
+                     _mm_blendv_epi8(old, IndicesOfCells(inverse, cells), touched));
   }
   return i;
 }

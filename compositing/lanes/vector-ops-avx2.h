@@ -56,7 +56,7 @@ struct Avx2Ops {
   TESSERA_AVX2_FUNCTION static V LoadBytesAs32First(const std::uint8_t* p, std::int32_t m) {
     std::uint64_t bytes = 0;
     for (std::int32_t j = 0; j < m; ++j) bytes |= static_cast<std::uint64_t>(p[j]) << 8 * j;
-    return {_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)))};
+    return {_mm256_cvtepu8_epi32(_mm_set_epi64x(0, static_cast<long long>(bytes)))};  // 32-bit builds too
   }
   TESSERA_AVX2_FUNCTION static V LoadBytesAs16(const std::uint8_t* p) {
     return {_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))};

@@ -2,8 +2,8 @@
 // (vector-ops-scalar.h), SSE2 (vector-ops-sse2.h) and AVX2 (vector-ops-avx2.h). A body is
 // written once as a template over the set, its steps forced inline (TESSERA_LANE_INLINE),
 // and ForLaneIsa instantiates it for the set the instruction set names, inside a function
-// compiled for that set. Every set gives the scalar set's bytes: the set changes speed,
-// never a byte.
+// compiled for that set. Every set gives the plain loops' bytes: the set changes speed,
+// never a byte (tests/differential/vector-sets-test.cpp).
 //
 // Ops read a register as 16-bit words unless their name says otherwise (8 for bytes, 32 for
 // lanes); Shl, ShrU and ShrS shift each word by a constant. kLanes is the lanes (pixels of 4

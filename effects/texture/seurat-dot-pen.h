@@ -74,8 +74,11 @@ class DotPen {
  public:
   explicit DotPen(Lane form) : form_(form) {
     const std::uint64_t f = form;
-    if (kBytes == 1) lo_ = f * 0x0101010101010101u;
-    if (kBytes == 2) lo_ = f * 0x0001000100010001u;
+    // One and two bytes repeated in a 32-bit word, then twice: no 64-bit multiply, which the
+    // 32-bit build makes of three multiplications for every dot.
+    const auto twice = [](std::uint32_t word) { return word | static_cast<std::uint64_t>(word) << 32; };
+    if (kBytes == 1) lo_ = twice(form * 0x01010101u);
+    if (kBytes == 2) lo_ = twice(form * 0x00010001u);
     if (kBytes == 3) {
       lo_ = f | f << 24 | f << 48;                               // f0 f1 f2 f0 f1 f2 f0 f1
       hi_ = static_cast<std::uint32_t>(form >> 16 | form << 8);  // f2 f0 f1 f2
@@ -88,6 +91,15 @@ class DotPen {
     if constexpr (kRows == PenRows::kPacked && (kLength == kWideRun || kLength == kPairRun)) {
       constexpr std::size_t kRunBytes = static_cast<std::size_t>(kLength) * kBytes;
       if constexpr (kRunBytes <= sizeof lo_) {
+#if defined(__SSE2__)
+        // Eight bytes of a repeated 1- or 2-byte pixel from its 32-bit word in one register:
+        // the 32-bit build would hold the 64-bit run in two, and spill them.
+        if constexpr (kBytes <= 2 && kRunBytes == sizeof lo_) {
+          const auto word = static_cast<std::uint32_t>(lo_);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_set1_epi32(static_cast<int>(word)));
+          return;
+        }
+#endif
         std::memcpy(p, &lo_, kRunBytes);
       } else {
         std::memcpy(p, &lo_, sizeof lo_);
