@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
+#include "compositing/lanes/vector-ops.h"
 #include "interface/inverse-palette.h"
 #include "interface/palette-lookup.h"
 
@@ -30,6 +32,9 @@ constexpr std::uint32_t kRedLaneBits555 = kChannelMask555 << 16;    // 0x1f0000
 namespace lanes {
 
 // --- 5-5-5 words ---------------------------------------------------------------------------
+//
+// The converters are each one function out of line (TESSERA_LANE_ENTRY): every span walker
+// calls them, and their vector steps inlined into each would grow the module many times.
 
 // Lane of a word: b = w & 31, g = (w >> 5) & 31, r = (w >> 10) & 31.
 inline Lane LaneOf555(std::uint32_t w) {
@@ -40,55 +45,57 @@ inline std::uint32_t WordOfLane(Lane l) {
   return (l & kBlueWordBits) | (l >> kGreenWordToLane & kGreenWordBits) | (l >> kRedWordToLane & kRedWordBits);
 }
 
-inline void From555(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
+// Whole registers of lanes from words 2 bytes apart: each word widened to its lane, its
+// fields moved to their bytes. Answers how many it converted.
+template <class Ops>
+TESSERA_LANE_INLINE std::int32_t From555Steps(Ops, const std::uint8_t* p, std::uint8_t* out, std::int32_t n) {
+  const auto b = Ops::Splat32(kBlueLaneBits555), g = Ops::Splat32(kGreenLaneBits555),
+             r = Ops::Splat32(kRedLaneBits555);
   std::int32_t i = 0;
-#if defined(__SSE2__)
-  if (step == 2) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i b = _mm_set1_epi32(kBlueLaneBits555), g = _mm_set1_epi32(kGreenLaneBits555),
-                  r = _mm_set1_epi32(kRedLaneBits555);
-    for (; i + 8 <= n; i += 8) {
-      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
-      for (int half = 0; half < 2; ++half) {
-        const __m128i w = half == 0 ? _mm_unpacklo_epi16(words, zero) : _mm_unpackhi_epi16(words, zero);
-        const __m128i l = _mm_or_si128(_mm_or_si128(_mm_and_si128(w, b), _mm_and_si128(_mm_slli_epi32(w, kGreenWordToLane), g)),
-                                       _mm_and_si128(_mm_slli_epi32(w, kRedWordToLane), r));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kLaneBytes * (i + 4 * half)), l);
-      }
-    }
+  for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
+    const auto w = Ops::LoadWordsAs32(p + 2 * i);
+    const auto l = Ops::Or(Ops::Or(Ops::And(w, b), Ops::And(Ops::template Shl32<kGreenWordToLane>(w), g)),
+                           Ops::And(Ops::template Shl32<kRedWordToLane>(w), r));
+    Ops::StoreLanes(out + kLaneBytes * i, l);
   }
-#endif
+  return i;
+}
+
+TESSERA_LANE_ENTRY inline void From555(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
+  constexpr std::int32_t kWordBytes = 2;
+  std::int32_t i = kBaselineSteps && step == kWordBytes ? From555Steps(BaselineOps{}, p, out, n) : 0;
   for (; i < n; ++i) {
     const std::uint8_t* q = p + static_cast<std::ptrdiff_t>(step) * i;
     StoreLane(out + kLaneBytes * i, LaneOf555(q[0] | static_cast<std::uint32_t>(q[1]) << 8));
   }
 }
 
-// Stores the touched lanes as words; the others keep their word, bit 15 too.
-inline void To555(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,
-                  std::int32_t n) {
+// Whole registers of lanes to words 2 bytes apart, the untouched pixels' words kept.
+template <class Ops>
+TESSERA_LANE_INLINE std::int32_t To555Steps(Ops, const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p,
+                                            std::int32_t n) {
+  const auto b = Ops::Splat32(kBlueWordBits), g = Ops::Splat32(kGreenWordBits), r = Ops::Splat32(kRedWordBits);
+  const auto zero = Ops::Zero();
   std::int32_t i = 0;
-#if defined(__SSE2__)
-  if (step == 2) {
-    const __m128i b = _mm_set1_epi32(kBlueWordBits), g = _mm_set1_epi32(kGreenWordBits),
-                  r = _mm_set1_epi32(kRedWordBits);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-      __m128i halves[2];
-      for (int half = 0; half < 2; ++half) {
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * (i + 4 * half)));
-        halves[half] = _mm_or_si128(_mm_or_si128(_mm_and_si128(l, b), _mm_and_si128(_mm_srli_epi32(l, kGreenWordToLane), g)),
-                                    _mm_and_si128(_mm_srli_epi32(l, kRedWordToLane), r));
-      }
-      const __m128i words = _mm_packs_epi32(halves[0], halves[1]);  // every word is below 0x8000
-      const __m128i flags = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i)), zero);
-      const __m128i keep = _mm_cmpeq_epi16(flags, zero);
-      __m128i* at = reinterpret_cast<__m128i*>(p + 2 * i);
-      const __m128i old = _mm_loadu_si128(at);
-      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, words)));
-    }
+  for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
+    const auto l = Ops::LoadLanes(lanes + kLaneBytes * i);
+    const auto fresh = Ops::Or(Ops::Or(Ops::And(l, b), Ops::And(Ops::template ShrU32<kGreenWordToLane>(l), g)),
+                               Ops::And(Ops::template ShrU32<kRedWordToLane>(l), r));
+    const auto keep = Ops::Eq32(Ops::LoadBytesAs32(touched + i), zero);
+    // The signed narrowing keeps every fresh word (below 0x8000) and every old one
+    // sign-extended, bit 15 too.
+    constexpr int kHalfBits = 16;
+    const auto kept = Ops::template ShrS32<kHalfBits>(Ops::template Shl32<kHalfBits>(Ops::LoadWordsAs32(p + 2 * i)));
+    Ops::StoreLanesAsWords(p + 2 * i, Ops::Select(keep, kept, fresh));
   }
-#endif
+  return i;
+}
+
+// Stores the touched lanes as words; the others keep their word, bit 15 too.
+TESSERA_LANE_ENTRY inline void To555(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,
+                  std::int32_t n) {
+  constexpr std::int32_t kWordBytes = 2;
+  std::int32_t i = kBaselineSteps && step == kWordBytes ? To555Steps(BaselineOps{}, lanes, touched, p, n) : 0;
   for (; i < n; ++i) {
     if (touched[i] == 0) continue;
     std::uint8_t* q = p + static_cast<std::ptrdiff_t>(step) * i;
@@ -100,34 +107,75 @@ inline void To555(const std::uint8_t* lanes, const std::uint8_t* touched, std::u
 
 // --- three or more bytes per pixel -----------------------------------------------------------
 
+// The four lanes' masks of a block: lane k's channel bytes.
+template <class Ops>
+struct BlockLaneMasks {
+  static constexpr auto kBits = static_cast<std::int32_t>(kChannelBits);
+  TESSERA_LANE_INLINE BlockLaneMasks()
+      : first(Ops::Block32(kBits, 0, 0, 0)),
+        second(Ops::Block32(0, kBits, 0, 0)),
+        third(Ops::Block32(0, 0, kBits, 0)),
+        fourth(Ops::Block32(0, 0, 0, kBits)) {}
+  typename Ops::V first, second, third, fourth;
+};
+
+constexpr std::int32_t kPackedBytes = 3;
+
+// Packed 3-byte pixels to lanes, a block of four lanes from the twelve bytes at the start
+// of sixteen: lane k's bytes move up k bytes. A block reads four bytes past its pixels, so
+// the steps stop while two pixels are left. Answers how many lanes it made.
+template <class Ops>
+TESSERA_LANE_INLINE std::int32_t FromPackedSteps(Ops, const std::uint8_t* p, std::uint8_t* out, std::int32_t n) {
+  static_assert(Ops::kBytes == Ops::kBlockBytes, "one block a register");
+  constexpr std::int32_t kReadPast = 2;  // pixels whose bytes the block's last four overlap
+  const BlockLaneMasks<Ops> m;
+  std::int32_t i = 0;
+  for (; i + Ops::kLanes + kReadPast <= n; i += Ops::kLanes, p += Ops::kLanes * kPackedBytes) {
+    const auto v = Ops::LoadLanes(p);
+    const auto l = Ops::Or(Ops::Or(Ops::And(v, m.first), Ops::And(Ops::template ShiftBytesLeft<1>(v), m.second)),
+                           Ops::Or(Ops::And(Ops::template ShiftBytesLeft<2>(v), m.third),
+                                   Ops::And(Ops::template ShiftBytesLeft<3>(v), m.fourth)));
+    Ops::StoreLanes(out + kLaneBytes * i, l);
+  }
+  return i;
+}
+
 // Every pixel but the last is read 4 bytes at a time: its fourth byte is a byte of the
 // next pixel (or its own fourth), never past the n pixels.
-inline void FromBytes(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
+TESSERA_LANE_ENTRY inline void FromBytes(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
   if (n <= 0) return;
-  for (std::int32_t i = 0; i + 1 < n; ++i, p += step) StoreLane(out + kLaneBytes * i, LoadLane(p) & kChannelBits);
+  std::int32_t i = 0;
+  if (kBaselineSteps && step == kPackedBytes) {
+    i = FromPackedSteps(BaselineOps{}, p, out, n);
+    p += static_cast<std::ptrdiff_t>(i) * kPackedBytes;
+  }
+  for (; i + 1 < n; ++i, p += step) StoreLane(out + kLaneBytes * i, LoadLane(p) & kChannelBits);
   StoreLane(out + kLaneBytes * (n - 1), p[0] | static_cast<Lane>(p[1]) << 8 | static_cast<Lane>(p[2]) << 16);
 }
-// Bytes 0..2 of every lane. Packed 3-byte pixels go four at a time: lane k's bytes move
-// down k bytes into twelve, stored as 8 and 4.
-inline void ToBytes(const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step, std::int32_t n) {
+// Whole registers of lanes to packed 3-byte pixels: in each block of four lanes lane k's
+// bytes move down k bytes into twelve. Answers how many lanes it stored.
+template <class Ops>
+TESSERA_LANE_INLINE std::int32_t ToPackedSteps(Ops, const std::uint8_t* lanes, std::uint8_t* p, std::int32_t n) {
+  const BlockLaneMasks<Ops> m;
   std::int32_t i = 0;
-#if defined(__SSE2__)
-  constexpr std::int32_t kPacked = 3;
-  if (step == kPacked) {
-    const __m128i first = _mm_setr_epi32(static_cast<int>(kChannelBits), 0, 0, 0);
-    const __m128i second = _mm_slli_si128(first, 4), third = _mm_slli_si128(first, 8);
-    const __m128i fourth = _mm_slli_si128(first, 12);
-    for (; i + 4 <= n; i += 4, p += 4 * kPacked) {
-      const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * i));
-      const __m128i packed =
-          _mm_or_si128(_mm_or_si128(_mm_and_si128(l, first), _mm_srli_si128(_mm_and_si128(l, second), 1)),
-                       _mm_or_si128(_mm_srli_si128(_mm_and_si128(l, third), 2),
-                                    _mm_srli_si128(_mm_and_si128(l, fourth), 3)));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
-      StoreLane(p + 8, static_cast<Lane>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8))));
-    }
+  for (; i + Ops::kLanes <= n; i += Ops::kLanes, p += Ops::kLanes * kPackedBytes) {
+    const auto l = Ops::LoadLanes(lanes + kLaneBytes * i);
+    const auto packed =
+        Ops::Or(Ops::Or(Ops::And(l, m.first), Ops::template ShiftBytesRight<1>(Ops::And(l, m.second))),
+                Ops::Or(Ops::template ShiftBytesRight<2>(Ops::And(l, m.third)),
+                        Ops::template ShiftBytesRight<3>(Ops::And(l, m.fourth))));
+    Ops::StoreBlocks12(p, packed);
   }
-#endif
+  return i;
+}
+
+// Bytes 0..2 of every lane; packed 3-byte pixels a register at a time.
+TESSERA_LANE_ENTRY inline void ToBytes(const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step, std::int32_t n) {
+  std::int32_t i = 0;
+  if (kBaselineSteps && step == kPackedBytes) {
+    i = ToPackedSteps(BaselineOps{}, lanes, p, n);
+    p += static_cast<std::ptrdiff_t>(i) * kPackedBytes;
+  }
   for (; i < n; ++i, p += step) {
     const Lane l = LoadLane(lanes + kLaneBytes * i);
     p[0] = static_cast<std::uint8_t>(l);
