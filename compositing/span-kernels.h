@@ -152,22 +152,20 @@ struct Words555As {
   }
 };
 using Words555 = Words555As<lanes::To555>;
-// Indices through the palette's lanes and the inverse table (gathered natively with AVX2).
-struct Indices {
-  static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
-    lanes::FromIndices(s.isa, d, s.dStep, s.paletteLanes, buffer, n);
-  }
-  static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
-                  std::int32_t n) {
-    lanes::ToIndices(s.isa, buffer, touched, *s.palette, d, s.dStep, n);
-  }
-};
 // One destination layer for every walk and sink that blends lanes: the recolouring span
 // walkers and the resampling sinks alike (resample-spans.h adds the unmasked words).
 template <>
 struct SpanDest<Dest555> : SpanDestThroughLanes<Words555> {};
+// Indices blend their palette lanes with c and take the inverse table's index in one pass.
 template <>
-struct SpanDest<DestPal8> : SpanDestThroughLanes<Indices> {};
+struct SpanDest<DestPal8> {
+  static constexpr bool kExists = true;
+  static constexpr bool kInPlace = false;
+  static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
+                    const std::uint8_t* touched, std::uint8_t*, std::int32_t n) {
+    lanes::BlendIntoIndices(s.isa, s.paletteLanes, s.palette->inverseTable, d, s.dStep, c, w, touched, n);
+  }
+};
 
 // A span kernel exists for this rule and these policies.
 template <class Dst, class Src, class Rule>

@@ -10,40 +10,12 @@
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
 #include "compositing/lanes/one-pass.h"
+#include "compositing/lanes/palette-indices.h"
 #include "compositing/lanes/weights.h"
 #include "interface/inverse-palette.h"
 
 namespace tessera {
 namespace lanes {
-
-// The inverse table's cell of a lane: the top five bits of red, green and blue.
-constexpr int kRedToCell = 9, kGreenToCell = 6, kBlueToCell = 3;
-constexpr Lane kRedCellBits = 0x7c00u, kGreenCellBits = 0x3e0u, kBlueCellBits = 0x1fu;
-inline std::uint32_t CellOfLane(Lane l) {
-  return (l >> kRedToCell & kRedCellBits) | (l >> kGreenToCell & kGreenCellBits) | (l >> kBlueToCell & kBlueCellBits);
-}
-
-#if defined(__SSE2__)
-// The cells of four lanes in 32-bit lanes.
-inline __m128i CellsSse2(__m128i l) {
-  return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(l, kRedToCell), _mm_set1_epi32(kRedCellBits)),
-                                   _mm_and_si128(_mm_srli_epi32(l, kGreenToCell), _mm_set1_epi32(kGreenCellBits))),
-                      _mm_and_si128(_mm_srli_epi32(l, kBlueToCell), _mm_set1_epi32(kBlueCellBits)));
-}
-#endif
-
-// The cells of n lanes; every cell is below 32768.
-inline void CellsOf(const std::uint8_t* lanes, std::uint16_t* cells, std::int32_t n) {
-  std::int32_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 8 <= n; i += 8) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * i));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * (i + 4)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm_packs_epi32(CellsSse2(low), CellsSse2(high)));
-  }
-#endif
-  for (; i < n; ++i) cells[i] = static_cast<std::uint16_t>(CellOfLane(LoadLane(lanes + kLaneBytes * i)));
-}
 
 // Up to kSpanPixels pixels through lanes on the stack.
 template <class Op>
@@ -65,13 +37,6 @@ inline void RecolourBlendIndicesSpan([[maybe_unused]] LaneIsa isa, const Op& op,
     const std::uint8_t index = inverse[cells[i]];
     d[i] = a[i] > r.transparent ? index : d[i];
   }
-}
-
-// The inverse table's indices of eight cells, byte j holding cell j's.
-inline std::uint64_t IndicesOfCells(const std::uint8_t* inverse, const std::uint16_t* cells) {
-  std::uint64_t indices = 0;
-  for (int j = 0; j < kVectorPixels; ++j) indices |= static_cast<std::uint64_t>(inverse[cells[j]]) << 8 * j;
-  return indices;
 }
 
 #if defined(__SSE2__)
@@ -115,18 +80,10 @@ inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, c
 #endif
 
 #if TESSERA_LANES_AVX2
-// The palette lanes of eight indices, read one by one straight into the register.
-TESSERA_AVX2_FUNCTION inline __m256i PaletteLanesAvx2(const Lane* palette, const std::uint8_t* p) {
-  std::uint64_t b;
-  std::memcpy(&b, p, sizeof b);
-  const auto at = [&](int j) { return static_cast<int>(palette[b >> 8 * j & 0xffu]); };
-  return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
-}
-
 // Eight pixels a step: the palette lanes read one by one into registers, recoloured,
 // blended and turned into cells there; the cells' indices read one by one from the
-// inverse table (faster here than gathering either) and set into the untouched ones.
-// Answers how many pixels it drew, a multiple of eight.
+// inverse table and set into the touched pixels. Answers how many pixels it drew, a
+// multiple of eight.
 template <class Op>
 TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op, const AlphaRule& r,
                                                                    const Lane* palette, const std::uint8_t* inverse,
@@ -134,15 +91,6 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
                                                                    const std::uint8_t* a, std::int32_t n) {
   const auto k = op.PrepareAvx2();
   const WeightsAvx2 weights(r);
-  // Bytes 0..2 with their low three bits cleared are 8 times the cell's coordinates: blue
-  // plus 32 green in one word and red in the other (byte pairs), then blue + 32 green +
-  // 1024 red in the lane (word pairs): 8 times the cell.
-  const __m256i coordinates = _mm256_set1_epi32(0x00f8f8f8);
-  const __m256i bytePairs = _mm256_set1_epi32(1 | InversePalette::kGreenCellStride << 8 | 1 << 16);
-  const __m256i wordPairs = _mm256_set1_epi32(1 | InversePalette::kRedCellStride << 16);
-  // Byte 0 of every lane of each 128-bit half into its first four bytes.
-  const __m256i firstBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
-                                              12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   std::int32_t i = 0;
   for (; i + kVectorPixels <= n; i += kVectorPixels) {
     std::uint8_t* dp = d + i;
@@ -153,23 +101,86 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
     const __m256i dv = PaletteLanesAvx2(palette, dp);
     const __m256i cv = op.ApplyAvx2(k, PaletteLanesAvx2(palette, c + i));
     const __m256i blended = BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd);
-    const __m256i cell8 =
-        _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_and_si256(blended, coordinates), bytePairs), wordPairs);
-    const __m256i cell = _mm256_srli_epi32(cell8, InversePalette::kCellShift);
-    alignas(16) std::uint16_t cells[kVectorPixels];
-    _mm_store_si128(reinterpret_cast<__m128i*>(cells),
-                    _mm_packs_epi32(_mm256_castsi256_si128(cell), _mm256_extracti128_si256(cell, 1)));
-    const std::uint64_t indices = IndicesOfCells(inverse, cells);
-    const __m256i onBytes = _mm256_shuffle_epi8(on, firstBytes);
-    const __m128i touched =
-        _mm_unpacklo_epi32(_mm256_castsi256_si128(onBytes), _mm256_extracti128_si256(onBytes, 1));
+    const __m128i fresh = InverseIndicesAvx2(inverse, CellsAvx2(blended));
+    const __m128i halves = _mm_packs_epi32(_mm256_castsi256_si128(on), _mm256_extracti128_si256(on, 1));
+    const __m128i touched = _mm_packs_epi16(halves, halves);
     const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dp),
-                     _mm_blendv_epi8(old, _mm_cvtsi64_si128(static_cast<long long>(indices)), touched));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dp), _mm_blendv_epi8(old, fresh, touched));
   }
   return i;
 }
 #endif
+
+// --- lanes blended into indices -----------------------------------------------------------
+//
+// The span walkers' and sinks' blend of recoloured lanes c into index destinations by 0..256
+// weights: each touched pixel takes the inverse table's index of its palette lane blended
+// with c (blend.h), or, with kWrittenTakesFourthByte, the index its lane of c carries in its
+// fourth byte where the weight is 256 (Mosaic's unblended samples). Untouched pixels keep
+// their index.
+
+template <bool kWrittenTakesFourthByte>
+inline void BlendIntoIndicesScalar(const Lane* palette, const std::uint8_t* inverse, std::uint8_t* d,
+                                   std::int32_t step, const std::uint8_t* c, const std::uint16_t* w,
+                                   const std::uint8_t* touched, std::int32_t from, std::int32_t n) {
+  d += static_cast<std::ptrdiff_t>(from) * step;
+  for (std::int32_t i = from; i < n; ++i, d += step) {
+    if (touched[i] == 0) continue;
+    std::uint8_t lane[kLaneBytes];
+    StoreLane(lane, palette[d[0]]);
+    BlendScalar(lane, c + kLaneBytes * i, w + i, 0, 1);
+    const Lane cl = LoadLane(c + kLaneBytes * i);
+    d[0] = kWrittenTakesFourthByte && w[i] == kWriteWeight ? static_cast<std::uint8_t>(cl >> 24)
+                                                           : inverse[CellOfLane(LoadLane(lane))];
+  }
+}
+
+#if TESSERA_LANES_AVX2
+// Eight pixels a step, one byte apart; answers how many it drew, a multiple of eight.
+template <bool kWrittenTakesFourthByte>
+TESSERA_AVX2_FUNCTION inline std::int32_t BlendIntoIndicesAvx2(const Lane* palette, const std::uint8_t* inverse,
+                                                               std::uint8_t* d, const std::uint8_t* c,
+                                                               const std::uint16_t* w, const std::uint8_t* touched,
+                                                               std::int32_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m256i written = _mm256_set1_epi32(kWriteWeight);
+  std::int32_t i = 0;
+  for (; i + kVectorPixels <= n; i += kVectorPixels) {
+    std::uint8_t* dp = d + i;
+    const __m128i flags = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i));
+    const __m128i keep = _mm_cmpeq_epi8(flags, zero);
+    if (_mm_movemask_epi8(keep) == 0xffff) continue;  // all eight untouched
+    const __m256i w32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i)));
+    const __m256i wOdd = _mm256_slli_epi32(w32, 1);
+    const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i));
+    const __m256i blended = BlendBytes256(PaletteLanesAvx2(palette, dp), cv, WeightsAvx2::EvenWeights(wOdd), wOdd);
+    __m128i fresh = InverseIndicesAvx2(inverse, CellsAvx2(blended));
+    if constexpr (kWrittenTakesFourthByte) {
+      const __m256i take = _mm256_cmpeq_epi32(w32, written);
+      const __m256i fourth = _mm256_srli_epi32(cv, 24);
+      const __m128i takeWords = _mm_packs_epi32(_mm256_castsi256_si128(take), _mm256_extracti128_si256(take, 1));
+      const __m128i fourthWords =
+          _mm_packus_epi32(_mm256_castsi256_si128(fourth), _mm256_extracti128_si256(fourth, 1));
+      fresh = _mm_blendv_epi8(fresh, _mm_packus_epi16(fourthWords, fourthWords), _mm_packs_epi16(takeWords, takeWords));
+    }
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dp), _mm_blendv_epi8(fresh, old, keep));
+  }
+  return i;
+}
+#endif
+
+template <bool kWrittenTakesFourthByte = false>
+inline void BlendIntoIndices([[maybe_unused]] LaneIsa isa, const Lane* palette, const std::uint8_t* inverse,
+                             std::uint8_t* d, std::int32_t step, const std::uint8_t* c, const std::uint16_t* w,
+                             const std::uint8_t* touched, std::int32_t n) {
+  std::int32_t i = 0;
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2 && step == 1)
+    i = BlendIntoIndicesAvx2<kWrittenTakesFourthByte>(palette, inverse, d, c, w, touched, n);
+#endif
+  BlendIntoIndicesScalar<kWrittenTakesFourthByte>(palette, inverse, d, step, c, w, touched, i, n);
+}
 
 // n indices of one row (one byte per pixel in every part): the vector bodies take a row's
 // last pixels too, through eight on the stack.
