@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/instruction-set.h"
@@ -80,10 +81,12 @@ inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, c
 #endif
 
 #if TESSERA_LANES_AVX2
-// Eight pixels a step: the palette lanes read one by one into registers, recoloured,
-// blended and turned into cells there; the cells' indices read one by one from the
-// inverse table and set into the touched pixels. Answers how many pixels it drew, a
-// multiple of eight.
+// Up to kSpanPixels pixels in two passes: the first reads the palette lanes one by one into
+// registers, recolours, blends and turns them into cells there, eight at a time; the second
+// reads the cells' indices from the inverse table and sets them into the touched pixels.
+// Apart, the second pass's loads (mostly outside the first level of cache) overlap with
+// each other instead of waiting behind the vector work. Answers how many pixels it drew,
+// a multiple of eight.
 template <class Op>
 TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op, const AlphaRule& r,
                                                                    const Lane* palette, const std::uint8_t* inverse,
@@ -91,23 +94,39 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
                                                                    const std::uint8_t* a, std::int32_t n) {
   const auto k = op.PrepareAvx2();
   const WeightsAvx2 weights(r);
-  std::int32_t i = 0;
-  for (; i + kVectorPixels <= n; i += kVectorPixels) {
-    std::uint8_t* dp = d + i;
-    const __m256i a32 = WeightsAvx2::Alpha(a + i);
-    const __m256i on = weights.Touched(a32);
-    if (_mm256_testz_si256(on, on)) continue;  // all eight untouched: no index changes
-    const __m256i wOdd = weights.OddWeights(a32, on);
-    const __m256i dv = PaletteLanesAvx2(palette, dp);
-    const __m256i cv = op.ApplyAvx2(k, PaletteLanesAvx2(palette, c + i));
-    const __m256i blended = BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd);
-    const __m128i fresh = InverseIndicesAvx2(inverse, CellsAvx2(blended));
-    const __m128i halves = _mm_packs_epi32(_mm256_castsi256_si128(on), _mm256_extracti128_si256(on, 1));
-    const __m128i touched = _mm_packs_epi16(halves, halves);
-    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dp), _mm_blendv_epi8(old, fresh, touched));
+  alignas(32) std::uint16_t cells[kSpanPixels];
+  alignas(32) std::uint8_t touched[kSpanPixels];
+  const std::int32_t whole = n - n % kVectorPixels;
+  for (std::int32_t x = 0; x < whole; x += kSpanPixels) {
+    const std::int32_t m = whole - x < kSpanPixels ? whole - x : kSpanPixels;
+    std::uint8_t* const dx = d + x;
+    bool any = false;
+    for (std::int32_t i = 0; i < m; i += kVectorPixels) {
+      const __m256i a32 = WeightsAvx2::Alpha(a + x + i);
+      const __m256i on = weights.Touched(a32);
+      const __m128i halves = _mm_packs_epi32(_mm256_castsi256_si128(on), _mm256_extracti128_si256(on, 1));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(touched + i), _mm_packs_epi16(halves, halves));
+      if (_mm256_testz_si256(on, on)) continue;  // all eight untouched: no index changes
+      any = true;
+      const __m256i wOdd = weights.OddWeights(a32, on);
+      const __m256i dv = PaletteLanesAvx2(palette, dx + i);
+      const __m256i cv = op.ApplyAvx2(k, PaletteLanesAvx2(palette, c + x + i));
+      const __m256i cell = CellsAvx2(BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd));
+      _mm_store_si128(reinterpret_cast<__m128i*>(cells + i),
+                      _mm_packs_epi32(_mm256_castsi256_si128(cell), _mm256_extracti128_si256(cell, 1)));
+    }
+    if (!any) continue;
+    for (std::int32_t i = 0; i < m; i += kVectorPixels) {
+      std::uint64_t mask;
+      std::memcpy(&mask, touched + i, sizeof mask);
+      if (mask == 0) continue;
+      std::uint64_t old;
+      std::memcpy(&old, dx + i, sizeof old);
+      const std::uint64_t out = (IndicesOfCells(inverse, cells + i) & mask) | (old & ~mask);
+      std::memcpy(dx + i, &out, sizeof out);
+    }
   }
-  return i;
+  return whole;
 }
 #endif
 
