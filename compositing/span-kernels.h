@@ -265,6 +265,30 @@ struct OnePass<DestPal8, SourcePal8> : OnePassOf<SourcePal8::kPixelBytes> {};
 template <class Dst, class Src, class Rule>
 constexpr bool kOnePass = HasLaneOp<Rule>::value && OnePass<Dst, Src>::kExists;
 
+// Palette indices on both sides and a rule of the colour alone: the rule recolours the
+// palette's 256 lanes once per frame, and the rows are drawn in one pass from that table,
+// whatever the rule's own op (it needs none).
+template <class Dst, class Src, class Rule>
+constexpr bool kRecolouredPalette = std::is_same_v<Dst, DestPal8> && std::is_same_v<Src, SourcePal8> &&
+                                    HasSpan<Rule>::value && !HasColumnSpan<Rule>::value;
+
+struct RecolouredPalette {
+  template <class Rule>
+  RecolouredPalette(const SpanContext& s, const Rule& rule) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(s.paletteLanes);
+    auto* out = reinterpret_cast<std::uint8_t*>(lanes);
+    for (std::int32_t x = 0; x < InversePalette::kMaxEntries; x += kSpanPixels)
+      rule.Span(s.isa, in + kLaneBytes * x, out + kLaneBytes * x, kSpanPixels);
+  }
+  void Draw(const SpanContext& s, const lanes::AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+            const std::uint8_t* a, std::int32_t n) const {
+    lanes::RecolourBlendIndices(s.isa, lanes::IdentityOp{}, r, lanes, s.paletteLanes, s.palette->inverseTable, d, c,
+                                a, n);
+  }
+  alignas(32) Lane lanes[InversePalette::kMaxEntries];
+};
+static_assert(InversePalette::kMaxEntries % kSpanPixels == 0, "the palette is recoloured a span at a time");
+
 // The op the rule lends the one-pass bodies for this walk, or none.
 template <class Dst, class Src, class Rule>
 const typename Rule::LaneOp* OnePassOp(const Rule& rule, const PartWalk& w) {
@@ -308,6 +332,15 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
   const SpanSetup<Dst, Src> setup(k, w);
   const LaneIsa isa = setup.context.isa;
   SpanBuffers b;
+  if constexpr (kRecolouredPalette<Dst, Src, Rule>) {
+    if (OnePass<Dst, Src>::Fits(w)) {
+      NoteKernelTier(KernelTierKind::kOnePass, isa);
+      const RecolouredPalette recoloured(setup.context, rule);
+      return ForRows(w, rule, [&](std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a) {
+        recoloured.Draw(setup.context, alphaRule, d, c, a, w.width);
+      });
+    }
+  }
   // An op and formats it draws in one pass: recolouring, weights and blend row by row.
   if constexpr (kOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
@@ -406,6 +439,21 @@ void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
   const lanes::AlphaRule soft{-1, 255, static_cast<std::uint16_t>(k.blendLevel), false};
   const lanes::AlphaRule written{-1, -1, kOpaqueLevel, true};
   const SpanSetup<Dst, Src> setup(k, w);
+  if constexpr (kRecolouredPalette<Dst, Src, Rule>) {
+    if (OnePass<Dst, Src>::Fits(w)) {
+      NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
+      const RecolouredPalette recoloured(setup.context, rule);
+      return ForRuns(
+          w, k.runs, rule,
+          [&](RunKind kind, std::int32_t x, std::int32_t n) {
+            if (kind == RunKind::kClear || n == 0) return;
+            const std::ptrdiff_t at = x;
+            recoloured.Draw(setup.context, kind == RunKind::kSolid && opaqueLevel ? written : soft, w.d + at,
+                            w.c + at, w.a + at, n);
+          },
+          [] {});
+    }
+  }
   if constexpr (kOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
       NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);

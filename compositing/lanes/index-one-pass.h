@@ -20,15 +20,15 @@ namespace lanes {
 
 // Up to kSpanPixels pixels through lanes on the stack.
 template <class Op>
-inline void RecolourBlendIndicesSpan([[maybe_unused]] LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* palette,
-                                     const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
+inline void RecolourBlendIndicesSpan([[maybe_unused]] LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* colours,
+                                     const Lane* palette, const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
                                      const std::uint8_t* a, std::int32_t n) {
   if (n <= 0) return;
   alignas(16) Lane colour[kSpanPixels];
   alignas(16) Lane blended[kSpanPixels];
   alignas(16) std::uint16_t cells[kSpanPixels];
   for (std::int32_t i = 0; i < n; ++i) {
-    colour[i] = palette[c[i]];
+    colour[i] = colours[c[i]];
     blended[i] = palette[d[i]];
   }
   std::uint8_t* out = reinterpret_cast<std::uint8_t*>(blended);
@@ -43,15 +43,15 @@ inline void RecolourBlendIndicesSpan([[maybe_unused]] LaneIsa isa, const Op& op,
 #if defined(__SSE2__)
 // The SSE2 body of RecolourBlendIndicesAvx2 below, four lanes at a time.
 template <bool kScaled, class Op>
-inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, const Lane* palette,
-                                             const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
+inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, const Lane* colours,
+                                             const Lane* palette, const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
                                              const std::uint8_t* a, std::int32_t n) {
   const auto k = op.PrepareSse2();
   const WeightsSse2 weights(r);
   const __m128i low = _mm_set1_epi16(0x00ff);
-  const auto lanesOf = [palette](const std::uint8_t* p) {
-    return _mm_setr_epi32(static_cast<int>(palette[p[0]]), static_cast<int>(palette[p[1]]),
-                          static_cast<int>(palette[p[2]]), static_cast<int>(palette[p[3]]));
+  const auto lanesOf = [](const Lane* table, const std::uint8_t* p) {
+    return _mm_setr_epi32(static_cast<int>(table[p[0]]), static_cast<int>(table[p[1]]),
+                          static_cast<int>(table[p[2]]), static_cast<int>(table[p[3]]));
   };
   std::int32_t i = 0;
   for (; i + kVectorPixels <= n; i += kVectorPixels) {
@@ -63,9 +63,9 @@ inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, c
     const __m128i w2 = _mm_slli_epi16(_mm_and_si128(on, weights.WeightOf<kScaled>(a16)), 1);
     __m128i halves[2];
     for (int half = 0; half < 2; ++half) {
-      const __m128i cv = op.ApplySse2(k, lanesOf(c + i + 4 * half));
+      const __m128i cv = op.ApplySse2(k, lanesOf(colours, c + i + 4 * half));
       const __m128i wEven = half == 0 ? _mm_unpacklo_epi16(w2, w2) : _mm_unpackhi_epi16(w2, w2);
-      halves[half] = CellsSse2(BlendBytes128(lanesOf(dp + 4 * half), cv, wEven, _mm_srli_epi32(wEven, 16), low));
+      halves[half] = CellsSse2(BlendBytes128(lanesOf(palette, dp + 4 * half), cv, wEven, _mm_srli_epi32(wEven, 16), low));
     }
     alignas(16) std::uint16_t cells[kVectorPixels];
     _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_packs_epi32(halves[0], halves[1]));
@@ -89,7 +89,8 @@ inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, c
 // a multiple of eight.
 template <class Op>
 TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op, const AlphaRule& r,
-                                                                   const Lane* palette, const std::uint8_t* inverse,
+                                                                   const Lane* colours, const Lane* palette,
+                                                                   const std::uint8_t* inverse,
                                                                    std::uint8_t* d, const std::uint8_t* c,
                                                                    const std::uint8_t* a, std::int32_t n) {
   const auto k = op.PrepareAvx2();
@@ -110,7 +111,7 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
       any = true;
       const __m256i wOdd = weights.OddWeights(a32, on);
       const __m256i dv = PaletteLanesAvx2(palette, dx + i);
-      const __m256i cv = op.ApplyAvx2(k, PaletteLanesAvx2(palette, c + x + i));
+      const __m256i cv = op.ApplyAvx2(k, PaletteLanesAvx2(colours, c + x + i));
       const __m256i cell = CellsAvx2(BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd));
       _mm_store_si128(reinterpret_cast<__m128i*>(cells + i),
                       _mm_packs_epi32(_mm256_castsi256_si128(cell), _mm256_extracti128_si256(cell, 1)));
@@ -201,17 +202,19 @@ inline void BlendIntoIndices([[maybe_unused]] LaneIsa isa, const Lane* palette, 
   BlendIntoIndicesScalar<kWrittenTakesFourthByte>(palette, inverse, d, step, c, w, touched, i, n);
 }
 
-// n indices of one row (one byte per pixel in every part): the vector bodies take a row's
-// last pixels too, through eight on the stack.
+// n indices of one row (one byte per pixel in every part), the colour indices' lanes read
+// from `colours` (the palette's lanes, or a table of them recoloured once per frame) and
+// the destination's from `palette`: the vector bodies take a row's last pixels too,
+// through eight on the stack.
 template <class Op>
-inline void RecolourBlendIndices([[maybe_unused]] LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* palette,
-                                 const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
+inline void RecolourBlendIndices([[maybe_unused]] LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* colours,
+                                 const Lane* palette, const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
                                  const std::uint8_t* a, std::int32_t n) {
   const auto spans = [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av, std::int32_t m) {
     for (std::int32_t x = 0; x < m; x += kSpanPixels) {
       const std::int32_t span = m - x < kSpanPixels ? m - x : kSpanPixels;
       if (AnyTouched(r, av + x, span))
-        RecolourBlendIndicesSpan(isa, op, r, palette, inverse, dv + x, cv + x, av + x, span);
+        RecolourBlendIndicesSpan(isa, op, r, colours, palette, inverse, dv + x, cv + x, av + x, span);
     }
   };
   if (isa == LaneIsa::kScalar) return spans(d, c, a, n);
@@ -219,20 +222,28 @@ inline void RecolourBlendIndices([[maybe_unused]] LaneIsa isa, const Op& op, con
                                     std::int32_t m) {
 #if TESSERA_LANES_AVX2
     if (isa == LaneIsa::kAvx2) {
-      RecolourBlendIndicesAvx2(op, r, palette, inverse, dv, cv, av, m);
+      RecolourBlendIndicesAvx2(op, r, colours, palette, inverse, dv, cv, av, m);
       return;
     }
 #endif
 #if defined(__SSE2__)
     if (r.level != 255) {
-      RecolourBlendIndicesSse2<true>(op, r, palette, inverse, dv, cv, av, m);
+      RecolourBlendIndicesSse2<true>(op, r, colours, palette, inverse, dv, cv, av, m);
     } else {
-      RecolourBlendIndicesSse2<false>(op, r, palette, inverse, dv, cv, av, m);
+      RecolourBlendIndicesSse2<false>(op, r, colours, palette, inverse, dv, cv, av, m);
     }
 #else
     spans(dv, cv, av, m);
 #endif
   });
+}
+
+// The colour indices' lanes from the palette too.
+template <class Op>
+inline void RecolourBlendIndices(LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* palette,
+                                 const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
+                                 const std::uint8_t* a, std::int32_t n) {
+  RecolourBlendIndices(isa, op, r, palette, palette, inverse, d, c, a, n);
 }
 
 }  // namespace lanes
