@@ -190,15 +190,43 @@ TESSERA_AVX2_FUNCTION inline std::int32_t BlendIntoIndicesAvx2(const Lane* palet
 }
 #endif
 
+// The other vector sets: the destination's lanes blended in a buffer on the stack, a span at
+// a time, then set back as indices.
+template <bool kWrittenTakesFourthByte>
+inline void BlendIntoIndicesThroughLanes(LaneIsa isa, const Lane* palette, const std::uint8_t* inverse,
+                                         std::uint8_t* d, std::int32_t step, const std::uint8_t* c,
+                                         const std::uint16_t* w, const std::uint8_t* touched, std::int32_t n) {
+  alignas(16) Lane lanes[kSpanPixels];
+  alignas(16) std::uint16_t cells[kSpanPixels];
+  auto* buffer = reinterpret_cast<std::uint8_t*>(lanes);
+  for (std::int32_t x = 0; x < n; x += kSpanPixels) {
+    const std::int32_t m = n - x < kSpanPixels ? n - x : kSpanPixels;
+    std::uint8_t* dx = d + static_cast<std::ptrdiff_t>(x) * step;
+    const std::uint8_t* cx = c + kLaneBytes * x;
+    FromIndices(dx, step, palette, buffer, m);
+    Blend(isa, buffer, cx, w + x, m);
+    CellsOf(buffer, cells, m);
+    for (std::int32_t i = 0; i < m; ++i, dx += step) {
+      if (touched[x + i] == 0) continue;
+      const bool written = kWrittenTakesFourthByte && w[x + i] == kWriteWeight;
+      dx[0] = written ? static_cast<std::uint8_t>(LoadLane(cx + kLaneBytes * i) >> 24) : inverse[cells[i]];
+    }
+  }
+}
+
 template <bool kWrittenTakesFourthByte = false>
-inline void BlendIntoIndices([[maybe_unused]] LaneIsa isa, const Lane* palette, const std::uint8_t* inverse,
-                             std::uint8_t* d, std::int32_t step, const std::uint8_t* c, const std::uint16_t* w,
+inline void BlendIntoIndices(LaneIsa isa, const Lane* palette, const std::uint8_t* inverse, std::uint8_t* d,
+                             std::int32_t step, const std::uint8_t* c, const std::uint16_t* w,
                              const std::uint8_t* touched, std::int32_t n) {
   std::int32_t i = 0;
 #if TESSERA_LANES_AVX2
   if (isa == LaneIsa::kAvx2 && step == 1)
     i = BlendIntoIndicesAvx2<kWrittenTakesFourthByte>(palette, inverse, d, c, w, touched, n);
 #endif
+  if (isa != LaneIsa::kScalar && i < n)
+    return BlendIntoIndicesThroughLanes<kWrittenTakesFourthByte>(isa, palette, inverse,
+                                                                 d + static_cast<std::ptrdiff_t>(i) * step, step,
+                                                                 c + kLaneBytes * i, w + i, touched + i, n - i);
   BlendIntoIndicesScalar<kWrittenTakesFourthByte>(palette, inverse, d, step, c, w, touched, i, n);
 }
 
