@@ -156,6 +156,26 @@ inline void BlendIntoIndicesScalar(const Lane* palette, const std::uint8_t* inve
 }
 
 #if TESSERA_LANES_AVX2
+// Eight pixels one byte apart: d's palette lanes blended with the lanes cv by the doubled
+// weights wOdd (OddWeights' form), and the pixels whose byte of `touched` is set take the
+// inverse table's index of their blend or, with kWrittenTakesFourthByte and weight 256,
+// the index in their lane of cv's fourth byte.
+template <bool kWrittenTakesFourthByte>
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline void BlendStepIntoIndicesAvx2(
+    const Lane* palette, const std::uint8_t* inverse, std::uint8_t* dp, __m256i cv, __m256i wOdd, __m128i touched) {
+  const __m256i blended = BlendBytes256(PaletteLanesAvx2(palette, dp), cv, WeightsAvx2::EvenWeights(wOdd), wOdd);
+  __m128i fresh = InverseIndicesAvx2(inverse, CellsAvx2(blended));
+  if constexpr (kWrittenTakesFourthByte) {
+    const __m256i take = _mm256_cmpeq_epi32(wOdd, _mm256_set1_epi32(2 * kWriteWeight));
+    const __m256i fourth = _mm256_srli_epi32(cv, 24);
+    const __m128i takeWords = _mm_packs_epi32(_mm256_castsi256_si128(take), _mm256_extracti128_si256(take, 1));
+    const __m128i fourthWords = _mm_packus_epi32(_mm256_castsi256_si128(fourth), _mm256_extracti128_si256(fourth, 1));
+    fresh = _mm_blendv_epi8(fresh, _mm_packus_epi16(fourthWords, fourthWords), _mm_packs_epi16(takeWords, takeWords));
+  }
+  const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(dp), _mm_blendv_epi8(old, fresh, touched));
+}
+
 // Eight pixels a step, one byte apart; answers how many it drew, a multiple of eight.
 template <bool kWrittenTakesFourthByte>
 TESSERA_AVX2_FUNCTION inline std::int32_t BlendIntoIndicesAvx2(const Lane* palette, const std::uint8_t* inverse,
@@ -163,28 +183,14 @@ TESSERA_AVX2_FUNCTION inline std::int32_t BlendIntoIndicesAvx2(const Lane* palet
                                                                const std::uint16_t* w, const std::uint8_t* touched,
                                                                std::int32_t n) {
   const __m128i zero = _mm_setzero_si128();
-  const __m256i written = _mm256_set1_epi32(kWriteWeight);
   std::int32_t i = 0;
   for (; i + kVectorPixels <= n; i += kVectorPixels) {
-    std::uint8_t* dp = d + i;
-    const __m128i flags = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i));
-    const __m128i keep = _mm_cmpeq_epi8(flags, zero);
-    if (_mm_movemask_epi8(keep) == 0xffff) continue;  // all eight untouched
+    const __m128i flags = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i));  // 0 or 1
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(flags, zero)) == 0xffff) continue;               // all eight untouched
     const __m256i w32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i)));
-    const __m256i wOdd = _mm256_slli_epi32(w32, 1);
     const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i));
-    const __m256i blended = BlendBytes256(PaletteLanesAvx2(palette, dp), cv, WeightsAvx2::EvenWeights(wOdd), wOdd);
-    __m128i fresh = InverseIndicesAvx2(inverse, CellsAvx2(blended));
-    if constexpr (kWrittenTakesFourthByte) {
-      const __m256i take = _mm256_cmpeq_epi32(w32, written);
-      const __m256i fourth = _mm256_srli_epi32(cv, 24);
-      const __m128i takeWords = _mm_packs_epi32(_mm256_castsi256_si128(take), _mm256_extracti128_si256(take, 1));
-      const __m128i fourthWords =
-          _mm_packus_epi32(_mm256_castsi256_si128(fourth), _mm256_extracti128_si256(fourth, 1));
-      fresh = _mm_blendv_epi8(fresh, _mm_packus_epi16(fourthWords, fourthWords), _mm_packs_epi16(takeWords, takeWords));
-    }
-    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dp), _mm_blendv_epi8(fresh, old, keep));
+    BlendStepIntoIndicesAvx2<kWrittenTakesFourthByte>(palette, inverse, d + i, cv, _mm256_slli_epi32(w32, 1),
+                                                      _mm_cmpgt_epi8(flags, zero));
   }
   return i;
 }
@@ -228,6 +234,45 @@ inline void BlendIntoIndices(LaneIsa isa, const Lane* palette, const std::uint8_
                                                                  d + static_cast<std::ptrdiff_t>(i) * step, step,
                                                                  c + kLaneBytes * i, w + i, touched + i, n - i);
   BlendIntoIndicesScalar<kWrittenTakesFourthByte>(palette, inverse, d, step, c, w, touched, i, n);
+}
+
+// Lanes c blended into the indices of one row by the weights of their alpha bytes (one
+// byte per pixel in every part), as BlendIntoIndices with the weights of WeightsOf.
+#if TESSERA_LANES_AVX2
+template <bool kWrittenTakesFourthByte>
+TESSERA_AVX2_FUNCTION inline std::int32_t BlendLanesIntoIndicesAvx2(const AlphaRule& r, const Lane* palette,
+                                                                    const std::uint8_t* inverse, std::uint8_t* d,
+                                                                    const std::uint8_t* c, const std::uint8_t* a,
+                                                                    std::int32_t n) {
+  const WeightsAvx2 weights(r);
+  std::int32_t i = 0;
+  for (; i + kVectorPixels <= n; i += kVectorPixels) {
+    const __m256i a32 = WeightsAvx2::Alpha(a + i);
+    const __m256i on = weights.Touched(a32);
+    if (_mm256_testz_si256(on, on)) continue;  // all eight untouched: no index changes
+    const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i));
+    const __m128i halves = _mm_packs_epi32(_mm256_castsi256_si128(on), _mm256_extracti128_si256(on, 1));
+    BlendStepIntoIndicesAvx2<kWrittenTakesFourthByte>(palette, inverse, d + i, cv, weights.OddWeights(a32, on),
+                                                      _mm_packs_epi16(halves, halves));
+  }
+  return i;
+}
+#endif
+
+template <bool kWrittenTakesFourthByte>
+inline void BlendLanesIntoIndices(LaneIsa isa, const AlphaRule& r, const Lane* palette, const std::uint8_t* inverse,
+                                  std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+  std::int32_t i = 0;
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2) i = BlendLanesIntoIndicesAvx2<kWrittenTakesFourthByte>(r, palette, inverse, d, c, a, n);
+#endif
+  std::uint16_t w[kSpanPixels];
+  std::uint8_t touched[kSpanPixels];
+  for (; i < n; i += kSpanPixels) {
+    const std::int32_t m = n - i < kSpanPixels ? n - i : kSpanPixels;
+    if (WeightsOf(r, a + i, 1, w, touched, m))
+      BlendIntoIndices<kWrittenTakesFourthByte>(isa, palette, inverse, d + i, 1, c + kLaneBytes * i, w, touched, m);
+  }
 }
 
 // n indices of one row (one byte per pixel in every part), the colour indices' lanes read

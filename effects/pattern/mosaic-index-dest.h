@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "compositing/span-kernels.h"
 #include "effects/pattern/mosaic-samples.h"
@@ -29,6 +30,22 @@ struct SpanDest<DestPal8Sampled> {
   static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
                     const std::uint8_t* touched, std::uint8_t*, std::int32_t n) {
     lanes::BlendIntoIndices<true>(s.isa, s.paletteLanes, s.palette->inverseTable, d, s.dStep, c, w, touched, n);
+  }
+};
+
+// A row of 8-bit pixels over the sample row (4-byte lanes) and one alpha byte a pixel: the
+// weights, the blend and the indices in one pass, nothing to recolour.
+template <>
+struct OnePass<DestPal8Sampled, SourceBytes<kFullPrecision>> {
+  static constexpr bool kExists = true;
+  static bool Fits(const PartWalk& w) {
+    return w.dStep == DestPal8Sampled::kPixelBytes && w.cStep == kLaneBytes && w.aStep == 1;
+  }
+  template <class Op>
+  static void Draw(const SpanContext& s, const Op&, const lanes::AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                   const std::uint8_t* a, std::int32_t n) {
+    static_assert(std::is_base_of_v<lanes::IdentityOp, Op>, "the sample row holds the colours as they are drawn");
+    lanes::BlendLanesIntoIndices<true>(s.isa, r, s.paletteLanes, s.palette->inverseTable, d, c, a, n);
   }
 };
 
