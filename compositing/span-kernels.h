@@ -102,7 +102,7 @@ template <>
 struct SpanSource<SourcePal8> {
   static constexpr bool kExists = true;
   static const std::uint8_t* Lanes(const SpanContext& s, const std::uint8_t* c, std::uint8_t* buffer, std::int32_t n) {
-    lanes::FromIndices(c, s.cStep, s.paletteLanes, buffer, n);
+    lanes::FromIndices(s.isa, c, s.cStep, s.paletteLanes, buffer, n);
     return buffer;
   }
 };
@@ -268,9 +268,16 @@ constexpr bool kOnePass = HasLaneOp<Rule>::value && OnePass<Dst, Src>::kExists;
 // Palette indices on both sides and a rule of the colour alone: the rule recolours the
 // palette's 256 lanes once per frame, and the rows are drawn in one pass from that table,
 // whatever the rule's own op (it needs none).
+// A rule whose op passes colours on as they are needs no table: its op's one pass serves.
+template <class Rule, class = void>
+struct HasIdentityOp : std::false_type {};
+template <class Rule>
+struct HasIdentityOp<Rule, std::void_t<typename Rule::LaneOp>>
+    : std::is_base_of<lanes::IdentityOp, typename Rule::LaneOp> {};
 template <class Dst, class Src, class Rule>
 constexpr bool kRecolouredPalette = std::is_same_v<Dst, DestPal8> && std::is_same_v<Src, SourcePal8> &&
-                                    HasSpan<Rule>::value && !HasColumnSpan<Rule>::value;
+                                    HasSpan<Rule>::value && !HasColumnSpan<Rule>::value &&
+                                    !HasIdentityOp<Rule>::value;
 
 struct RecolouredPalette {
   template <class Rule>
@@ -360,6 +367,20 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
                static_cast<std::int32_t>(x), n);
       lanes::RecolourBlend(isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
     });
+  }
+  // Index destinations one byte apart and one alpha byte per pixel: weights, blend and
+  // indices in one pass over each span's recoloured lanes.
+  if constexpr (std::is_same_v<Dst, DestPal8>) {
+    if (w.dStep == DestPal8::kPixelBytes && w.aStep == 1) {
+      std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
+      std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
+      return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
+        RuleSpan(rule, isa, SpanSource<Src>::Lanes(setup.context, w.c + x * w.cStep, buffer, n), out,
+                 static_cast<std::int32_t>(x), n);
+        lanes::BlendLanesIntoIndices<false>(isa, alphaRule, setup.context.paletteLanes, k.palette->inverseTable,
+                                            w.d + x, out, a, n);
+      });
+    }
   }
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);

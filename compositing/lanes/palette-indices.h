@@ -100,9 +100,23 @@ TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m256i PaletteLanes
 
 // --- the converters --------------------------------------------------------------------------
 
-// Lanes of all 256 entries, once per kernel call.
+// Lanes of all 256 entries, once per kernel call (Line Skip's, once per drawn band). An
+// entry's bytes are red, green, blue and flags: as a 32-bit word r | g << 8 | b << 16, whose
+// red and blue swap places in the lane.
 inline void PaletteLanes(const InversePalette& palette, Lane* table) {
+#if defined(__SSE2__)
+  static_assert(InversePalette::kEntrySize == kLaneBytes && InversePalette::kMaxEntries % 4 == 0,
+                "entries are read as words, four at a time");
+  const __m128i byte = _mm_set1_epi32(0xff), green = _mm_set1_epi32(0xff00);
+  for (std::int32_t i = 0; i < InversePalette::kMaxEntries; i += 4) {
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.entries + InversePalette::kEntrySize * i));
+    const __m128i lanes = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(e, 16), byte), _mm_and_si128(e, green)),
+                                       _mm_slli_epi32(_mm_and_si128(e, byte), 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(table + i), lanes);
+  }
+#else
   for (int i = 0; i < InversePalette::kMaxEntries; ++i) table[i] = LaneOf(PaletteColour(palette, static_cast<std::uint8_t>(i)));
+#endif
 }
 inline void FromIndices(const std::uint8_t* p, std::int32_t step, const Lane* table, std::uint8_t* out,
                         std::int32_t n) {
@@ -120,16 +134,25 @@ inline void ToIndices(const std::uint8_t* lanes, const std::uint8_t* touched, co
   }
 }
 
+#if TESSERA_LANES_AVX2
+// Eight lanes a store, so that the vector loads that read them next take them from it.
+// Answers how many of n it read.
+TESSERA_AVX2_FUNCTION inline std::int32_t FromIndicesAvx2(const std::uint8_t* p, const Lane* table, std::uint8_t* out,
+                                                         std::int32_t n) {
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kLaneBytes * i), PaletteLanesAvx2(table, p + i));
+  return i;
+}
+#endif
+
 // The palette lanes of n indices `step` apart, and the inverse table's indices of the touched lanes, their cells a span at a time in
 // vector code.
 inline void FromIndices([[maybe_unused]] LaneIsa isa, const std::uint8_t* p, std::int32_t step, const Lane* table,
                         std::uint8_t* out, std::int32_t n) {
   std::int32_t i = 0;
 #if TESSERA_LANES_AVX2
-  // Eight lanes a store, so that the vector loads that read them next take them from it.
-  if (isa == LaneIsa::kAvx2 && step == 1)
-    for (; i + 8 <= n; i += 8)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kLaneBytes * i), PaletteLanesAvx2(table, p + i));
+  if (isa == LaneIsa::kAvx2 && step == 1) i = FromIndicesAvx2(p, table, out, n);
 #endif
   FromIndices(p + static_cast<std::ptrdiff_t>(i) * step, step, table, out + kLaneBytes * i, n - i);
 }
