@@ -188,6 +188,16 @@ TEST_F(OnePassBodiesTest, IndicesMatchTheArithmeticPixelByPixel) {
                                   &c[k.offset], &a[k.offset], k.pixels);
       EXPECT_EQ(drawn, expected) << k.Describe(isa);
     });
+    // The same from the colour indices' own table, the palette recoloured by the op once (as
+    // the walkers do for a rule of the colour alone), and nothing left to recolour.
+    std::vector<Lane> recoloured(palette.size());
+    for (std::size_t e = 0; e < palette.size(); ++e) recoloured[e] = k.op8.ApplyScalar(palette[e]);
+    ForEachInstructionSet([&](LaneIsa isa) {
+      std::vector<std::uint8_t> drawn = d;
+      lanes::RecolourBlendIndices(isa, lanes::IdentityOp{}, k.rule, recoloured.data(), palette.data(), inverse.data(),
+                                  &drawn[k.offset], &c[k.offset], &a[k.offset], k.pixels);
+      EXPECT_EQ(drawn, expected) << k.Describe(isa) << ", from the recoloured table";
+    });
   }
 }
 
@@ -195,28 +205,6 @@ TEST_F(OnePassBodiesTest, IndicesMatchTheArithmeticPixelByPixel) {
 std::uint8_t IndexOf(const std::vector<std::uint8_t>& inverse, Lane l) {
   const int red = l >> 16 & 0xff, green = l >> 8 & 0xff, blue = l & 0xff;
   return inverse[(red >> 3) * 1024 + (green >> 3) * 32 + (blue >> 3)];
-}
-
-TEST_F(OnePassBodiesTest, IndicesTakeTheColourLanesFromTheirOwnTable) {
-  // A recoloured table for the colour indices, the palette for the destination's.
-  std::vector<Lane> palette(InversePalette::kMaxEntries), colours(InversePalette::kMaxEntries);
-  for (Lane& l : palette) l = static_cast<Lane>(random());
-  for (Lane& l : colours) l = static_cast<Lane>(random());
-  const std::vector<std::uint8_t> inverse = RandomBytes(random, InversePalette::kCellCount);
-  for (int i = 0; i < kCases && !HasFailure(); ++i) {
-    const Input in = RandomInput(1);
-    const Case& k = in.k;
-    std::vector<std::uint8_t> expected = in.d;
-    for (int p = k.offset; p < k.offset + k.pixels; ++p)
-      if (in.a[p] > k.rule.transparent)
-        expected[p] = IndexOf(inverse, MixLanes(palette[in.d[p]], colours[in.c[p]], Weight(k.rule, in.a[p])));
-    ForEachInstructionSet([&](LaneIsa isa) {
-      std::vector<std::uint8_t> drawn = in.d;
-      lanes::RecolourBlendIndices(isa, lanes::IdentityOp{}, k.rule, colours.data(), palette.data(), inverse.data(),
-                                  &drawn[k.offset], &in.c[k.offset], &in.a[k.offset], k.pixels);
-      EXPECT_EQ(drawn, expected) << k.Describe(isa);
-    });
-  }
 }
 
 // Lanes blended into indices by the weights of their alpha (one pass) and by weights given
