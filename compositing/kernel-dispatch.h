@@ -2,13 +2,18 @@
 // pixel of the colour part in place (their kernel is keyed by the colour view's depth and
 // width, and by how the destination stores a pixel).
 //
-// The match is a table of rows, one per (family, source, destination); a combination that
-// no row names draws nothing.
+// The match is a constexpr table (kernel-row.h) with a row for every (family, source kind,
+// destination kind) of the format list below; a row that pairs policies of different
+// precisions, or copies onto a narrow destination, draws nothing.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "compositing/kernel-families.h"
+#include "compositing/kernel-row.h"
 #include "compositing/pixel-formats.h"
 #include "compositing/span-kernels.h"
 #include "interface/palette-lookup.h"
@@ -40,17 +45,105 @@ inline bool ColourDepthDrawn(std::int32_t depth) {
   return depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }
 
+// --- the recolouring group's format key ----------------------------------------------------
+
+// The format list the recolouring tables are built from: every source and destination kind
+// a view can be read as (kNone draws nothing and has no row), in key order.
+constexpr SourceKind kSourceKinds[] = {SourceKind::kPal8, SourceKind::k555, SourceKind::kWide8, SourceKind::kWide5};
+constexpr DestKind kDestKinds[] = {DestKind::kPal8, DestKind::k555, DestKind::kWide};
+constexpr Family kFamilies[] = {Family::kPerPixel, Family::kWholeSprite, Family::kCopy};
+constexpr std::int32_t kSourceKindCount = sizeof kSourceKinds / sizeof kSourceKinds[0];
+constexpr std::int32_t kDestKindCount = sizeof kDestKinds / sizeof kDestKinds[0];
+constexpr std::int32_t kRecolourKeys = (sizeof kFamilies / sizeof kFamilies[0]) * kSourceKindCount * kDestKindCount;
+
+// family, source kind, destination kind: (family * sources + source - 1) * destinations +
+// destination - 1, 0 .. kRecolourKeys - 1.
+constexpr std::int32_t RecolourKey(Family family, SourceKind source, DestKind dest) {
+  return (static_cast<std::int32_t>(family) * kSourceKindCount + static_cast<std::int32_t>(source) - 1) *
+             kDestKindCount +
+         static_cast<std::int32_t>(dest) - 1;
+}
+constexpr Family FamilyOfKey(std::int32_t key) { return kFamilies[key / (kSourceKindCount * kDestKindCount)]; }
+constexpr SourceKind SourceOfKey(std::int32_t key) { return kSourceKinds[key / kDestKindCount % kSourceKindCount]; }
+constexpr DestKind DestOfKey(std::int32_t key) { return kDestKinds[key % kDestKindCount]; }
+
+// The source policy of each kind.
+template <SourceKind>
+struct SourceOfKind;
+template <>
+struct SourceOfKind<SourceKind::kPal8> {
+  using type = SourcePal8;
+};
+template <>
+struct SourceOfKind<SourceKind::k555> {
+  using type = Source555;
+};
+template <>
+struct SourceOfKind<SourceKind::kWide8> {
+  using type = SourceBytes<kFullPrecision>;
+};
+template <>
+struct SourceOfKind<SourceKind::kWide5> {
+  using type = SourceBytes<kPackedPrecision>;
+};
+
+// The destination policy of a kind for a source: wide destinations take the source's
+// precision; 5-5-5 words from wide 5-bit bytes are Packed (Dest555, or Dest555Unmasked
+// where an effect writes them unmasked).
+template <DestKind kDest, class Src, class Packed = Dest555>
+struct DestOfKind {
+  using type = void;  // kNone
+};
+template <class Src, class Packed>
+struct DestOfKind<DestKind::kPal8, Src, Packed> {
+  using type = DestPal8;
+};
+template <class Src, class Packed>
+struct DestOfKind<DestKind::k555, Src, Packed> {
+  using type = std::conditional_t<std::is_same_v<Src, SourceBytes<kPackedPrecision>>, Packed, Dest555>;
+};
+template <class Src, class Packed>
+struct DestOfKind<DestKind::kWide, Src, Packed> {
+  using type = DestBytes<Src::kBits>;
+};
+
+constexpr const char* FamilyName(Family family) {
+  return family == Family::kPerPixel ? "per_pixel" : family == Family::kWholeSprite ? "whole_sprite" : "copy";
+}
+template <Family kFamily>
+struct FamilyTag {
+  static constexpr const char* kName = FamilyName(kFamily);
+};
+// "family<destination, source>" of a recolouring row.
+template <Family kFamily, class Dst, class Src>
+using RowName = PolicyRowName<FamilyTag<kFamily>, Dst, Src>;
+
+// The key of a frame's views, or -1 when no row can draw them (a colour view the group
+// does not read, a destination of no kind).
+inline std::int32_t RecolourKeyOf(Family family, const PixelView& colour, const PixelView& destination) {
+  if (family != Family::kCopy && !ColourDepthDrawn(colour.depth)) return -1;
+  const SourceKind source = SourceKindOf(colour);
+  const DestKind dest = DestKindOf(destination);
+  if (source == SourceKind::kNone || dest == DestKind::kNone) return -1;
+  return RecolourKey(family, source, dest);
+}
+
+// The row of a table built from the recolouring format list for these views, or a row that
+// draws nothing.
+template <class Table>
+typename Table::value_type RecolourRowOf(const Table& table, Family family, const PixelView& colour,
+                                         const PixelView& destination, const InversePalette* palette) {
+  const std::int32_t key = RecolourKeyOf(family, colour, destination);
+  if (key < 0) return {};
+  const auto& row = table[static_cast<std::size_t>(key)];
+  return row.Fits(colour.bytesPerPixel, destination.bytesPerPixel, palette) ? row : typename Table::value_type{};
+}
+
 // The kernels of one rule. Rule<Bits> is constructed from the frame's values.
 template <template <int> class Rule, class Frame>
 struct RecolourKernels {
   using Kernel = void (*)(const KernelArgs&, const Frame&);
-
-  struct Choice {
-    Kernel kernel = nullptr;  // none: the frame draws nothing
-    const char* family = "none";
-    const char* source = "none";
-    const char* destination = "none";
-  };
+  using Row = KernelRow<Kernel>;
 
   // Rules with a span body take the span walkers (span-kernels.h), the others the plain ones.
   template <class Dst, class Src>
@@ -81,47 +174,37 @@ struct RecolourKernels {
     }
   }
 
-  template <class Dst, class Src>
-  static Choice Row(Family family) {
-    if constexpr (Dst::kBits != Src::kBits) {
-      return {};
-    } else if (family == Family::kWholeSprite) {
-      return {&WholeSprite<Dst, Src>, "whole_sprite", Src::kName, Dst::kName};
-    } else {
-      return {&PerPixel<Dst, Src>, "per_pixel", Src::kName, Dst::kName};
+  // Row k of the table: the copy family writes wide destinations only (three bytes in the
+  // source's precision); the others pair policies of one precision.
+  struct Maker {
+    template <std::int32_t kKey>
+    static constexpr Row Row() {
+      constexpr Family kFamily = FamilyOfKey(kKey);
+      using Src = typename SourceOfKind<SourceOfKey(kKey)>::type;
+      using Dst = typename DestOfKind<DestOfKey(kKey), Src>::type;
+      if constexpr (kFamily == Family::kCopy) {
+        if constexpr (DestOfKey(kKey) != DestKind::kWide) {
+          return NothingRow<Kernel>(kKey);
+        } else {
+          return PolicyRow<Kernel, Dst, Src>(kKey, &Copy<Src>, RowName<kFamily, Dst, Src>::kText.data());
+        }
+      } else if constexpr (Dst::kBits != Src::kBits) {
+        return NothingRow<Kernel>(kKey);
+      } else if constexpr (kFamily == Family::kWholeSprite) {
+        return PolicyRow<Kernel, Dst, Src>(kKey, &WholeSprite<Dst, Src>, RowName<kFamily, Dst, Src>::kText.data());
+      } else {
+        return PolicyRow<Kernel, Dst, Src>(kKey, &PerPixel<Dst, Src>, RowName<kFamily, Dst, Src>::kText.data());
+      }
     }
-  }
+  };
+  static constexpr auto kTable = KernelTable<Maker, kRecolourKeys>();
+  static_assert(KeysInOrder(kTable), "every key of the format list has its row");
 
-  template <class Src>
-  static Choice WithSource(Family family, DestKind dest) {
-    if (family == Family::kCopy) {
-      if (dest != DestKind::kWide) return {};
-      return {&Copy<Src>, "copy", Src::kName, Src::kBits == kPackedPrecision ? "dst_wide5" : "dst_wide8"};
-    }
-    switch (dest) {
-      case DestKind::kPal8: return Row<DestPal8, Src>(family);
-      case DestKind::k555: return Row<Dest555, Src>(family);
-      case DestKind::kWide: return Row<DestBytes<Src::kBits>, Src>(family);
-      case DestKind::kNone: break;
-    }
-    return {};
-  }
-
-  static Choice Select(Family family, const PixelView& colour, const PixelView& destination,
-                       const InversePalette* palette) {
-    if (family != Family::kCopy && !ColourDepthDrawn(colour.depth)) return {};
-    const SourceKind source = SourceKindOf(colour);
-    const DestKind dest = DestKindOf(destination);
-    const bool paletteUsed = source == SourceKind::kPal8 || (family != Family::kCopy && dest == DestKind::kPal8);
-    if (paletteUsed && !PaletteReady(palette)) return {};
-    switch (source) {
-      case SourceKind::kPal8: return WithSource<SourcePal8>(family, dest);
-      case SourceKind::k555: return WithSource<Source555>(family, dest);
-      case SourceKind::kWide8: return WithSource<SourceBytes<kFullPrecision>>(family, dest);
-      case SourceKind::kWide5: return WithSource<SourceBytes<kPackedPrecision>>(family, dest);
-      case SourceKind::kNone: break;
-    }
-    return {};
+  // The row for a frame's views: none when no row draws them, a view is narrower than its
+  // policy's pixel or a palette is needed but missing.
+  static Row Select(Family family, const PixelView& colour, const PixelView& destination,
+                           const InversePalette* palette) {
+    return RecolourRowOf(kTable, family, colour, destination, palette);
   }
 };
 

@@ -23,13 +23,10 @@
 
 namespace tessera {
 
-// The destination layer of the span walkers (span-kernels.h), and the unmasked words of
-// 16-bit destinations fed by wide colour views, which only the resampling rows take.
+// The destination layer of the span walkers (span-kernels.h), which takes every policy's
+// converters from the policy (the unmasked words of Dest555Unmasked included).
 template <class Dst>
 struct ResampleDest : SpanDest<Dst> {};
-using Words555Unmasked = Words555As<lanes::To555Unmasked>;
-template <>
-struct ResampleDest<Dest555Unmasked> : SpanDestThroughLanes<Words555Unmasked> {};
 
 // The per-pixel rule of a frame on spans of sampled lanes. Made once per frame (it holds the
 // palette's lanes when the destination reads indices), used for every span of it.
@@ -111,6 +108,22 @@ class ResamplePlaneSink {
   std::uint16_t w_[kSpanPixels];
   std::uint8_t touched_[kSpanPixels];
 };
+
+// --- the walk's next bytes ----------------------------------------------------------------
+//
+// A walk that draws a span of a row and then the same columns of the next row leaves the
+// processor's own prefetching behind once a row is a page or more: the kernels ask for the
+// next row's bytes of the span while they draw this one. `forWrite` when they will be written.
+constexpr std::ptrdiff_t kCacheLineBytes = 64;
+inline void PrefetchBytes(const std::uint8_t* p, std::ptrdiff_t bytes, bool forWrite) {
+  for (std::ptrdiff_t o = 0; o < bytes; o += kCacheLineBytes) {
+    if (forWrite) {
+      __builtin_prefetch(p + o, 1);
+    } else {
+      __builtin_prefetch(p + o, 0);
+    }
+  }
+}
 
 // --- source pixels as lanes --------------------------------------------------------------
 //

@@ -66,96 +66,105 @@ struct HasLaneOp : std::false_type {};
 template <class Rule>
 struct HasLaneOp<Rule, std::void_t<typename Rule::LaneOp>> : std::true_type {};
 
+// The rule as the plain walkers see it where they stand in for the span walkers (blend
+// levels outside 0..255): its BeginRow and its colour by a call each, so that one plain walk
+// per format pair serves every rule whose colour is a plain Rgb. Rules whose colour carries
+// more (Mosaic's sampled index) keep their own walk.
+class PixelRuleRef {
+ public:
+  template <class Rule>
+  explicit PixelRuleRef(Rule& rule)
+      : rule_(&rule),
+        beginRow_([](void* r, std::int32_t y) { static_cast<Rule*>(r)->BeginRow(y); }),
+        colour_([](void* r, Rgb c, std::int32_t x) -> Rgb { return (*static_cast<Rule*>(r))(c, x); }) {}
+
+  void BeginRow(std::int32_t y) const { beginRow_(rule_, y); }
+  Rgb operator()(Rgb c, std::int32_t x) const { return colour_(rule_, c, x); }
+
+ private:
+  void* rule_;
+  void (*beginRow_)(void*, std::int32_t);
+  Rgb (*colour_)(void*, Rgb, std::int32_t);
+};
+template <class Rule>
+constexpr bool kRgbRule = std::is_same_v<decltype(std::declval<Rule&>()(Rgb{}, std::int32_t{0})), Rgb>;
+
+// Calls walk(rule) with the rule a plain walk stands in with: erased where its colour is a
+// plain Rgb.
+template <class Rule, class Walk>
+void WithPlainRule(Rule& rule, Walk&& walk) {
+  if constexpr (kRgbRule<Rule>) {
+    PixelRuleRef erased(rule);
+    walk(erased);
+  } else {
+    walk(rule);
+  }
+}
+
+// The walks and bodies shared by several callers are kept out of line: inlined, each caller
+// (one per rule, family, run kind or pixel size) would carry its own copy.
+#define TESSERA_SHARED_WALK __attribute__((noinline))
+
+// The one-pass blend of 4-byte lanes, once per op for every walk that calls it.
+template <class Op>
+TESSERA_SHARED_WALK void RecolourBlendLanes(LaneIsa isa, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
+                                            const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+  lanes::RecolourBlend(isa, op, r, d, c, a, n);
+}
+
 // What the span of a row needs besides its pointers.
 struct SpanContext {
   LaneIsa isa;
   std::int32_t dStep, cStep;
   const InversePalette* palette;
   const Lane* paletteLanes;  // the palette's 256 entries as lanes, when a policy reads indices
+  // The colour indices' lanes in the one-pass index body: the palette's unless set, or the
+  // palette recoloured once per frame (RecolouredPalette).
+  const Lane* colourLanes = nullptr;
 };
 
 // --- the policies' lanes -----------------------------------------------------------------------
+//
+// Every policy names its converters (pixel-formats.h: ReadLanes, WriteLanes, kLanesInPlace);
+// a policy without them has no lanes, and its frames take the plain walkers.
+
+template <class Policy, class = void>
+struct HasLanes : std::false_type {};
+template <class Policy>
+struct HasLanes<Policy, std::void_t<decltype(&Policy::ReadLanes)>> : std::true_type {};
 
 template <class Src>
 struct SpanSource {
-  static constexpr bool kExists = false;
-};
-template <int Bits>
-struct SpanSource<SourceBytes<Bits>> {
-  static constexpr bool kExists = true;
-  // 4-byte pixels are lanes already; their fourth byte is never read into a channel.
+  static constexpr bool kExists = HasLanes<Src>::value;
+  // The colour part's n pixels from c as lanes: in place where they are lanes already.
   static const std::uint8_t* Lanes(const SpanContext& s, const std::uint8_t* c, std::uint8_t* buffer, std::int32_t n) {
-    if (s.cStep == kLaneBytes) return c;
-    lanes::FromBytes(c, s.cStep, buffer, n);
-    return buffer;
-  }
-};
-template <>
-struct SpanSource<Source555> {
-  static constexpr bool kExists = true;
-  static const std::uint8_t* Lanes(const SpanContext& s, const std::uint8_t* c, std::uint8_t* buffer, std::int32_t n) {
-    lanes::From555(c, s.cStep, buffer, n);
-    return buffer;
-  }
-};
-template <>
-struct SpanSource<SourcePal8> {
-  static constexpr bool kExists = true;
-  static const std::uint8_t* Lanes(const SpanContext& s, const std::uint8_t* c, std::uint8_t* buffer, std::int32_t n) {
-    lanes::FromIndices(s.isa, c, s.cStep, s.paletteLanes, buffer, n);
+    if (Src::kLanesInPlace && s.cStep == kLaneBytes) return c;
+    Src::ReadLanes(s.isa, c, s.cStep, s.paletteLanes, buffer, n);
     return buffer;
   }
 };
 
-// kInPlace: the destination's lanes are its memory when its pixels are 4 bytes.
+// One destination layer for every walk and sink that blends lanes, the recolouring span
+// walkers and the resampling sinks alike: lanes that are the destination's memory blend in
+// place; the others become lanes in the buffer, blend there and go back.
+template <class Policy, class = void>
+struct ResamplingOnly : std::false_type {};
+template <class Policy>
+struct ResamplingOnly<Policy, std::enable_if_t<Policy::kResamplingOnly>> : std::true_type {};
+
 template <class Dst>
 struct SpanDest {
-  static constexpr bool kExists = false;
-  static constexpr bool kInPlace = false;
-};
-template <int Bits>
-struct SpanDest<DestBytes<Bits>> {
-  static constexpr bool kExists = true;
-  static constexpr bool kInPlace = true;
-  // 4-byte pixels blend in place: an untouched pixel has weight 0 and keeps its bytes.
+  // kExists: the recolouring span walkers draw into it (the resampling sinks into any).
+  static constexpr bool kExists = HasLanes<Dst>::value && !ResamplingOnly<Dst>::value;
+  static constexpr bool kInPlace = Dst::kLanesInPlace;
   static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
                     const std::uint8_t* touched, std::uint8_t* buffer, std::int32_t n) {
-    if (s.dStep == kLaneBytes) return lanes::Blend(s.isa, d, c, w, n);
-    lanes::FromBytes(d, s.dStep, buffer, n);
+    if (kInPlace && s.dStep == kLaneBytes) return lanes::Blend(s.isa, d, c, w, n);
+    Dst::ReadLanes(s.isa, d, s.dStep, s.paletteLanes, buffer, n);
     lanes::Blend(s.isa, buffer, c, w, n);
-    lanes::ToBytes(buffer, touched, d, s.dStep, n);
+    Dst::WriteLanes(s.isa, buffer, touched, s.palette, d, s.dStep, n);
   }
 };
-// Destinations whose pixels become lanes in the buffer, blend there and go back.
-template <class Convert>
-struct SpanDestThroughLanes {
-  static constexpr bool kExists = true;
-  static constexpr bool kInPlace = false;
-  static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
-                    const std::uint8_t* touched, std::uint8_t* buffer, std::int32_t n) {
-    Convert::In(s, d, buffer, n);
-    lanes::Blend(s.isa, buffer, c, w, n);
-    Convert::Out(s, buffer, touched, d, n);
-  }
-};
-// 5-5-5 words as lanes, stored back by `Store` (masked, or not for wide views read as 5-bit).
-using StoreLanes = void (*)(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p,
-                            std::int32_t step, std::int32_t n);
-template <StoreLanes Store>
-struct Words555As {
-  static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
-    lanes::From555(d, s.dStep, buffer, n);
-  }
-  static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
-                  std::int32_t n) {
-    Store(buffer, touched, d, s.dStep, n);
-  }
-};
-using Words555 = Words555As<lanes::To555>;
-// One destination layer for every walk and sink that blends lanes: the recolouring span
-// walkers and the resampling sinks alike (resample-spans.h adds the unmasked words).
-template <>
-struct SpanDest<Dest555> : SpanDestThroughLanes<Words555> {};
 // Indices blend their palette lanes with c and take the inverse table's index in one pass.
 template <>
 struct SpanDest<DestPal8> {
@@ -220,11 +229,12 @@ struct OnePassOf {
   static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
                    const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
     if constexpr (kBytes == kLaneBytes) {
-      lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
+      RecolourBlendLanes(s.isa, op, r, d, c, a, n);
     } else if constexpr (kBytes == Source555::kPixelBytes) {
       lanes::RecolourBlendWords(s.isa, op, r, d, c, a, n);
     } else {
-      lanes::RecolourBlendIndices(s.isa, op, r, s.paletteLanes, s.palette->inverseTable, d, c, a, n);
+      const Lane* colours = s.colourLanes != nullptr ? s.colourLanes : s.paletteLanes;
+      lanes::RecolourBlendIndices(s.isa, op, r, colours, s.paletteLanes, s.palette->inverseTable, d, c, a, n);
     }
   }
 };
@@ -240,7 +250,7 @@ struct OnePass<DestBytes<Bits>, Src> {
   static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
                    const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
     if (kInPlaceSource && s.dStep == kLaneBytes && s.cStep == kLaneBytes)
-      return lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
+      return RecolourBlendLanes(s.isa, op, r, d, c, a, n);
     alignas(32) Lane colour[kSpanPixels];
     alignas(32) Lane under[kSpanPixels];
     for (std::int32_t x = 0; x < n; x += kSpanPixels) {
@@ -250,9 +260,9 @@ struct OnePass<DestBytes<Bits>, Src> {
       std::uint8_t* out = reinterpret_cast<std::uint8_t*>(under);
       const std::uint8_t* in = SpanSource<Src>::Lanes(s, c + static_cast<std::ptrdiff_t>(x) * s.cStep,
                                                       reinterpret_cast<std::uint8_t*>(colour), span);
-      lanes::FromBytes(dp, s.dStep, out, span);
-      lanes::RecolourBlend(s.isa, op, r, out, in, a + x, span);
-      lanes::ToBytes(out, dp, s.dStep, span);
+      DestBytes<Bits>::ReadLanes(s.isa, dp, s.dStep, nullptr, out, span);
+      RecolourBlendLanes(s.isa, op, r, out, in, a + x, span);
+      DestBytes<Bits>::WriteEveryLane(out, dp, s.dStep, span);
     }
   }
 };
@@ -267,8 +277,8 @@ constexpr bool kOnePass = HasLaneOp<Rule>::value && OnePass<Dst, Src>::kExists;
 
 // Palette indices on both sides and a rule of the colour alone: the rule recolours the
 // palette's 256 lanes once per frame, and the rows are drawn in one pass from that table,
-// whatever the rule's own op (it needs none).
-// A rule whose op passes colours on as they are needs no table: its op's one pass serves.
+// whatever the rule's own op (it needs none). A rule whose op passes colours on as they are
+// needs no table: its op's one pass serves.
 template <class Rule, class = void>
 struct HasIdentityOp : std::false_type {};
 template <class Rule>
@@ -279,20 +289,18 @@ constexpr bool kRecolouredPalette = std::is_same_v<Dst, DestPal8> && std::is_sam
                                     HasSpan<Rule>::value && !HasColumnSpan<Rule>::value &&
                                     !HasIdentityOp<Rule>::value;
 
+// The recoloured table, and the walk's context that draws its colour indices from it.
 struct RecolouredPalette {
   template <class Rule>
-  RecolouredPalette(const SpanContext& s, const Rule& rule) {
+  RecolouredPalette(const SpanContext& s, const Rule& rule) : context(s) {
     const auto* in = reinterpret_cast<const std::uint8_t*>(s.paletteLanes);
     auto* out = reinterpret_cast<std::uint8_t*>(lanes);
     for (std::int32_t x = 0; x < InversePalette::kMaxEntries; x += kSpanPixels)
       rule.Span(s.isa, in + kLaneBytes * x, out + kLaneBytes * x, kSpanPixels);
-  }
-  void Draw(const SpanContext& s, const lanes::AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
-            const std::uint8_t* a, std::int32_t n) const {
-    lanes::RecolourBlendIndices(s.isa, lanes::IdentityOp{}, r, lanes, s.paletteLanes, s.palette->inverseTable, d, c,
-                                a, n);
+    context.colourLanes = lanes;
   }
   alignas(32) Lane lanes[InversePalette::kMaxEntries];
+  SpanContext context;
 };
 static_assert(InversePalette::kMaxEntries % kSpanPixels == 0, "the palette is recoloured a span at a time");
 
@@ -305,10 +313,33 @@ const typename Rule::LaneOp* OnePassOp(const Rule& rule, const PartWalk& w) {
 // The blend levels the span kernels blend with: weights then stay within 0..256.
 inline bool SpanLevel(std::int32_t level) { return level >= 0 && level <= kOpaqueLevel; }
 
+// The rule as the walks below see it: its BeginRow and its span by two calls, so that each
+// walk is made once per format pair and shared by every rule (a call per row and per span
+// of kSpanPixels, where a walk per rule cost the module a copy of every walk per rule).
+class SpanRuleRef {
+ public:
+  template <class Rule>
+  explicit SpanRuleRef(Rule& rule)
+      : rule_(&rule),
+        beginRow_([](void* r, std::int32_t y) { static_cast<Rule*>(r)->BeginRow(y); }),
+        span_([](const void* r, LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x,
+                 std::int32_t n) { RuleSpan(*static_cast<const Rule*>(r), isa, in, out, x, n); }) {}
+
+  void BeginRow(std::int32_t y) const { beginRow_(rule_, y); }
+  void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x, std::int32_t n) const {
+    span_(rule_, isa, in, out, x, n);
+  }
+
+ private:
+  void* rule_;
+  void (*beginRow_)(void*, std::int32_t);
+  void (*span_)(const void*, LaneIsa, const std::uint8_t*, std::uint8_t*, std::int32_t, std::int32_t);
+};
+
 // Calls draw(x, n, a) for every span of the walk's rows that has a touched pixel (one
 // alpha byte per pixel), then steps to the next row.
-template <class Rule, class Draw>
-void ForTouchedSpans(PartWalk& w, Rule& rule, const lanes::AlphaRule& alphaRule, Draw&& draw) {
+template <class Draw>
+void ForTouchedSpans(PartWalk& w, const SpanRuleRef& rule, const lanes::AlphaRule& alphaRule, Draw&& draw) {
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
     for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
@@ -321,107 +352,12 @@ void ForTouchedSpans(PartWalk& w, Rule& rule, const lanes::AlphaRule& alphaRule,
   }
 }
 
-// Calls draw(a row's first pixels d, c, a) for every row of the walk: for the one-pass
-// bodies, which skip untouched pixels eight at a time themselves.
-template <class Rule, class Draw>
-void ForRows(PartWalk& w, Rule& rule, Draw&& draw) {
-  for (std::int32_t y = 0; y < w.height; ++y) {
-    rule.BeginRow(y);
-    draw(w.d, w.c, w.a);
-    w.Advance(w.width);
-    w.NextRow();
-  }
-}
-
-// Per pixel and copy: spans of the row whose weights come from the alpha bytes.
-template <class Dst, class Src, class Rule>
-void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::AlphaRule& alphaRule) {
-  const SpanSetup<Dst, Src> setup(k, w);
-  const LaneIsa isa = setup.context.isa;
-  SpanBuffers b;
-  if constexpr (kRecolouredPalette<Dst, Src, Rule>) {
-    if (OnePass<Dst, Src>::Fits(w)) {
-      NoteKernelTier(KernelTierKind::kOnePass, isa);
-      const RecolouredPalette recoloured(setup.context, rule);
-      return ForRows(w, rule, [&](std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a) {
-        recoloured.Draw(setup.context, alphaRule, d, c, a, w.width);
-      });
-    }
-  }
-  // An op and formats it draws in one pass: recolouring, weights and blend row by row.
-  if constexpr (kOnePass<Dst, Src, Rule>) {
-    if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
-      NoteKernelTier(KernelTierKind::kOnePass, isa);
-      return ForRows(w, rule, [&](std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a) {
-        OnePass<Dst, Src>::Draw(setup.context, *op, alphaRule, d, c, a, w.width);
-      });
-    }
-  }
-  NoteKernelTier(KernelTierKind::kConvertedSpans, isa);
-  // 4-byte destination pixels and one alpha byte per pixel: weights and blend in one pass.
-  if (SpanDest<Dst>::kInPlace && w.dStep == kLaneBytes && w.aStep == 1) {
-    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
-    std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
-    return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
-      RuleSpan(rule, isa, SpanSource<Src>::Lanes(setup.context, w.c + x * w.cStep, buffer, n), out,
-               static_cast<std::int32_t>(x), n);
-      lanes::RecolourBlend(isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
-    });
-  }
-  // Index destinations one byte apart and one alpha byte per pixel: weights, blend and
-  // indices in one pass over each span's recoloured lanes.
-  if constexpr (std::is_same_v<Dst, DestPal8>) {
-    if (w.dStep == DestPal8::kPixelBytes && w.aStep == 1) {
-      std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
-      std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
-      return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
-        RuleSpan(rule, isa, SpanSource<Src>::Lanes(setup.context, w.c + x * w.cStep, buffer, n), out,
-                 static_cast<std::int32_t>(x), n);
-        lanes::BlendLanesIntoIndices<false>(isa, alphaRule, setup.context.paletteLanes, k.palette->inverseTable,
-                                            w.d + x, out, a, n);
-      });
-    }
-  }
-  for (std::int32_t y = 0; y < w.height; ++y) {
-    rule.BeginRow(y);
-    for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
-      const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
-      if (lanes::WeightsOf(alphaRule, w.a + static_cast<std::ptrdiff_t>(x) * w.aStep, w.aStep, b.w, b.touched, n))
-        DrawSpan<Dst, Src>(setup.context, w.d + static_cast<std::ptrdiff_t>(x) * w.dStep,
-                           w.c + static_cast<std::ptrdiff_t>(x) * w.cStep, b, x, n, rule);
-    }
-    w.Advance(w.width);
-    w.NextRow();
-  }
-}
-
-template <class Dst, class Src, class Rule>
-void SpanPerPixelFamily(const KernelArgs& k, Rule& rule) {
-  if (!SpanLevel(k.blendLevel)) return PerPixelFamily<Dst, Src>(k, rule);
-  PartWalk w;
-  if (!w.Start(k)) return;
-  // a >= opaque is a > opaque - 1; an opaque threshold of 0 or less makes every pixel opaque.
-  const std::int32_t opaqueBelow = k.opaqueThreshold <= 0 ? -1 : k.opaqueThreshold - 1;
-  const lanes::AlphaRule r{lanes::ClampedBound(k.transparentThreshold), lanes::ClampedBound(opaqueBelow),
-                           static_cast<std::uint16_t>(k.blendLevel), k.blendLevel == kOpaqueLevel};
-  SpanByAlpha<Dst, Src>(k, rule, w, r);
-}
-
-// Copy: touched pixels take c' unblended (weight 256) in three bytes of the source's precision.
-template <class Src, class Rule>
-void SpanCopyFamily(const KernelArgs& k, Rule& rule) {
-  PartWalk w;
-  if (!w.Start(k)) return;
-  const lanes::AlphaRule r{lanes::ClampedBound(k.transparentThreshold), -1, kOpaqueLevel, true};
-  SpanByAlpha<DestBytes<Src::kBits>, Src>(k, rule, w, r);
-}
-
 // Calls visit(kind, x, n) for the runs of every row of the walk, in order, cut at the
 // row's end: kClear for transparent runs (n > 0), kSoft and kSolid for the others (n >= 0);
 // then rowEnd() before the walk steps to the next row.
 enum class RunKind { kClear, kSoft, kSolid };
-template <class Rule, class Visit, class RowEnd>
-void ForRuns(PartWalk& w, const RunCount* run, Rule& rule, Visit&& visit, RowEnd&& rowEnd) {
+template <class Visit, class RowEnd>
+void ForRuns(PartWalk& w, const RunCount* run, const SpanRuleRef& rule, Visit&& visit, RowEnd&& rowEnd) {
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
     std::int32_t x = 0;
@@ -447,54 +383,140 @@ void ForRuns(PartWalk& w, const RunCount* run, Rule& rule, Visit&& visit, RowEnd
   }
 }
 
-// Whole sprite: spans gathered along the run list; a transparent run ends the span. With
-// an op and formats it draws in one pass, each run is drawn in one pass by its own rule.
+// One pass by alpha: recolouring, weights and blend row by row (the bodies skip untouched
+// pixels eight at a time themselves).
+template <class Dst, class Src, class Op>
+TESSERA_SHARED_WALK void OnePassByAlpha(const SpanContext& s, const Op& op, const lanes::AlphaRule& alphaRule,
+                                        PartWalk& w, const SpanRuleRef& rule) {
+  for (std::int32_t y = 0; y < w.height; ++y) {
+    rule.BeginRow(y);
+    OnePass<Dst, Src>::Draw(s, op, alphaRule, w.d, w.c, w.a, w.width);
+    w.Advance(w.width);
+    w.NextRow();
+  }
+}
+
+// Converted spans by alpha: each span with a touched pixel recoloured in lanes and blended.
+template <class Dst, class Src>
+TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes::AlphaRule& alphaRule, PartWalk& w,
+                                               const SpanRuleRef& rule) {
+  SpanBuffers b;
+  // 4-byte destination pixels and one alpha byte per pixel: weights and blend in one pass.
+  if (SpanDest<Dst>::kInPlace && w.dStep == kLaneBytes && w.aStep == 1) {
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
+    std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
+    return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
+      rule.Span(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out, static_cast<std::int32_t>(x), n);
+      RecolourBlendLanes(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
+    });
+  }
+  // Index destinations one byte apart and one alpha byte per pixel: weights, blend and
+  // indices in one pass over each span's recoloured lanes.
+  if constexpr (std::is_same_v<Dst, DestPal8>) {
+    if (w.dStep == DestPal8::kPixelBytes && w.aStep == 1) {
+      std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
+      std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
+      return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
+        rule.Span(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out, static_cast<std::int32_t>(x),
+                  n);
+        lanes::BlendLanesIntoIndices<false>(s.isa, alphaRule, s.paletteLanes, s.palette->inverseTable, w.d + x, out, a,
+                                            n);
+      });
+    }
+  }
+  for (std::int32_t y = 0; y < w.height; ++y) {
+    rule.BeginRow(y);
+    for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
+      const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
+      if (lanes::WeightsOf(alphaRule, w.a + static_cast<std::ptrdiff_t>(x) * w.aStep, w.aStep, b.w, b.touched, n))
+        DrawSpan<Dst, Src>(s, w.d + static_cast<std::ptrdiff_t>(x) * w.dStep,
+                           w.c + static_cast<std::ptrdiff_t>(x) * w.cStep, b, x, n, rule);
+    }
+    w.Advance(w.width);
+    w.NextRow();
+  }
+}
+
+// Per pixel and copy: spans of the row whose weights come from the alpha bytes.
 template <class Dst, class Src, class Rule>
-void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
-  if (!SpanLevel(k.blendLevel)) return WholeSpriteFamily<Dst, Src>(k, rule);
-  PartWalk w;
-  if (k.runs == nullptr || !w.Start(k)) return;
-  const bool opaqueLevel = k.blendLevel == kOpaqueLevel;
-  // Every pixel of a run is touched and blended by its alpha, scaled by the level; at the
-  // opaque level an opaque run is written (every alpha is above -1: weight 256).
-  const lanes::AlphaRule soft{-1, 255, static_cast<std::uint16_t>(k.blendLevel), false};
-  const lanes::AlphaRule written{-1, -1, kOpaqueLevel, true};
+void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::AlphaRule& alphaRule) {
   const SpanSetup<Dst, Src> setup(k, w);
+  const SpanRuleRef erased(rule);
   if constexpr (kRecolouredPalette<Dst, Src, Rule>) {
     if (OnePass<Dst, Src>::Fits(w)) {
       NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
       const RecolouredPalette recoloured(setup.context, rule);
-      return ForRuns(
-          w, k.runs, rule,
-          [&](RunKind kind, std::int32_t x, std::int32_t n) {
-            if (kind == RunKind::kClear || n == 0) return;
-            const std::ptrdiff_t at = x;
-            recoloured.Draw(setup.context, kind == RunKind::kSolid && opaqueLevel ? written : soft, w.d + at,
-                            w.c + at, w.a + at, n);
-          },
-          [] {});
+      return OnePassByAlpha<Dst, Src>(recoloured.context, lanes::IdentityOp{}, alphaRule, w, erased);
     }
   }
+  // An op and formats it draws in one pass: recolouring, weights and blend row by row.
   if constexpr (kOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
       NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
-      return ForRuns(
-          w, k.runs, rule,
-          [&](RunKind kind, std::int32_t x, std::int32_t n) {
-            if (kind == RunKind::kClear || n == 0) return;
-            const std::ptrdiff_t at = x;
-            OnePass<Dst, Src>::Draw(setup.context, *op, kind == RunKind::kSolid && opaqueLevel ? written : soft,
-                                    w.d + at * w.dStep, w.c + at * w.cStep, w.a + at, n);
-          },
-          [] {});
+      return OnePassByAlpha<Dst, Src>(setup.context, *op, alphaRule, w, erased);
     }
   }
   NoteKernelTier(KernelTierKind::kConvertedSpans, setup.context.isa);
+  ConvertedSpansByAlpha<Dst, Src>(setup.context, alphaRule, w, erased);
+}
+
+template <class Dst, class Src, class Rule>
+void SpanPerPixelFamily(const KernelArgs& k, Rule& rule) {
+  if (!SpanLevel(k.blendLevel))
+    return WithPlainRule(rule, [&k](auto& plain) { PerPixelFamily<Dst, Src>(k, plain); });
+  PartWalk w;
+  if (!w.Start(k)) return;
+  // a >= opaque is a > opaque - 1; an opaque threshold of 0 or less makes every pixel opaque.
+  const std::int32_t opaqueBelow = k.opaqueThreshold <= 0 ? -1 : k.opaqueThreshold - 1;
+  const lanes::AlphaRule r{lanes::ClampedBound(k.transparentThreshold), lanes::ClampedBound(opaqueBelow),
+                           static_cast<std::uint16_t>(k.blendLevel), k.blendLevel == kOpaqueLevel};
+  SpanByAlpha<Dst, Src>(k, rule, w, r);
+}
+
+// Copy: touched pixels take c' unblended (weight 256) in three bytes of the source's precision.
+template <class Src, class Rule>
+void SpanCopyFamily(const KernelArgs& k, Rule& rule) {
+  PartWalk w;
+  if (!w.Start(k)) return;
+  const lanes::AlphaRule r{lanes::ClampedBound(k.transparentThreshold), -1, kOpaqueLevel, true};
+  SpanByAlpha<DestBytes<Src::kBits>, Src>(k, rule, w, r);
+}
+
+// How the whole-sprite family weighs a run: every pixel of a run is touched and blended by
+// its alpha, scaled by the level; at the opaque level an opaque run is written (every alpha
+// is above -1: weight 256).
+struct RunRules {
+  explicit RunRules(std::int32_t level)
+      : soft{-1, 255, static_cast<std::uint16_t>(level), false}, opaqueLevel(level == kOpaqueLevel) {}
+  const lanes::AlphaRule& Of(RunKind kind) const { return kind == RunKind::kSolid && opaqueLevel ? written : soft; }
+  lanes::AlphaRule soft;
+  lanes::AlphaRule written{-1, -1, kOpaqueLevel, true};
+  bool opaqueLevel;
+};
+
+// One pass by runs: each run drawn in one pass by its own rule.
+template <class Dst, class Src, class Op>
+TESSERA_SHARED_WALK void OnePassByRuns(const SpanContext& s, const Op& op, const RunRules& rules, PartWalk& w,
+                                       const RunCount* runs, const SpanRuleRef& rule) {
+  ForRuns(
+      w, runs, rule,
+      [&](RunKind kind, std::int32_t x, std::int32_t n) {
+        if (kind == RunKind::kClear || n == 0) return;
+        const std::ptrdiff_t at = x;
+        OnePass<Dst, Src>::Draw(s, op, rules.Of(kind), w.d + at * w.dStep, w.c + at * w.cStep, w.a + at, n);
+      },
+      [] {});
+}
+
+// Converted spans by runs: spans gathered along the run list; a transparent run ends the span.
+template <class Dst, class Src>
+TESSERA_SHARED_WALK void ConvertedSpansByRuns(const SpanContext& s, const RunRules& rules, PartWalk& w,
+                                              const RunCount* runs, const SpanRuleRef& rule) {
   SpanBuffers b;
   std::int32_t start = 0, filled = 0;
   const auto flush = [&] {
     if (filled == 0) return;
-    DrawSpan<Dst, Src>(setup.context, w.d + static_cast<std::ptrdiff_t>(start) * w.dStep,
+    DrawSpan<Dst, Src>(s, w.d + static_cast<std::ptrdiff_t>(start) * w.dStep,
                        w.c + static_cast<std::ptrdiff_t>(start) * w.cStep, b, start, filled, rule);
     filled = 0;
   };
@@ -510,7 +532,7 @@ void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
           b.touched[filled + i] = 1;
         }
       } else {
-        lanes::WeightsOf(soft, w.a + static_cast<std::ptrdiff_t>(x) * w.aStep, w.aStep, b.w + filled,
+        lanes::WeightsOf(rules.soft, w.a + static_cast<std::ptrdiff_t>(x) * w.aStep, w.aStep, b.w + filled,
                          b.touched + filled, part);
       }
       filled += part;
@@ -519,12 +541,40 @@ void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
     }
   };
   ForRuns(
-      w, k.runs, rule,
+      w, runs, rule,
       [&](RunKind kind, std::int32_t x, std::int32_t n) {
         if (kind == RunKind::kClear) return flush();
-        append(x, n, kind == RunKind::kSolid && opaqueLevel);
+        append(x, n, kind == RunKind::kSolid && rules.opaqueLevel);
       },
       flush);
+}
+
+// Whole sprite: along the run list, in one pass where an op and the formats allow, else in
+// converted spans.
+template <class Dst, class Src, class Rule>
+void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
+  if (!SpanLevel(k.blendLevel))
+    return WithPlainRule(rule, [&k](auto& plain) { WholeSpriteFamily<Dst, Src>(k, plain); });
+  PartWalk w;
+  if (k.runs == nullptr || !w.Start(k)) return;
+  const RunRules rules(k.blendLevel);
+  const SpanSetup<Dst, Src> setup(k, w);
+  const SpanRuleRef erased(rule);
+  if constexpr (kRecolouredPalette<Dst, Src, Rule>) {
+    if (OnePass<Dst, Src>::Fits(w)) {
+      NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
+      const RecolouredPalette recoloured(setup.context, rule);
+      return OnePassByRuns<Dst, Src>(recoloured.context, lanes::IdentityOp{}, rules, w, k.runs, erased);
+    }
+  }
+  if constexpr (kOnePass<Dst, Src, Rule>) {
+    if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
+      NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
+      return OnePassByRuns<Dst, Src>(setup.context, *op, rules, w, k.runs, erased);
+    }
+  }
+  NoteKernelTier(KernelTierKind::kConvertedSpans, setup.context.isa);
+  ConvertedSpansByRuns<Dst, Src>(setup.context, rules, w, k.runs, erased);
 }
 
 }  // namespace tessera

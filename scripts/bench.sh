@@ -135,7 +135,7 @@ if $have_windows; then
     echo
     echo "## Win32 against native (the frame timer, per-pixel family, 1024 square, fastest of 5)"
     echo
-    echo "The Win32 build (SSE2, under wine) at most 1.5 times the native figure."
+    echo "The Win32 build (under wine, SSE2 or AVX2 by the processor, as natively) at most 1.5 times the native figure."
     echo
     echo "| case | native ns/px | Win32 ns/px | ratio | met |"
     echo "|---|---:|---:|---:|---|"

@@ -109,8 +109,9 @@ inline void BilinearLanesSse2(const NeighbourLanes& q, Lane* out, std::int32_t n
 #endif
 
 #if TESSERA_LANES_AVX2
-// Eight pixels: their four neighbours' lanes and fractions (0..255) in 32-bit lanes.
-TESSERA_AVX2_FUNCTION inline __m256i BilinearQuads256(const __m256i (&p)[4], __m256i tx, __m256i ty) {
+// Eight pixels: their four neighbours' lanes and fractions (0..255) in 32-bit lanes. Always
+// inlined: 256-bit values passed to a call would take the ABI of whichever build compiles it.
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m256i BilinearQuads256(const __m256i (&p)[4], __m256i tx, __m256i ty) {
   const __m256i zero = _mm256_setzero_si256();
   // tx * ty fits the low 16 bits of each 32-bit lane, whose high half stays 0.
   const __m256i w11 = _mm256_srli_epi32(_mm256_mullo_epi16(tx, ty), kWeightShift);

@@ -69,9 +69,8 @@ inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, c
     }
     alignas(16) std::uint16_t cells[kVectorPixels];
     _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_packs_epi32(halves[0], halves[1]));
-    const std::uint64_t indices = IndicesOfCells(inverse, cells);
     const __m128i touched = _mm_packs_epi16(on, on);
-    const __m128i fresh = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&indices));
+    const __m128i fresh = IndicesOfCells(inverse, cells);
     const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dp),
                      _mm_or_si128(_mm_and_si128(touched, fresh), _mm_andnot_si128(touched, old)));
@@ -118,13 +117,10 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
     }
     if (!any) continue;
     for (std::int32_t i = 0; i < m; i += kVectorPixels) {
-      std::uint64_t mask;
-      std::memcpy(&mask, touched + i, sizeof mask);
-      if (mask == 0) continue;
-      std::uint64_t old;
-      std::memcpy(&old, dx + i, sizeof old);
-      const std::uint64_t out = (IndicesOfCells(inverse, cells + i) & mask) | (old & ~mask);
-      std::memcpy(dx + i, &out, sizeof out);
+      const __m128i mask = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i));
+      if (_mm_movemask_epi8(mask) == 0) continue;  // all eight untouched
+      const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dx + i));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dx + i), _mm_blendv_epi8(old, IndicesOfCells(inverse, cells + i), mask));
     }
   }
   return whole;

@@ -1,12 +1,13 @@
-// The instruction sets of the vector bodies: the scalar reference, SSE2 (the Win32
-// baseline) and AVX2 (natively, when the processor has it). Every body computes exactly
-// the scalar arithmetic beside it: the set changes speed, never a byte.
+// The instruction sets of the vector bodies: the scalar reference, SSE2 (the baseline of
+// both x86 builds) and AVX2 (when the processor has it, asked at run time on the native
+// x86-64 build and the 32-bit Windows one alike). Every body computes exactly the scalar
+// arithmetic beside it: the set changes speed, never a byte.
 #pragma once
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#if defined(__GNUC__) && (defined(__x86_64__) || (defined(__i386__) && defined(_WIN32)))
 #include <immintrin.h>
 #define TESSERA_LANES_AVX2 1
 #define TESSERA_AVX2_FUNCTION __attribute__((target("avx2")))

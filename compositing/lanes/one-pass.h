@@ -105,7 +105,7 @@ TESSERA_AVX2_FUNCTION inline void RecolourBlendMaskedAvx2(const Op& op, const ty
   const __m256i first = _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   std::uint64_t alpha = 0;
   for (std::int32_t j = 0; j < m; ++j) alpha |= static_cast<std::uint64_t>(a[j]) << 8 * j;
-  const __m256i a32 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(alpha)));
+  const __m256i a32 = _mm256_cvtepu8_epi32(_mm_set_epi64x(0, static_cast<long long>(alpha)));
   int* dp = reinterpret_cast<int*>(d);
   const __m256i wOdd = weights.OddWeights(a32, weights.Touched(a32));
   const __m256i dv = _mm256_maskload_epi32(dp, first);

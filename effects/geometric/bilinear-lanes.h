@@ -27,9 +27,11 @@ struct BilinearQuads {
     p01[i] = read(p + down);
     p11[i] = read(p + down + right);
   }
-  // out[i]: pixel i's neighbours blended by its fractions tx[i], ty[i].
-  void Blend(LaneIsa isa, const std::uint16_t* tx, const std::uint16_t* ty, Lane* out, std::int32_t n) const {
-    lanes::BilinearLanes(isa, lanes::NeighbourLanes{p00, p10, p01, p11, tx, ty}, out, n);
+  // out[i] for i from `from` to n - 1: pixel i's neighbours blended by its fractions tx[i], ty[i].
+  void Blend(LaneIsa isa, const std::uint16_t* tx, const std::uint16_t* ty, Lane* out, std::int32_t n,
+             std::int32_t from = 0) const {
+    lanes::BilinearLanes(isa, lanes::NeighbourLanes{p00 + from, p10 + from, p01 + from, p11 + from, tx + from, ty + from},
+                         out + from, n - from);
   }
 };
 

@@ -9,9 +9,10 @@
 #include "compositing/pixel-formats.h"
 #include "compositing/resample-dispatch.h"
 #include "compositing/resample-spans.h"
+#include "compositing/views-meet.h"
 #include "effects/geometric/bilinear-lanes.h"
+#include "effects/geometric/lens-windows.h"
 #include "effects/geometric/source-palette-lanes.h"
-#include "effects/geometric/views-meet.h"
 #include "interface/palette-lookup.h"
 #include "interface/wrapping.h"
 
@@ -78,9 +79,37 @@ void DrawLensPart(const LensFrame& f, const LensPart& part) {
   }
 }
 
-// Columns whose source offsets and fractions one table holds (on the stack): strips of
-// this many columns are walked row by row, so rows stream through memory.
-constexpr std::int32_t kLensStripColumns = 16 * kSpanPixels;
+// Strips of kLensStripColumns columns (lens-windows.h) are walked row by row, so rows
+// stream through memory.
+
+// The next row of a strip, whose bytes of a span are asked for while the span is drawn:
+// its destination and alpha rows (no destination: there is no next row), and the colour
+// row it samples when that is not the row this one sampled (none), with the row below it
+// for bilinear samples (down 0: none).
+struct NextLensRow {
+  const std::uint8_t* destination;
+  std::ptrdiff_t dPixel;
+  const std::uint8_t* alpha;
+  std::ptrdiff_t aPixel;
+  const std::uint8_t* colour;
+  std::ptrdiff_t right, down;
+
+  // first, last: the byte offsets of the span's first and last samples in their row. Out
+  // of line, one copy for every kernel (inlined, the asks grew each kernel by 3 KB); the
+  // empty volatile statement keeps the compiler from dropping the calls of a function it
+  // would otherwise find without effect.
+  [[gnu::noinline]] void Ask(std::int32_t x, std::int32_t n, std::ptrdiff_t first, std::ptrdiff_t last) const {
+    asm volatile("");
+    if (destination == nullptr) return;
+    PrefetchBytes(destination + x * dPixel, n * dPixel, true);
+    PrefetchBytes(alpha + x * aPixel, n * aPixel, false);
+    if (colour == nullptr) return;
+    // Offsets grow with the column: the span's samples lie between its first and last.
+    const std::ptrdiff_t from = first, bytes = last + right - first;
+    PrefetchBytes(colour + from, bytes, false);
+    if (down != 0) PrefetchBytes(colour + down + from, bytes + right, false);
+  }
+};
 
 // The lens in spans: each strip of columns, in the quadrant's walking order, has its
 // columns' source offsets and fractions computed once and shared by all its rows; per row
@@ -90,7 +119,10 @@ constexpr std::int32_t kLensStripColumns = 16 * kSpanPixels;
 // the quadrant's order, and a span is wholly read before any of it is written. Magnified
 // rows repeat their source row: a row whose source row is the previous row's reuses its
 // lanes (or, interpolating, its neighbours' lanes, blended by the row's own fraction),
-// unless the colour view's rows meet the destination's.
+// unless the colour view's rows meet the destination's. While a span is drawn, the bytes
+// the same columns of the next row will read and write are asked for: a strip's rows lie a
+// row's width apart, and the processor's own prefetching does not follow such a walk (at a
+// 4096 square a frame took twice as long without).
 template <class Dst, class Src, bool kInterpolate, bool kCopy>
 void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   LensRows rows;
@@ -116,6 +148,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   [[maybe_unused]] constexpr std::int32_t kWordBytes = 2;
   std::uint16_t words[kSpanPixels];  // 5-5-5 samples before they become lanes
   std::uint16_t rowFractions[kInterpolate ? kSpanPixels : 1];  // the row's fraction, once per pixel
+  LensWindows windows;
   const LaneIsa isa = BestLaneIsa();
   const auto walk = [&](std::int32_t count, std::int32_t step, std::int32_t i) {
     return step > 0 ? i : count - 1 - i;
@@ -123,7 +156,12 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   const std::int32_t strips = b.width / kLensStripColumns + (b.width % kLensStripColumns != 0 ? 1 : 0);
   const bool reusable = !RowsMeet(*f.colour, f.colourTop, *part.destination, rows.destinationTop);
   const SourcePaletteLanes<Src> palette(f.palette);
+  const std::ptrdiff_t dDown = part.destination->negRowBytes, aDown = part.alpha->negRowBytes;
   WithLaneReader<Src>(static_cast<std::int32_t>(rows.right), palette.table, [&](const auto& read) {
+    // Four-byte pixels read as they are may be read a window at a time.
+    constexpr bool kFourBytes = std::is_same_v<std::decay_t<decltype(read)>, LaneOfFourBytes>;
+    const bool windowsFit = kFourBytes && isa == LaneIsa::kAvx2 && rows.right == kLaneBytes;
+    const std::ptrdiff_t colourRowBytes = static_cast<std::ptrdiff_t>(f.colour->bounds.width) * rows.right;
     for (std::int32_t s = 0; s < strips; ++s) {
       const std::int32_t x0 = walk(strips, part.rightToLeft ? -1 : 1, s) * kLensStripColumns;
       const std::int32_t width = b.width - x0 < kLensStripColumns ? b.width - x0 : kLensStripColumns;
@@ -132,18 +170,31 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
         column[i] = static_cast<std::ptrdiff_t>(Add32(f.anchor.h, u >> kPositionShift)) * rows.right;
         if constexpr (kInterpolate) tx[i] = static_cast<std::uint16_t>(u & kFractionMask);
       }
+      if (windowsFit) windows.Plan(column, width, colourRowBytes, kInterpolate);
+      const bool windowed = windowsFit && windows.any;
       const std::int32_t spans = width / kSpanPixels + (width % kSpanPixels != 0 ? 1 : 0);
       const std::uint8_t* sampledRow = nullptr;  // the source row whose lanes `colour` holds
+      const auto sourceRow = [&](std::int32_t row) {
+        const std::int32_t v = Mul32(Sub32(Add32(b.top, row), f.cy), f.stepY);
+        return f.colourTop + static_cast<std::ptrdiff_t>(Add32(f.anchor.v, v >> kPositionShift)) * rows.down;
+      };
       for (std::int32_t j = 0; j < b.height; ++j) {
         const std::int32_t row = walk(b.height, part.bottomToTop ? -1 : 1, j);
         const std::int32_t v = Mul32(Sub32(Add32(b.top, row), f.cy), f.stepY);
-        const std::uint8_t* colourRow =
-            f.colourTop + static_cast<std::ptrdiff_t>(Add32(f.anchor.v, v >> kPositionShift)) * rows.down;
+        const std::uint8_t* colourRow = sourceRow(row);
+        // The next row's bytes, asked for while this row is drawn; none after the last.
+        const std::int32_t nextRow = j + 1 < b.height ? walk(b.height, part.bottomToTop ? -1 : 1, j + 1) : row;
+        const std::ptrdiff_t toNext = nextRow - row;
+        const std::uint8_t* nextColourRow = sourceRow(nextRow);
+        const bool fetchColour = toNext != 0 && (!reusable || nextColourRow != colourRow);
         const std::int32_t ty = v & kFractionMask;
         if constexpr (kInterpolate)
           for (std::int32_t i = 0; i < kSpanPixels; ++i) rowFractions[i] = static_cast<std::uint16_t>(ty);
-        std::uint8_t* dRow = rows.destinationTop + static_cast<std::ptrdiff_t>(row) * part.destination->negRowBytes;
-        const std::uint8_t* aRow = rows.alphaTop + static_cast<std::ptrdiff_t>(row) * part.alpha->negRowBytes;
+        std::uint8_t* dRow = rows.destinationTop + static_cast<std::ptrdiff_t>(row) * dDown;
+        const std::uint8_t* aRow = rows.alphaTop + static_cast<std::ptrdiff_t>(row) * aDown;
+        const NextLensRow next{toNext != 0 ? dRow + toNext * dDown : nullptr, rows.dPixel, aRow + toNext * aDown,
+                               rows.aPixel, fetchColour ? nextColourRow : nullptr, rows.right,
+                               kInterpolate ? rows.down : 0};
         const bool resample = !reusable || colourRow != sampledRow;
         sampledRow = colourRow;
         for (std::int32_t k = 0; k < spans; ++k) {
@@ -152,8 +203,11 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
           Lane* lanes = kInterpolate ? colour : colour + first;
           if constexpr (kInterpolate) {
             BilinearQuads& q = quads[first / kSpanPixels];
-            if (resample)
+            if (resample && windowed) {
+              ReadLensQuadWindows(isa, windows, first, colourRow, rows.down, column + first, n, q);
+            } else if (resample) {
               for (std::int32_t i = 0; i < n; ++i) q.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
+            }
             q.Blend(isa, tx + first, rowFractions, lanes, n);
           } else if (resample) {
             if constexpr (std::is_same_v<Src, Source555>) {
@@ -162,11 +216,14 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
               for (std::int32_t i = 0; i < n; ++i) std::memcpy(words + i, colourRow + column[first + i], kWordBytes);
               lanes::From555(reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
                              reinterpret_cast<std::uint8_t*>(lanes), n);
+            } else if (windowed) {
+              ReadLensWindows(isa, windows, first, colourRow, column + first, n, lanes);
             } else {
               for (std::int32_t i = 0; i < n; ++i) lanes[i] = read(colourRow + column[first + i]);
             }
           }  // else the previous row's lanes of this span are this row's
           const std::int32_t x = x0 + first;
+          next.Ask(x, n, column[first], column[first + n - 1]);
           const std::uint8_t* a = aRow + x * rows.aPixel;
           if (rows.aPixel != 1) {
             for (std::int32_t i = 0; i < n; ++i) coverage[i] = a[i * rows.aPixel];
@@ -179,27 +236,9 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   });
 }
 
-template <class Dst, class Src, bool kInterpolate, bool kCopy>
-LensKernel KernelOf(KernelPath path) {
-  return path == KernelPath::kSpans ? &DrawLensSpans<Dst, Src, kInterpolate, kCopy>
-                                  : &DrawLensPart<Dst, Src, kInterpolate, kCopy>;
-}
-
-template <class Dst, class Src, bool kCopy>
-LensKernelChoice Choose(bool interpolate, KernelPath path) {
-  const char* family = kCopy ? "copy" : "blend";
-  if (interpolate) return {KernelOf<Dst, Src, true, kCopy>(path), true, family, Src::kName, Dst::kName};
-  return {KernelOf<Dst, Src, false, kCopy>(path), false, family, Src::kName, Dst::kName};
-}
-
-template <class Dst, class Src, bool kCopy>
-LensKernelChoice ChooseIfFits(bool interpolate, KernelPath path, const PixelView& destination, const PixelView& colour,
-                              const InversePalette* palette) {
-  if (!PolicyPairFits<Dst, Src>(destination, colour, palette)) return {};
-  return Choose<Dst, Src, kCopy>(interpolate, path);
-}
-
-}  // namespace
+// The lens's rows: Magnify's formats are the resampling group's, each with and without the
+// copy flag (format * 2 + copy).
+constexpr std::int32_t kLensFormats = 2 * kResampleFormats;
 
 // Beside the rows every resampling effect shares (compositing/resample-dispatch.h), a wide
 // destination with the copy flag writes unblended bytes:
@@ -210,32 +249,50 @@ LensKernelChoice ChooseIfFits(bool interpolate, KernelPath path, const PixelView
 // copy flag, is blended bilinear whatever the frame's decision. Everything else draws
 // nothing: a 24/32-bit destination with a narrow colour view (its pixels cannot be read as
 // 3 bytes), and 8/16-bit wide destinations outside copy mode.
-LensKernelChoice SelectLensKernel(bool interpolate, bool copy, const PixelView& destination,
-                                  const PixelView& colour, const InversePalette* palette, KernelPath path) {
+template <std::int32_t kLensFormat>
+struct LensPairOf {
+  static constexpr std::int32_t kFormat = kLensFormat / 2;
+  static constexpr bool kCopyFlag = kLensFormat % 2 != 0;
+  static constexpr DepthClass kDepth = DepthOfFormat(kFormat);
+  static constexpr SourceKind kSource = SourceOfFormat(kFormat);
+  static constexpr bool kWideSource = IsWideSource(kSource);
+  static constexpr bool kWideDestination = DestOfFormat(kFormat) == DestKind::kWide;
   using Bytes8 = DestBytes<kFullPrecision>;
   using Wide8 = SourceBytes<kFullPrecision>;
-  const SourceKind source = SourceKindOf(colour);
-  const bool wideDestination = DestKindOf(destination) == DestKind::kWide;
-  const std::int32_t depth = destination.depth;
-  const bool trueColour = depth == kDepthTrue || depth == kDepthTrueWide;
-  if (wideDestination && copy) {
-    if (trueColour && IsWideSource(source))
-      return ChooseIfFits<Bytes8, Wide8, true>(interpolate, path, destination, colour, palette);
-    if (depth == kDepthIndexed && source == SourceKind::kPal8)
-      return ChooseIfFits<Bytes8, SourcePal8, true>(interpolate, path, destination, colour, palette);
-    if (depth == kDepthPacked && source == SourceKind::k555)
-      return ChooseIfFits<DestBytes<kPackedPrecision>, Source555, true>(interpolate, path, destination, colour,
-                                                                       palette);
+  using Bilinear = std::conditional_t<kWideDestination && kWideSource && kDepth != DepthClass::kTrue &&
+                                          (kCopyFlag || kDepth == DepthClass::kOther),
+                                      PolicyPair<Bytes8, Wide8, false, true>, NoPair>;
+  using Copied = std::conditional_t<
+      kDepth == DepthClass::kTrue && kWideSource, PolicyPair<Bytes8, Wide8, true>,
+      std::conditional_t<kDepth == DepthClass::kIndexed && kSource == SourceKind::kPal8,
+                         PolicyPair<Bytes8, SourcePal8, true>,
+                         std::conditional_t<kDepth == DepthClass::kPacked && kSource == SourceKind::k555,
+                                            PolicyPair<DestBytes<kPackedPrecision>, Source555, true>, Bilinear>>>;
+  using Shared = ResamplePair<kFormat>;
+  using type = std::conditional_t<kWideDestination && kCopyFlag, Copied,
+                                  std::conditional_t<std::is_void_v<typename Shared::Dst>, Bilinear, Shared>>;
+};
+template <std::int32_t kLensFormat>
+using LensPair = typename LensPairOf<kLensFormat>::type;
+
+struct LensKernels {
+  using Kernel = LensKernel;
+  template <class Dst, class Src, bool kInterpolate, KernelPath kPath, bool kCopy>
+  static constexpr LensKernel Of() {
+    return kPath == KernelPath::kPlain ? &DrawLensPart<Dst, Src, kInterpolate, kCopy>
+                                       : &DrawLensSpans<Dst, Src, kInterpolate, kCopy>;
   }
-  const LensKernelChoice row = SelectResampleRow<LensKernelChoice>(
-      destination, colour, palette, [interpolate, path](auto dst, auto src) {
-        return Choose<typename decltype(dst)::type, typename decltype(src)::type, false>(interpolate, path);
-      });
-  if (row.kernel != nullptr) return row;
-  const bool narrowDepth = depth == kDepthIndexed || depth == kDepthPacked;
-  if (wideDestination && IsWideSource(source) && !trueColour && (copy || !narrowDepth))
-    return ChooseIfFits<Bytes8, Wide8, false>(true, path, destination, colour, palette);
-  return {};
+};
+constexpr auto kLensRows = ResampleTable<LensKernels, LensPair, kLensFormats>();
+static_assert(KeysInOrder(kLensRows), "every key of the format list has its row");
+
+}  // namespace
+
+LensKernelRow SelectLensKernel(bool interpolate, bool copy, const PixelView& destination, const PixelView& colour,
+                               const InversePalette* palette, KernelPath path) {
+  const std::int32_t format = ResampleFormatOf(destination, colour);
+  return ResampleRowOf(kLensRows, format < 0 ? format : 2 * format + (copy ? 1 : 0), interpolate, path, destination,
+                       colour, palette);
 }
 
 }  // namespace tessera

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compositing/kernel-row.h"
 #include "compositing/kernel-tier.h"
 #include "interface/inverse-palette.h"
 #include "interface/pixel-view.h"
@@ -37,18 +38,13 @@ struct LensPart {
 
 using LensKernel = void (*)(const LensFrame&, const LensPart&);
 
-struct LensKernelChoice {
-  LensKernel kernel = nullptr;  // none: the frame draws nothing
-  bool interpolated = false;    // the kernel reads the right and lower neighbours
-  const char* family = "none";  // "blend" or "copy"
-  const char* source = "none";
-  const char* destination = "none";
-};
+// The row drawn: the kernel (none: the frame draws nothing), its name and whether it reads
+// the right and lower neighbours (interpolated).
+using LensKernelRow = KernelRow<LensKernel>;
 
 // The kernel for these views; `interpolate` is the frame's decision, `path` the span kernels
 // (the render's choice) or the per-pixel ones they must equal byte for byte.
-LensKernelChoice SelectLensKernel(bool interpolate, bool copy, const PixelView& destination,
-                                  const PixelView& colour, const InversePalette* palette,
-                                  KernelPath path = KernelPath::kSpans);
+LensKernelRow SelectLensKernel(bool interpolate, bool copy, const PixelView& destination, const PixelView& colour,
+                               const InversePalette* palette, KernelPath path = KernelPath::kSpans);
 
 }  // namespace tessera

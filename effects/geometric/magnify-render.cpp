@@ -34,8 +34,7 @@ ErrorCode MagnifyEffect::Draw(MagnifyEffect& e, const RenderRequest& r) {
 
   e.stepX = e.sampleStep;
   e.stepY = e.sampleStep;
-  const LensKernelChoice choice =
-      SelectLensKernel(interpolating, r.copyFlag != 0, *r.destination, *r.colour, r.palette);
+  const LensKernelRow choice = SelectLensKernel(interpolating, r.copyFlag != 0, *r.destination, *r.colour, r.palette);
   if (choice.kernel == nullptr) return kOk;
 
   // Drawn: the sprite on the destination, under the update, where every sample (and its

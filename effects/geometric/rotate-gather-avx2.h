@@ -12,6 +12,7 @@
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
 #include "compositing/pixel-formats.h"
+#include "effects/geometric/gather-avx2.h"
 #include "effects/geometric/rotate-turned-area.h"
 
 namespace tessera {
@@ -62,12 +63,6 @@ TESSERA_AVX2_FUNCTION inline __m256i LanesOfGathered(__m256i bytes, const Lane* 
     (void)paletteLanes;
     return bytes;
   }
-}
-
-// Eight coverage values in 32-bit lanes (0..255) stored as bytes.
-TESSERA_AVX2_FUNCTION inline void StoreCoverage(std::uint8_t* out, __m256i a32) {
-  const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(a32), _mm256_extracti128_si256(a32, 1));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
 }
 
 template <class Src, bool kInterpolate>
@@ -154,16 +149,7 @@ class TurnedGather {
     constexpr int kFourBytesShift = 2;
     const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(colour_.down)),
                                             _mm256_slli_epi32(x, kFourBytesShift));
-    const auto* top = reinterpret_cast<const long long*>(colour_.top);
-    // Each gather gives four pixels' pairs; the permute puts the left pixels in the low half.
-    const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m256i first = _mm256_permutevar8x32_epi32(
-        _mm256_i32gather_epi64(top, _mm256_castsi256_si128(offset), 1), order);
-    const __m256i second = _mm256_permutevar8x32_epi32(
-        _mm256_i32gather_epi64(top, _mm256_extracti128_si256(offset, 1), 1), order);
-    const __m256i channels = _mm256_set1_epi32(static_cast<int>(kChannelBits));
-    left = _mm256_and_si256(_mm256_permute2x128_si256(first, second, 0x20), channels);
-    right = _mm256_and_si256(_mm256_permute2x128_si256(first, second, 0x31), channels);
+    GatherPixelPairs(colour_.top, offset, left, right);
   }
 
   GatherRows colour_, alpha_;

@@ -15,41 +15,38 @@ void DrawTurnedFrame(const TurnFrame& f, PixelView& part) {
   DrawTurnedSpans<Dst, Src, kInterpolate>(f, part);
 }
 
-struct MakeTurn {
-  bool interpolate;
-  KernelPath kernels;
-  template <class Dst, class Src>
-  TurnKernelChoice operator()(PolicyTag<Dst>, PolicyTag<Src>) const {
-    const bool plain = kernels == KernelPath::kPlain;
-    if (interpolate)
-      return {plain ? &DrawTurned<Dst, Src, true> : &DrawTurnedFrame<Dst, Src, true>, Src::kName, Dst::kName, true};
-    return {plain ? &DrawTurned<Dst, Src, false> : &DrawTurnedFrame<Dst, Src, false>, Src::kName, Dst::kName, false};
+// Render's rows and RenderPlanes' rows on the resampling group's format list.
+struct TurnRows {
+  using Kernel = TurnKernel;
+  template <class Dst, class Src, bool kInterpolate, KernelPath kPath, bool>
+  static constexpr TurnKernel Of() {
+    return kPath == KernelPath::kPlain ? &DrawTurned<Dst, Src, kInterpolate> : &DrawTurnedFrame<Dst, Src, kInterpolate>;
   }
 };
-
-struct MakeTurnPlanes {
-  bool interpolate;
-  KernelPath kernels;
-  template <class Dst, class Src>
-  TurnPlaneKernelChoice operator()(PolicyTag<Dst>, PolicyTag<Src>) const {
-    const bool plain = kernels == KernelPath::kPlain;
-    if (interpolate)
-      return {plain ? &DrawTurnedPlanes<Src, true> : &DrawTurnedPlaneSpans<Src, true>, Src::kName, true};
-    return {plain ? &DrawTurnedPlanes<Src, false> : &DrawTurnedPlaneSpans<Src, false>, Src::kName, false};
+struct TurnPlaneRows {
+  using Kernel = TurnPlaneKernel;
+  template <class, class Src, bool kInterpolate, KernelPath kPath, bool>
+  static constexpr TurnPlaneKernel Of() {
+    return kPath == KernelPath::kPlain ? &DrawTurnedPlanes<Src, kInterpolate>
+                                       : &DrawTurnedPlaneSpans<Src, kInterpolate>;
   }
 };
+constexpr auto kTurnRows = ResampleTable<TurnRows, ResamplePair>();
+constexpr auto kTurnPlaneRows = ResampleTable<TurnPlaneRows, PlanePair>();
+static_assert(KeysInOrder(kTurnRows) && KeysInOrder(kTurnPlaneRows), "every key of the format list has its row");
 
 }  // namespace
 
-TurnKernelChoice SelectTurnKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                  const InversePalette* palette, KernelPath kernels) {
-  return SelectResampleRow<TurnKernelChoice>(destination, colour, palette, MakeTurn{interpolate, kernels});
+TurnKernelRow SelectTurnKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
+                               const InversePalette* palette, KernelPath kernels) {
+  return ResampleRowOf(kTurnRows, ResampleFormatOf(destination, colour), interpolate, kernels, destination, colour,
+                       palette);
 }
 
-TurnPlaneKernelChoice SelectTurnPlaneKernel(bool interpolate, const PixelView& colourPlane,
-                                            const PixelView& colour, const InversePalette* palette,
-                                            KernelPath kernels) {
-  return SelectPlaneRow<TurnPlaneKernelChoice>(colourPlane, colour, palette, MakeTurnPlanes{interpolate, kernels});
+TurnPlaneKernelRow SelectTurnPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
+                                         const InversePalette* palette, KernelPath kernels) {
+  return ResampleRowOf(kTurnPlaneRows, ResampleFormatOf(colourPlane, colour), interpolate, kernels, colourPlane, colour,
+                       palette);
 }
 
 }  // namespace tessera

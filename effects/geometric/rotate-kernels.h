@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "compositing/kernel-row.h"
 #include "compositing/kernel-tier.h"
 #include "interface/inverse-palette.h"
 #include "interface/pixel-view.h"
@@ -34,24 +35,16 @@ using TurnKernel = void (*)(const TurnFrame&, PixelView& destinationPart);
 // the colour-plane part; both parts have the same size.
 using TurnPlaneKernel = void (*)(const TurnFrame&, PixelView& colourPlanePart, PixelView& alphaPlanePart);
 
-struct TurnKernelChoice {
-  TurnKernel kernel = nullptr;  // none: the frame draws nothing
-  const char* source = "none";
-  const char* destination = "none";
-  bool interpolated = false;
-};
-struct TurnPlaneKernelChoice {
-  TurnPlaneKernel kernel = nullptr;
-  const char* source = "none";
-  bool interpolated = false;
-};
+// The rows drawn: the kernel (none: the frame draws nothing), its name and whether it
+// samples bilinear.
+using TurnKernelRow = KernelRow<TurnKernel>;
+using TurnPlaneKernelRow = KernelRow<TurnPlaneKernel>;
 
-// The rows of SelectResampleRow and SelectPlaneRow (compositing/resample-dispatch.h);
+// The rows of the resampling formats and of the plane formats (compositing/resample-dispatch.h);
 // anything else draws nothing.
-TurnKernelChoice SelectTurnKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                  const InversePalette* palette, KernelPath kernels = KernelPath::kSpans);
-TurnPlaneKernelChoice SelectTurnPlaneKernel(bool interpolate, const PixelView& colourPlane,
-                                            const PixelView& colour, const InversePalette* palette,
-                                            KernelPath kernels = KernelPath::kSpans);
+TurnKernelRow SelectTurnKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
+                               const InversePalette* palette, KernelPath kernels = KernelPath::kSpans);
+TurnPlaneKernelRow SelectTurnPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
+                                         const InversePalette* palette, KernelPath kernels = KernelPath::kSpans);
 
 }  // namespace tessera

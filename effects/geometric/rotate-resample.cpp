@@ -6,13 +6,13 @@
 // position and its 1/256-pixel scaling.
 #include <optional>
 
+#include "compositing/resample-dispatch.h"
 #include "effects/geometric/angle-units.h"
 #include "effects/geometric/rotate-box.h"
 #include "effects/geometric/rotate-kernels.h"
 #include "effects/geometric/rotate-timeline.h"
 #include "effects/geometric/rotate.h"
 #include "effects/geometric/sampling-decision.h"
-#include "effects/geometric/views-meet.h"
 #include "effects/geometric/visible-area.h"
 #include "framework/portable-math.h"
 
@@ -200,8 +200,8 @@ ErrorCode RotateEffect::Draw(RotateEffect& e, const RenderRequest& r) {
   Rect target;
   target.IntersectionOf(*r.update, r.destination->bounds);
   if (target.area == 0) return kOk;
-  const KernelPath kernels = ViewsMeet(*r.destination, *colour) ? KernelPath::kPlain : KernelPath::kSpans;
-  const TurnKernelChoice choice = SelectTurnKernel(interpolate, *r.destination, *colour, r.palette, kernels);
+  const KernelPath kernels = KernelPathOf(*r.destination, *colour);
+  const TurnKernelRow choice = SelectTurnKernel(interpolate, *r.destination, *colour, r.palette, kernels);
   if (choice.kernel == nullptr) return kOk;
   PixelView part(*r.destination, target);
   const Position start =
@@ -243,8 +243,8 @@ ErrorCode RotateEffect::DrawPlanes(RotateEffect& e, const PlaneRequest& r) {
     const bool sameCut = inColour.area != 0 && inColour.width == inAlpha.width && inColour.height == inAlpha.height &&
                          static_cast<std::int64_t>(inAlpha.left) + plane.left == inColour.left &&
                          static_cast<std::int64_t>(inAlpha.top) + plane.top == inColour.top;
-    const KernelPath kernels = ViewsMeet(*r.colourPlane, views.Colour()) ? KernelPath::kPlain : KernelPath::kSpans;
-    const TurnPlaneKernelChoice choice =
+    const KernelPath kernels = KernelPathOf(*r.colourPlane, views.Colour());
+    const TurnPlaneKernelRow choice =
         SelectTurnPlaneKernel(interpolate, *r.colourPlane, views.Colour(), r.palette, kernels);
     if (sameCut && choice.kernel != nullptr) {
       PixelView colourPart(*r.colourPlane, inColour);

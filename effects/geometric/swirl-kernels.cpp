@@ -132,35 +132,38 @@ void PlaneQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
   if (!drawn) PlaneQuadrant<Src, kInterpolate>(f, part);
 }
 
-template <class Dst, class Src, bool kInterpolate>
-SwirlKernel BlendKernel(KernelPath path) {
-  return path == KernelPath::kSpans ? &BlendQuadrantSpans<Dst, Src, kInterpolate> : &BlendQuadrant<Dst, Src, kInterpolate>;
-}
-template <class Src, bool kInterpolate>
-SwirlKernel PlaneKernel(KernelPath path) {
-  return path == KernelPath::kSpans ? &PlaneQuadrantSpans<Src, kInterpolate> : &PlaneQuadrant<Src, kInterpolate>;
-}
+// Slot 11's rows and slot 12's rows on the resampling group's format list.
+struct BlendRows {
+  using Kernel = SwirlKernel;
+  template <class Dst, class Src, bool kInterpolate, KernelPath kPath, bool>
+  static constexpr SwirlKernel Of() {
+    return kPath == KernelPath::kPlain ? &BlendQuadrant<Dst, Src, kInterpolate>
+                                       : &BlendQuadrantSpans<Dst, Src, kInterpolate>;
+  }
+};
+struct PlaneRows {
+  using Kernel = SwirlKernel;
+  template <class, class Src, bool kInterpolate, KernelPath kPath, bool>
+  static constexpr SwirlKernel Of() {
+    return kPath == KernelPath::kPlain ? &PlaneQuadrant<Src, kInterpolate> : &PlaneQuadrantSpans<Src, kInterpolate>;
+  }
+};
+constexpr auto kBlendRows = ResampleTable<BlendRows, ResamplePair>();
+constexpr auto kPlaneRows = ResampleTable<PlaneRows, PlanePair>();
+static_assert(KeysInOrder(kBlendRows) && KeysInOrder(kPlaneRows), "every key of the format list has its row");
 
 }  // namespace
 
-SwirlKernelChoice SelectSwirlKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                    const InversePalette* palette, KernelPath path) {
-  return SelectResampleRow<SwirlKernelChoice>(destination, colour, palette, [interpolate, path](auto dst, auto src) {
-    using Dst = typename decltype(dst)::type;
-    using Src = typename decltype(src)::type;
-    return SwirlKernelChoice{interpolate ? BlendKernel<Dst, Src, true>(path) : BlendKernel<Dst, Src, false>(path),
-                             Src::kName, Dst::kName};
-  });
+SwirlKernelRow SelectSwirlKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
+                                 const InversePalette* palette, KernelPath path) {
+  return ResampleRowOf(kBlendRows, ResampleFormatOf(destination, colour), interpolate, path, destination, colour,
+                       palette);
 }
 
-SwirlKernelChoice SelectSwirlPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
-                                         const InversePalette* palette, KernelPath path) {
-  return SelectPlaneRow<SwirlKernelChoice>(colourPlane, colour, palette, [interpolate, path](auto dst, auto src) {
-    using Dst = typename decltype(dst)::type;
-    using Src = typename decltype(src)::type;
-    return SwirlKernelChoice{interpolate ? PlaneKernel<Src, true>(path) : PlaneKernel<Src, false>(path), Src::kName,
-                             Dst::kName};
-  });
+SwirlKernelRow SelectSwirlPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
+                                      const InversePalette* palette, KernelPath path) {
+  return ResampleRowOf(kPlaneRows, ResampleFormatOf(colourPlane, colour), interpolate, path, colourPlane, colour,
+                       palette);
 }
 
 }  // namespace tessera

@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/geometric/angle-tables.h"
+#include "compositing/kernel-row.h"
 #include "compositing/kernel-tier.h"
+#include "effects/geometric/angle-tables.h"
 #include "interface/inverse-palette.h"
 #include "interface/pixel-view.h"
 #include "interface/rect.h"
@@ -48,19 +49,16 @@ struct SwirlPart {
 
 using SwirlKernel = void (*)(const SwirlFrame&, const SwirlPart&);
 
-struct SwirlKernelChoice {
-  SwirlKernel kernel = nullptr;  // none: the frame draws nothing
-  const char* source = "none";
-  const char* destination = "none";
-};
+// The row drawn: the kernel (none: the frame draws nothing) and its name.
+using SwirlKernelRow = KernelRow<SwirlKernel>;
 
 // `path`: the span kernels (the renders' choice) or the per-pixel ones they must equal byte
 // for byte, which they also fall back to on geometry beyond their proven range.
 // Slot 11: blended onto the destination by the sampled coverage.
-SwirlKernelChoice SelectSwirlKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
-                                    const InversePalette* palette, KernelPath path = KernelPath::kSpans);
+SwirlKernelRow SelectSwirlKernel(bool interpolate, const PixelView& destination, const PixelView& colour,
+                                 const InversePalette* palette, KernelPath path = KernelPath::kSpans);
 // Slot 12: coverage into the alpha plane, colour into the colour plane, unblended.
-SwirlKernelChoice SelectSwirlPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
-                                         const InversePalette* palette, KernelPath path = KernelPath::kSpans);
+SwirlKernelRow SelectSwirlPlaneKernel(bool interpolate, const PixelView& colourPlane, const PixelView& colour,
+                                      const InversePalette* palette, KernelPath path = KernelPath::kSpans);
 
 }  // namespace tessera

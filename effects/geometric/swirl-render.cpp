@@ -3,10 +3,10 @@
 #include "effects/geometric/swirl.h"
 
 #include "compositing/place-sprite.h"
+#include "compositing/resample-dispatch.h"
 #include "effects/geometric/sampling-decision.h"
 #include "effects/geometric/swirl-kernels.h"
 #include "effects/geometric/swirl-twist.h"
-#include "effects/geometric/views-meet.h"
 #include "effects/geometric/visible-area.h"
 
 namespace tessera {
@@ -128,9 +128,8 @@ ErrorCode SwirlEffect::Draw(SwirlEffect& e, const RenderRequest& r) {
   ErrorCode error = kOk;
   if (!SetUpTwist(e, r.destination, r.colour, r.alpha, r.clipArgument, /*snapshotAllowed=*/true, setUp, &error))
     return error;
-  const KernelPath path = ViewsMeet(*r.destination, *setUp.colour) ? KernelPath::kPlain : KernelPath::kSpans;
-  const SwirlKernelChoice choice =
-      SelectSwirlKernel(setUp.interpolating, *r.destination, *setUp.colour, r.palette, path);
+  const KernelPath path = KernelPathOf(*r.destination, *setUp.colour);
+  const SwirlKernelRow choice = SelectSwirlKernel(setUp.interpolating, *r.destination, *setUp.colour, r.palette, path);
   TwistQuadrants(e, setUp, choice.kernel, r.destination, r.alpha, nullptr, r.update, r.palette, r.blendLevel,
                  r.record);
   return kOk;
@@ -141,8 +140,8 @@ ErrorCode SwirlEffect::DrawPlanes(SwirlEffect& e, const PlaneRequest& r) {
   ErrorCode error = kOk;
   if (!SetUpTwist(e, r.colourPlane, r.colour, r.alpha, r.clipArgument, /*snapshotAllowed=*/false, setUp, &error))
     return error;
-  const KernelPath path = ViewsMeet(*r.colourPlane, *setUp.colour) ? KernelPath::kPlain : KernelPath::kSpans;
-  const SwirlKernelChoice choice =
+  const KernelPath path = KernelPathOf(*r.colourPlane, *setUp.colour);
+  const SwirlKernelRow choice =
       SelectSwirlPlaneKernel(setUp.interpolating, *r.colourPlane, *setUp.colour, r.palette, path);
   TwistQuadrants(e, setUp, choice.kernel, r.colourPlane, r.alpha, r.alphaPlane, r.update, r.palette, r.blendLevel,
                  r.record);

@@ -149,8 +149,12 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
   __m256i dx = _mm256_add_epi32(_mm256_set1_epi32(dxFirst), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const __m256i k = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + i)));
-    const __m256i cs = _mm256_i32gather_epi32(g.pairs->pair, k, 4);
+    // Eight loads, not a gather: measured on Zen 3, the gather of eight table entries made
+    // the whole plain swirl a fifth slower (1024 square: 3.0 against 3.7 ns a pixel).
+    const std::int32_t* pairs = g.pairs->pair;
+    const __m256i cs =
+        _mm256_setr_epi32(pairs[index[i]], pairs[index[i + 1]], pairs[index[i + 2]], pairs[index[i + 3]],
+                          pairs[index[i + 4]], pairs[index[i + 5]], pairs[index[i + 6]], pairs[index[i + 7]]);
     const __m256i sx = _mm256_madd_epi16(_mm256_or_si256(_mm256_and_si256(dx, low16), negDyHigh), cs);
     const __m256i sy = _mm256_madd_epi16(_mm256_or_si256(dyLow, _mm256_slli_epi32(dx, kPairShift)), cs);
     const __m256i column = _mm256_srai_epi32(sx, kTableShift), row = _mm256_srai_epi32(sy, kTableShift);
@@ -172,6 +176,10 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p.inside + i), _mm_and_si128(_mm_packs_epi16(words, words), one));
     dx = _mm256_add_epi32(dx, _mm256_set1_epi32(8));
   }
+  // The compiler of the 32-bit build (GCC 12) leaves out its own vzeroupper on this way out;
+  // without it every SSE instruction after the return waits on the registers' stale upper
+  // halves, which made the rest of the span's work several times slower there.
+  _mm256_zeroupper();
   TwistPositionsScalar<kFractions>(g, dxFirst, dy, index, i, n, p);
 }
 #endif

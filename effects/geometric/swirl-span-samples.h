@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "compositing/bilinear.h"
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
 #include "compositing/pixel-formats.h"
+#include "compositing/resample-spans.h"
 #include "effects/geometric/bilinear-lanes.h"
 #include "effects/geometric/swirl-span-positions.h"
 
@@ -25,7 +27,28 @@ struct TwistSources {
   const std::uint8_t* colour;
   std::ptrdiff_t colourRight, colourDown;
   std::int32_t transparentThreshold;
+  // The alpha bytes the samples may read, as offsets from the alpha centre: from alphaFirst
+  // up to (not including) alphaEnd. Every byte between lies in the view's rows or between
+  // them, in the host's pixel memory.
+  std::int64_t alphaFirst = 0, alphaEnd = 0;
 };
+
+// The alpha bytes of the pixels of the source box `box` (and with `neighbours` those one
+// column right and one row down) of a view read by those steps.
+inline void AlphaBytesOfBox(Rect box, bool neighbours, TwistSources& s) {
+  const std::int64_t lastColumn = static_cast<std::int64_t>(box.right) - (neighbours ? 0 : 1);
+  const std::int64_t lastRow = static_cast<std::int64_t>(box.bottom) - (neighbours ? 0 : 1);
+  const auto at = [&](std::int64_t column, std::int64_t row) { return row * s.alphaDown + column * s.alphaRight; };
+  const std::int64_t corners[] = {at(box.left, box.top), at(lastColumn, box.top), at(box.left, lastRow),
+                                  at(lastColumn, lastRow)};
+  s.alphaFirst = corners[0];
+  s.alphaEnd = corners[0];
+  for (std::int64_t c : corners) {
+    s.alphaFirst = c < s.alphaFirst ? c : s.alphaFirst;
+    s.alphaEnd = c > s.alphaEnd ? c : s.alphaEnd;
+  }
+  s.alphaEnd += s.alphaRight;
+}
 
 struct SpanSamples {
   alignas(32) Lane colour[kSpanPixels];
@@ -87,26 +110,63 @@ inline void ChooseCoverageSse2(const SpanPositions& p, const std::uint8_t* own, 
 }
 #endif
 
+// Bilinear samples of four-byte colour pixels over one-byte coverages, eight a step (AVX2):
+// the blended lanes into out.colour and the own coverages into out.own, as the scalar
+// gathering and blend give them. Answers how many of the n it sampled (a multiple of 8; 0
+// without AVX2 or where the alpha bytes are too few for its windows).
+std::int32_t GatherTwistedQuadsAvx2(LaneIsa isa, const TwistSources& s, const SpanPositions& p, std::int32_t n,
+                                    SpanSamples& out);
+
+// Asks for the lines a span's samples lie in (and bilinear, those of the row below) before they
+// are gathered, so that the misses of a twisted walk overlap instead of stalling the
+// gathers one after the other. Neighbouring pixels mostly sample the same lines: one pixel
+// in kAskedEvery stands for them. Measured at a 4096 square: plain 5.5 -> 4.8 ns a pixel,
+// bilinear 8.9 -> 8.1; at 1024 bilinear 6.3 -> 5.9.
+// Out of line, one copy for every kernel; the empty volatile statement keeps the compiler
+// from dropping the calls of a function it would otherwise find without effect.
+constexpr std::int32_t kAskedEvery = 4;
+[[gnu::noinline]] inline void AskForSamples(const TwistSources& s, const SpanPositions& p, std::int32_t n,
+                                            bool neighbours) {
+  asm volatile("");
+  for (std::int32_t i = 0; i < n; i += kAskedEvery) {
+    __builtin_prefetch(s.colour + p.colour[i]);
+    if (neighbours) __builtin_prefetch(s.colour + p.colour[i] + s.colourDown);
+    __builtin_prefetch(s.alpha + p.alpha[i]);
+  }
+}
+
 // Every offset is read (the positions move samples outside the box inside it); the tests
 // of the per-pixel sampler then only choose each pixel's coverage.
 template <bool kInterpolate, class Reader>
 void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const SpanPositions& p, std::int32_t n,
                    SpanSamples& out) {
-  for (std::int32_t i = 0; i < n; ++i) {
-    const std::uint8_t* a = s.alpha + p.alpha[i];
-    const std::uint8_t* c = s.colour + p.colour[i];
-    if constexpr (kInterpolate) {
-      BilinearQuads& q = out.quads;
-      out.own[i] = a[0];
-      q.p00[i] = WithCoverage(read(c), a);
-      q.p10[i] = WithCoverage(read(c + s.colourRight), a + s.alphaRight);
-      q.p01[i] = WithCoverage(read(c + s.colourDown), a + s.alphaDown);
-      q.p11[i] = WithCoverage(read(c + s.colourDown + s.colourRight), a + s.alphaDown + s.alphaRight);
-    } else {
-      out.colour[i] = WithCoverage(read(c), a);
+  // The sources in locals: the stores below could alias s, so each field would otherwise be
+  // read through s again for every pixel, and the 32-bit build has no register to spare.
+  const std::uint8_t* const alpha = s.alpha;
+  const std::uint8_t* const colour = s.colour;
+  if constexpr (kInterpolate) {
+    std::int32_t from = 0;  // the pixels before it are sampled and blended
+    if constexpr (std::is_same_v<Reader, LaneOfFourBytes>) {
+      if (s.colourRight == kLaneBytes) from = GatherTwistedQuadsAvx2(isa, s, p, n, out);
     }
+    // The neighbours' colours first, then their coverage bytes: each pass keeps one view's
+    // pointer and steps live, which eight registers hold without spilling.
+    const std::ptrdiff_t colourRight = s.colourRight, colourDown = s.colourDown;
+    const std::ptrdiff_t alphaRight = s.alphaRight, alphaDown = s.alphaDown;
+    BilinearQuads& q = out.quads;
+    for (std::int32_t i = from; i < n; ++i) q.Gather(i, read, colour + p.colour[i], colourRight, colourDown);
+    for (std::int32_t i = from; i < n; ++i) {
+      const std::uint8_t* a = alpha + p.alpha[i];
+      out.own[i] = a[0];
+      q.p00[i] = WithCoverage(q.p00[i], a);
+      q.p10[i] = WithCoverage(q.p10[i], a + alphaRight);
+      q.p01[i] = WithCoverage(q.p01[i], a + alphaDown);
+      q.p11[i] = WithCoverage(q.p11[i], a + alphaDown + alphaRight);
+    }
+    if (from < n) q.Blend(isa, p.tx, p.ty, out.colour, n, from);
+  } else {
+    for (std::int32_t i = 0; i < n; ++i) out.colour[i] = WithCoverage(read(colour + p.colour[i]), alpha + p.alpha[i]);
   }
-  if constexpr (kInterpolate) out.quads.Blend(isa, p.tx, p.ty, out.colour, n);
   // Above the threshold: own > t, with t clamped to -1..255 (own > 255 never holds).
   const std::int32_t t = s.transparentThreshold;
   const std::int32_t above = t < 0 ? 0 : t > kChannelMax8 ? kChannelMax8 + 1 : t + 1;

@@ -43,8 +43,9 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
   }
   const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
   const std::ptrdiff_t dDown = part.destination->negRowBytes;
-  const TwistSources sources{f.alpha.centre,  f.alpha.right,  f.alpha.down,           f.colour.centre,
-                             f.colour.right,  f.colour.down,  f.transparentThreshold};
+  TwistSources sources{f.alpha.centre, f.alpha.right, f.alpha.down,          f.colour.centre,
+                       f.colour.right, f.colour.down, f.transparentThreshold};
+  AlphaBytesOfBox(f.source, kInterpolate, sources);
   const LaneIsa isa = BestLaneIsa();
 
   QuadrantTwist twist(f.swirlAngle, f.halfWidth, f.halfHeight, Abs32(Sub32(b.top, f.cy)), part.ys);
@@ -63,6 +64,7 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
         const std::int32_t y = y0 + r;
         const std::int32_t dy = static_cast<std::int32_t>(dyFirst + y);
         TwistPositions<kInterpolate>(isa, g, static_cast<std::int32_t>(dxFirst + x0), dy, index[r], n, positions);
+        AskForSamples(sources, positions, n, kInterpolate);
         GatherTwisted<kInterpolate>(isa, read, sources, positions, n, samples);
         std::uint8_t* d = top + y * dDown + x0 * dPixel;
         std::uint8_t* a = planeTop != nullptr ? planeTop + y * planeDown + x0 * planePixel : nullptr;

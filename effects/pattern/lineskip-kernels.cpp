@@ -41,34 +41,29 @@ void DrawLines(const KernelArgs& k, const LinePattern& p, std::int32_t top) {
   ForEachBand(p, top, k.destination->bounds.height, skip, draw);
 }
 
-struct KernelRow {
-  std::int32_t key;  // kAnyOtherKey: every key not named above it
-  LineSkipKernel kernel;
-  std::int32_t colourBytes;
-  std::int32_t destinationBytes;
-  bool needsPalette;
-};
+using Row = KernelRow<LineSkipKernel>;
 
 constexpr std::int32_t kAnyOtherKey = -1;
 
 template <class Dst, class Src>
-constexpr KernelRow Row(std::int32_t key) {
+constexpr Row RowOf(std::int32_t key) {
   static_assert(kSpanKernel<Dst, Src, KeepColour>, "every row is drawn by the span walkers");
-  return {key, &DrawLines<Dst, Src>, Src::kPixelBytes, Dst::kPixelBytes, Src::kNeedsPalette || Dst::kNeedsPalette};
+  return PolicyRow<LineSkipKernel, Dst, Src>(key, &DrawLines<Dst, Src>,
+                                             RowName<Family::kPerPixel, Dst, Src>::kText.data());
 }
 
 // Every other key reads and writes three bytes blended in 8-bit channels, which only views
 // of 3 or more bytes per pixel have room for.
-constexpr KernelRow kKernels[] = {
-    Row<DestPal8, SourcePal8>(0x08),
-    Row<Dest555, Source555>(0x10),
-    Row<DestPal8, SourceBytes<kFullPrecision>>(0x88),
-    Row<Dest555, SourceBytes<kPackedPrecision>>(0x90),
-    Row<DestBytes<kFullPrecision>, SourceBytes<kFullPrecision>>(kAnyOtherKey),
+constexpr Row kKernels[] = {
+    RowOf<DestPal8, SourcePal8>(0x08),
+    RowOf<Dest555, Source555>(0x10),
+    RowOf<DestPal8, SourceBytes<kFullPrecision>>(0x88),
+    RowOf<Dest555, SourceBytes<kPackedPrecision>>(0x90),
+    RowOf<DestBytes<kFullPrecision>, SourceBytes<kFullPrecision>>(kAnyOtherKey),
 };
 
 bool NamedKey(std::int32_t key) {
-  for (const KernelRow& row : kKernels)
+  for (const Row& row : kKernels)
     if (row.key == key) return true;
   return false;
 }
@@ -136,18 +131,19 @@ void DrawPlaneLines(const PlaneParts& parts, const LinePattern& p, std::int32_t 
 }
 
 constexpr std::int32_t kAnyDepth = 0;
+constexpr int kPlaneSourceShift = 8;  // a plane row's key: source kind << 8 | plane depth
 
-struct PlaneRow {
-  SourceKind source;
-  std::int32_t planeDepth;  // kAnyDepth: every depth
-  LinePlaneKernel kernel;
-  bool needsPalette;
-};
+constexpr std::int32_t PlaneKey(SourceKind source, std::int32_t planeDepth) {
+  return static_cast<std::int32_t>(source) << kPlaneSourceShift | planeDepth;
+}
+
+using PlaneRow = KernelRow<LinePlaneKernel>;
 
 template <class Src>
 constexpr PlaneRow PlaneRowOf(SourceKind source, std::int32_t planeDepth) {
   static_assert(kSpanKernel<DestBytes<Src::kBits>, Src, KeepColour>, "planes are drawn by the span walkers");
-  return {source, planeDepth, &DrawPlaneLines<Src>, Src::kNeedsPalette};
+  return PolicyRow<LinePlaneKernel, DestBytes<Src::kBits>, Src>(
+      PlaneKey(source, planeDepth), &DrawPlaneLines<Src>, RowName<Family::kCopy, DestBytes<Src::kBits>, Src>::kText.data());
 }
 
 // Wide colours are copied byte for byte, whatever their precision.
@@ -166,11 +162,9 @@ constexpr std::int32_t kCoverageBytes = 1;
 LineSkipKernel SelectLineSkipKernel(std::int32_t key, std::int32_t colourBytesPerPixel,
                                     std::int32_t destinationBytesPerPixel, const InversePalette* palette) {
   const bool named = NamedKey(key);
-  for (const KernelRow& row : kKernels) {
+  for (const Row& row : kKernels) {
     if (row.key != key && (named || row.key != kAnyOtherKey)) continue;
-    if (colourBytesPerPixel < row.colourBytes || destinationBytesPerPixel < row.destinationBytes) return nullptr;
-    if (row.needsPalette && !PaletteReady(palette)) return nullptr;
-    return row.kernel;
+    return row.Fits(colourBytesPerPixel, destinationBytesPerPixel, palette) ? row.kernel : nullptr;
   }
   return nullptr;
 }
@@ -180,9 +174,8 @@ LinePlaneKernel SelectLinePlaneKernel(const PixelView& colour, const PixelView& 
   if (colourPlane.bytesPerPixel < kPlaneColourBytes || alphaPlane.bytesPerPixel < kCoverageBytes) return nullptr;
   const SourceKind source = SourceKindOf(colour);
   for (const PlaneRow& row : kPlaneKernels) {
-    if (row.source != source || (row.planeDepth != kAnyDepth && row.planeDepth != colourPlane.depth)) continue;
-    if (row.needsPalette && !PaletteReady(palette)) return nullptr;
-    return row.kernel;
+    if (row.key != PlaneKey(source, kAnyDepth) && row.key != PlaneKey(source, colourPlane.depth)) continue;
+    return row.Fits(colour.bytesPerPixel, colourPlane.bytesPerPixel, palette) ? row.kernel : nullptr;
   }
   return nullptr;
 }

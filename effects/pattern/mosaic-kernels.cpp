@@ -101,35 +101,32 @@ void Copy(const KernelArgs& k, const MosaicFrame& f) {
 
 constexpr std::int32_t kCopyDestinationBytes = 3;  // the copy family writes three bytes
 
-struct KernelRow {
-  std::int32_t key;
-  Family family;
-  MosaicKernel kernel;
-  std::int32_t colourBytes;       // bytes of a colour pixel the sample reads
-  std::int32_t destinationBytes;  // bytes of a destination pixel the kernel touches
-  bool needsPalette;
-  const char* familyName;
-  const char* sample;
-  const char* destination;
-};
+using Row = MosaicKernelRow;
+
+// A row's key: the family above the format key's bits.
+constexpr int kFamilyKeyShift = 8;
+constexpr std::int32_t MosaicKey(Family family, std::int32_t key) {
+  return static_cast<std::int32_t>(family) << kFamilyKeyShift | key;
+}
 
 template <class Dst, class Sample>
-constexpr KernelRow PerPixelRow(std::int32_t key) {
+constexpr Row PerPixelRow(std::int32_t key) {
   static_assert(kSpanKernel<Dst, typename Sample::Source, MosaicRule<Sample>>, "drawn by the span walkers");
-  return {key, Family::kPerPixel, &PerPixel<Dst, Sample>, Sample::kPixelBytes, Dst::kPixelBytes,
-          Sample::kNeedsPalette || Dst::kNeedsPalette, "per_pixel", Sample::kName, Dst::kName};
+  return PolicyRow<MosaicKernel, Dst, Sample>(MosaicKey(Family::kPerPixel, key), &PerPixel<Dst, Sample>,
+                                              RowName<Family::kPerPixel, Dst, Sample>::kText.data());
 }
 template <class Dst, class Sample>
-constexpr KernelRow WholeSpriteRow(std::int32_t key) {
-  return {key, Family::kWholeSprite, &WholeSprite<Dst, Sample>, Sample::kPixelBytes, Dst::kPixelBytes,
-          Sample::kNeedsPalette || Dst::kNeedsPalette, "whole_sprite", Sample::kName, Dst::kName};
+constexpr Row WholeSpriteRow(std::int32_t key) {
+  return PolicyRow<MosaicKernel, Dst, Sample>(MosaicKey(Family::kWholeSprite, key), &WholeSprite<Dst, Sample>,
+                                              RowName<Family::kWholeSprite, Dst, Sample>::kText.data());
 }
 template <class Sample>
-constexpr KernelRow CopyRow(std::int32_t key) {
-  static_assert(kSpanKernel<DestBytes<Sample::kBits>, typename Sample::Source, MosaicRule<Sample>>,
-                "drawn by the span walkers");
-  return {key, Family::kCopy, &Copy<Sample>, Sample::kPixelBytes, kCopyDestinationBytes, Sample::kNeedsPalette,
-          "copy", Sample::kName, "dst_wide"};
+constexpr Row CopyRow(std::int32_t key) {
+  using Dst = DestBytes<Sample::kBits>;
+  static_assert(kSpanKernel<Dst, typename Sample::Source, MosaicRule<Sample>>, "drawn by the span walkers");
+  static_assert(Dst::kPixelBytes == kCopyDestinationBytes, "the copy family writes three bytes");
+  return PolicyRow<MosaicKernel, Dst, Sample>(MosaicKey(Family::kCopy, key), &Copy<Sample>,
+                                              RowName<Family::kCopy, Dst, Sample>::kText.data());
 }
 
 using SampleWide4Pal8 = SampleBytesIndexed<true>;
@@ -140,7 +137,7 @@ using DestWide = DestBytes<kFullPrecision>;
 // A 4-byte 0x88 colour gives its fourth byte as the index; a 3-byte one falls through to
 // the nearest index of its colour. Wide destinations at depth 8 and 16 are drawn only by
 // the copy family.
-constexpr KernelRow kKernels[] = {
+constexpr Row kKernels[] = {
     PerPixelRow<DestPal8Sampled, SampleIndex>(0x08),
     WholeSpriteRow<DestPal8Sampled, SampleIndex>(0x08),
     PerPixelRow<Dest555, SampleWord>(0x10),
@@ -165,13 +162,12 @@ constexpr KernelRow kKernels[] = {
 
 }  // namespace
 
-MosaicKernelChoice SelectMosaicKernel(Family family, std::int32_t key, std::int32_t colourBytesPerPixel,
-                                      std::int32_t destinationBytesPerPixel, const InversePalette* palette) {
-  for (const KernelRow& row : kKernels) {
-    if (row.key != key || row.family != family) continue;
+MosaicKernelRow SelectMosaicKernel(Family family, std::int32_t key, std::int32_t colourBytesPerPixel,
+                                   std::int32_t destinationBytesPerPixel, const InversePalette* palette) {
+  for (const Row& row : kKernels) {
+    if (row.key != MosaicKey(family, key)) continue;
     if (colourBytesPerPixel < row.colourBytes || destinationBytesPerPixel < row.destinationBytes) continue;
-    if (row.needsPalette && !PaletteReady(palette)) return {};
-    return {row.kernel, row.familyName, row.sample, row.destination};
+    return row.Fits(colourBytesPerPixel, destinationBytesPerPixel, palette) ? row : Row{};
   }
   return {};
 }

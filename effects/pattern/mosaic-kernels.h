@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "compositing/kernel-families.h"
+#include "compositing/kernel-row.h"
 #include "effects/pattern/mosaic-grid.h"
 #include "effects/pattern/mosaic-samples.h"
 
@@ -29,17 +30,13 @@ constexpr std::int32_t kSampleRowBytes = 4;
 
 using MosaicKernel = void (*)(const KernelArgs&, const MosaicFrame&);
 
-struct MosaicKernelChoice {
-  MosaicKernel kernel = nullptr;  // none: the frame draws nothing
-  const char* family = "none";
-  const char* sample = "none";
-  const char* destination = "none";
-};
+// The row drawn: its kernel (none: the frame draws nothing) and its name.
+using MosaicKernelRow = KernelRow<MosaicKernel>;
 
 // The kernel for a family, the format key of the whole colour and destination views, and
 // their bytes per pixel. Keys the entry table does not name, views narrower than a row
 // reads or writes, and 8-bit rows without a usable palette draw nothing.
-MosaicKernelChoice SelectMosaicKernel(Family family, std::int32_t key, std::int32_t colourBytesPerPixel,
-                                      std::int32_t destinationBytesPerPixel, const InversePalette* palette);
+MosaicKernelRow SelectMosaicKernel(Family family, std::int32_t key, std::int32_t colourBytesPerPixel,
+                                   std::int32_t destinationBytesPerPixel, const InversePalette* palette);
 
 }  // namespace tessera

@@ -121,7 +121,7 @@ ErrorCode MosaicEffect::Draw(MosaicEffect& e, const RenderRequest& r) {
   const std::uint8_t* top = colour.TopRow(&error);
   if (error != kOk || top == nullptr) return kOk;
   const std::int32_t key = FormatKey(colour.bytesPerPixel, r.destination->bytesPerPixel, r.destination->depth);
-  const MosaicKernelChoice choice =
+  const MosaicKernelRow choice =
       SelectMosaicKernel(family, key, colour.bytesPerPixel, r.destination->bytesPerPixel, args.palette);
   if (choice.kernel == nullptr) return kOk;
   const MosaicFrame frame{top,  colour.rowBytes, colour.bytesPerPixel,        colour.bounds.width,

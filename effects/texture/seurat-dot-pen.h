@@ -77,8 +77,11 @@ class DotPen {
  public:
   explicit DotPen(Lane form) : form_(form) {
     const std::uint64_t f = form;
-    if (kBytes == 1) lo_ = f * 0x0101010101010101u;
-    if (kBytes == 2) lo_ = f * 0x0001000100010001u;
+    // One and two bytes repeated in a 32-bit word, then twice: no 64-bit multiply, which the
+    // 32-bit build makes of three multiplications for every dot.
+    const auto twice = [](std::uint32_t word) { return word | static_cast<std::uint64_t>(word) << 32; };
+    if (kBytes == 1) lo_ = twice(form * 0x01010101u);
+    if (kBytes == 2) lo_ = twice(form * 0x00010001u);
     if (kBytes == 3) {
       lo_ = f | f << 24 | f << 48;                               // f0 f1 f2 f0 f1 f2 f0 f1
       hi_ = static_cast<std::uint32_t>(form >> 16 | form << 8);  // f2 f0 f1 f2

@@ -1,7 +1,6 @@
 #include "effects/texture/seurat-kernels.h"
 
 #include <cstddef>
-#include <type_traits>
 
 #include "compositing/kernel-dispatch.h"
 #include "compositing/kernel-families.h"
@@ -142,69 +141,53 @@ void PaintDots(const DotArgs& k) {
     if (error != kOk || marks == nullptr) return;
   }
   NoteKernelTier(KernelTierKind::kPlain);
-  switch (PenRowsOf<Dst::kPixelBytes>(w.dStep)) {
-    case PenRows::kPacked: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kPacked>(k, w, marks);
-    case PenRows::kMerged: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kMerged>(k, w, marks);
-    case PenRows::kSpaced: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kSpaced>(k, w, marks);
-  }
-}
-
-// Calls pick(Src{}) with the source policy of a colour view's kind.
-template <class Pick>
-DotKernelChoice WithSourcePolicy(SourceKind source, Pick&& pick) {
-  switch (source) {
-    case SourceKind::kPal8: return pick(SourcePal8{});
-    case SourceKind::k555: return pick(Source555{});
-    case SourceKind::kWide8: return pick(SourceBytes<kFullPrecision>{});
-    case SourceKind::kWide5: return pick(SourceBytes<kPackedPrecision>{});
-    case SourceKind::kNone: break;
-  }
-  return {};
-}
-
-template <class Dst, class Src>
-DotKernelChoice DestinationRow() {
-  if constexpr (Dst::kBits != Src::kBits) {
-    return {};
+  // Index and 5-5-5 policies meet only views of their own pixel size (DestKindOf): their
+  // pens write packed rows, and no other row form of theirs is made.
+  if constexpr (Dst::kPixelBytes < kWideBytesPerPixel) {
+    if (w.dStep == Dst::kPixelBytes) PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kPacked>(k, w, marks);
   } else {
-    return {&PaintDots<Dst, Src, false>, Src::kName, Dst::kName};
+    switch (PenRowsOf<Dst::kPixelBytes>(w.dStep)) {
+      case PenRows::kPacked: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kPacked>(k, w, marks);
+      case PenRows::kMerged: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kMerged>(k, w, marks);
+      case PenRows::kSpaced: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kSpaced>(k, w, marks);
+    }
   }
 }
 
-// Wide bytes at 5-bit precision are packed as red << 10 | green << 5 | blue as they are;
-// a 5-5-5 pixel is repacked from its fields.
-template <class Src>
-DotKernelChoice WithDestination(DestKind dest) {
-  using Packed = std::conditional_t<std::is_same_v<Src, SourceBytes<kPackedPrecision>>, Dest555Unmasked, Dest555>;
-  switch (dest) {
-    case DestKind::kPal8: return DestinationRow<DestPal8, Src>();
-    case DestKind::k555: return DestinationRow<Packed, Src>();
-    case DestKind::kWide: return DestinationRow<DestBytes<Src::kBits>, Src>();
-    case DestKind::kNone: break;
+// The dots' rows, on the recolouring group's format list: the per-pixel key for the render
+// onto the destination (the colour written in the destination's format, which has the
+// colour view's precision), the copy key for the render into planes (three bytes in the
+// colour view's precision, as the copy family writes). Wide bytes at 5-bit precision are
+// packed as red << 10 | green << 5 | blue as they are; a 5-5-5 pixel is repacked from its
+// fields.
+struct DotRows {
+  template <std::int32_t kKey>
+  static constexpr DotKernelRow Row() {
+    constexpr Family kFamily = FamilyOfKey(kKey);
+    using Src = typename SourceOfKind<SourceOfKey(kKey)>::type;
+    using Dst = typename DestOfKind<DestOfKey(kKey), Src, Dest555Unmasked>::type;
+    if constexpr (kFamily == Family::kWholeSprite || Dst::kBits != Src::kBits ||
+                  (kFamily == Family::kCopy && DestOfKey(kKey) != DestKind::kWide)) {
+      return NothingRow<DotKernel>(kKey);
+    } else {
+      constexpr bool kPlanes = kFamily == Family::kCopy;
+      return PolicyRow<DotKernel, Dst, Src>(kKey, &PaintDots<Dst, Src, kPlanes>, RowName<kFamily, Dst, Src>::kText.data());
+    }
   }
-  return {};
-}
+};
+constexpr auto kDotRows = KernelTable<DotRows, kRecolourKeys>();
+static_assert(KeysInOrder(kDotRows), "every key of the format list has its row");
 
 }  // namespace
 
-DotKernelChoice SelectDotKernel(const PixelView& colour, const PixelView& destination,
-                                const InversePalette* palette) {
-  if (!ColourDepthDrawn(colour.depth)) return {};
-  const SourceKind source = SourceKindOf(colour);
-  const DestKind dest = DestKindOf(destination);
-  if ((source == SourceKind::kPal8 || dest == DestKind::kPal8) && !PaletteReady(palette)) return {};
-  return WithSourcePolicy(source, [dest](auto policy) { return WithDestination<decltype(policy)>(dest); });
+DotKernelRow SelectDotKernel(const PixelView& colour, const PixelView& destination, const InversePalette* palette) {
+  return RecolourRowOf(kDotRows, Family::kPerPixel, colour, destination, palette);
 }
 
-DotKernelChoice SelectPlaneDotKernel(const PixelView& colour, const PixelView& colourPlane,
-                                     const InversePalette* palette) {
-  if (!ColourDepthDrawn(colour.depth) || DestKindOf(colourPlane) != DestKind::kWide) return {};
-  const SourceKind source = SourceKindOf(colour);
-  if (source == SourceKind::kPal8 && !PaletteReady(palette)) return {};
-  return WithSourcePolicy(source, [](auto policy) -> DotKernelChoice {
-    using Src = decltype(policy);
-    return {&PaintDots<DestBytes<Src::kBits>, Src, true>, Src::kName, "plane"};
-  });
+DotKernelRow SelectPlaneDotKernel(const PixelView& colour, const PixelView& colourPlane,
+                                  const InversePalette* palette) {
+  if (!ColourDepthDrawn(colour.depth)) return {};
+  return RecolourRowOf(kDotRows, Family::kCopy, colour, colourPlane, palette);
 }
 
 }  // namespace tessera

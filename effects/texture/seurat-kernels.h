@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "compositing/kernel-row.h"
 #include "effects/texture/plasma-texture.h"
 #include "effects/texture/seurat-dots.h"
 #include "interface/inverse-palette.h"
@@ -27,19 +28,15 @@ struct DotArgs {
 
 using DotKernel = void (*)(const DotArgs&);
 
-struct DotKernelChoice {
-  DotKernel kernel = nullptr;  // none: the frame draws nothing
-  const char* source = "none";
-  const char* destination = "none";
-};
+// The row drawn: its kernel (none: the frame draws nothing) and its name.
+using DotKernelRow = KernelRow<DotKernel>;
 
 // The render onto the destination: the colour written in the destination's format (which
 // has the colour view's depth and precision).
-DotKernelChoice SelectDotKernel(const PixelView& colour, const PixelView& destination,
-                                const InversePalette* palette);
+DotKernelRow SelectDotKernel(const PixelView& colour, const PixelView& destination, const InversePalette* palette);
 // The render into planes: the colour written as three bytes in the colour view's precision
 // (a colour plane of fewer than 3 bytes per pixel draws nothing).
-DotKernelChoice SelectPlaneDotKernel(const PixelView& colour, const PixelView& colourPlane,
-                                     const InversePalette* palette);
+DotKernelRow SelectPlaneDotKernel(const PixelView& colour, const PixelView& colourPlane,
+                                  const InversePalette* palette);
 
 }  // namespace tessera

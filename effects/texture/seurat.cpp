@@ -92,7 +92,7 @@ ErrorCode SeuratEffect::Draw(SeuratEffect& e, const RenderRequest& request) {
   if (placed.Placed() && e.done == 0) AdvancePlasma(e.texture.layers, e.texture.speedFactor);
   if (parts.Empty()) return kOk;
   const KernelArgs args = parts.Args();
-  const DotKernelChoice choice = SelectDotKernel(*args.colour, *args.destination, args.palette);
+  const DotKernelRow choice = SelectDotKernel(*args.colour, *args.destination, args.palette);
   if (choice.kernel == nullptr) return kOk;
   choice.kernel({args.destination, args.colour, args.alpha, nullptr, args.palette, args.transparentThreshold,
                  &shape, &e.texture});
@@ -124,7 +124,7 @@ ErrorCode SeuratEffect::DrawPlanes(SeuratEffect& e, const PlaneRequest& request)
                    Add32(marks.bottom, shape.bottom));
   if (!alphaPlane.bounds.Contains(reach)) return kOk;
   PixelView marksPart(alphaPlane, marks);
-  const DotKernelChoice choice = SelectPlaneDotKernel(*args.colour, colourPlane, args.palette);
+  const DotKernelRow choice = SelectPlaneDotKernel(*args.colour, colourPlane, args.palette);
   if (choice.kernel == nullptr) return kOk;
   choice.kernel({args.destination, args.colour, args.alpha, &marksPart, args.palette, args.transparentThreshold,
                  &shape, &e.texture});

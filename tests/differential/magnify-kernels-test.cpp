@@ -115,7 +115,7 @@ TEST_F(MagnifyKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
     const auto select = [&](KernelPath path) {
       return SelectLensKernel(c.interpolate, c.pairing.copy, start.View(), colour.View(), palette.Get(), path);
     };
-    const LensKernelChoice plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
+    const LensKernelRow plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
     ASSERT_NE(plain.kernel, nullptr) << c.Describe();
     ASSERT_NE(spans.kernel, nullptr) << c.Describe();
     ASSERT_EQ(plain.interpolated, spans.interpolated) << c.Describe();
@@ -183,7 +183,7 @@ TEST_F(MagnifyKernelsTest, SpansMatchThePerPixelKernelsOnTheirOwnDestination) {
     const auto select = [&](KernelPath path) {
       return SelectLensKernel(interpolate, pairing.copy, start.View(), start.View(), palette.Get(), path);
     };
-    const LensKernelChoice plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
+    const LensKernelRow plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
     ASSERT_NE(plain.kernel, nullptr) << described;
     ASSERT_NE(spans.kernel, nullptr) << described;
     const LensPlacement lens = PlaceLens(start.View().bounds, alpha.View().bounds, magX, magY);

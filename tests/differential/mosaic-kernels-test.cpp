@@ -129,7 +129,7 @@ TEST_F(MosaicKernelsTest, SeededRandomDrawsMatchThePlainRulesOnTheSampledImage) 
                                                                         : Family::kPerPixel;
     const std::int32_t key =
         FormatKey(d.format.colour.bytesPerPixel, d.format.stage.bytesPerPixel, d.format.stage.depth);
-    const MosaicKernelChoice choice = SelectMosaicKernel(family, key, d.format.colour.bytesPerPixel,
+    const MosaicKernelRow choice = SelectMosaicKernel(family, key, d.format.colour.bytesPerPixel,
                                                          d.format.stage.bytesPerPixel, palette.Get());
     ASSERT_NE(choice.kernel, nullptr) << d.Describe();
     std::int32_t error = kOk;

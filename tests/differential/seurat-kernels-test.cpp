@@ -135,7 +135,7 @@ class SeuratKernelsTest : public ::testing::Test {
     const Rect inner(kMargin, kMargin, kMargin + w, kMargin + h);
     PixelView part(stage.View(), inner);
     PixelView marksPart(marks.View(), inner);
-    const DotKernelChoice choice = d.format.planes ? SelectPlaneDotKernel(colour.View(), stage.View(), palette.Get())
+    const DotKernelRow choice = d.format.planes ? SelectPlaneDotKernel(colour.View(), stage.View(), palette.Get())
                                                    : SelectDotKernel(colour.View(), stage.View(), palette.Get());
     ASSERT_NE(choice.kernel, nullptr) << d.Describe();
     choice.kernel({&part, &colour.View(), &alpha.View(), d.format.planes ? &marksPart : nullptr, palette.Get(),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "compositing/lanes/instruction-set.h"
+#include "compositing/pixel-formats.h"
 #include "effects/geometric/angle-tables.h"
 #include "effects/geometric/swirl-kernels.h"
 #include "effects/geometric/swirl-twist.h"
@@ -20,6 +21,7 @@
 #include "tests/differential/hostile-alpha.h"
 #include "tests/differential/image-difference.h"
 #include "tests/differential/pick.h"
+#include "tests/support/bytes-before-a-fence.h"
 #include "tests/support/reference-pixels.h"
 
 namespace tessera::testing::differential {
@@ -157,7 +159,7 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
                  ? SelectSwirlPlaneKernel(c.interpolate, start.View(), colour.View(), palette.Get(), path)
                  : SelectSwirlKernel(c.interpolate, start.View(), colour.View(), palette.Get(), path);
     };
-    const SwirlKernelChoice plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
+    const SwirlKernelRow plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
     ASSERT_NE(plain.kernel, nullptr) << c.Describe();
     ASSERT_NE(spans.kernel, nullptr) << c.Describe();
     const auto draw = [&](SwirlKernel kernel, host::Image& target, host::Image& plane) {
@@ -176,6 +178,41 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
       EXPECT_EQ(FirstDifference(drawnPlane, expectedPlane), "")
           << c.Describe() << " alpha plane, instruction set " << static_cast<int>(isa);
       EXPECT_TRUE(drawn.Untouched() && drawnPlane.Untouched()) << c.Describe();
+    });
+  }
+}
+
+// An alpha view whose last pixel is the last byte of its memory, read at and next to that
+// pixel by bilinear samples (no twist: each pixel samples itself, the lower right quadrant
+// down to the box's last pixel): the vector reads that take 32 bits at a time stay inside
+// the view's bytes (the page after them is fenced off), and the bytes are the plain ones.
+TEST_F(SwirlKernelsTest, BilinearSpansReadNoAlphaBytePastTheView) {
+  for (int size : {16, 17, 40}) {
+    std::mt19937 random(static_cast<std::uint32_t>(size));
+    host::Image colour(size, size, px::k32);
+    px::Scramble(colour, random);
+    BytesBeforeAFence alpha(static_cast<std::size_t>(size) * size);  // rows top down, no padding
+    for (std::size_t i = 0; i < alpha.size(); ++i) alpha.data()[i] = static_cast<std::uint8_t>(random());
+    const int half = size >> 1;
+    const std::uint8_t* alphaCentre = alpha.data() + static_cast<std::ptrdiff_t>(half) * size + half;
+    // Bilinear samples start one column and row short of the views' last ones.
+    const Rect box(-half, -half, size - half - 1, size - half - 1);
+    const SwirlFrame frame{&tables, 0, {Centre(colour), colour.Format().bytesPerPixel, colour.View().negRowBytes},
+                           {alphaCentre, 1, size}, box, 0, 0, HalfRoundedUp(size), HalfRoundedUp(size),
+                           palette.Get(), kOpaqueLevel, kOpaqueLevel, 0};
+    host::Image start(size - half, size - half, px::k32);
+    px::Scramble(start, random);
+    const auto draw = [&](KernelPath path, host::Image& target) {
+      px::CopyPixels(start, target);
+      SelectSwirlKernel(true, start.View(), colour.View(), palette.Get(), path)
+          .kernel(frame, SwirlPart{&target.View(), nullptr, 1, 1});
+    };
+    host::Image expected(size - half, size - half, px::k32);
+    draw(KernelPath::kPlain, expected);
+    ForEachInstructionSet([&](LaneIsa isa) {
+      host::Image drawn(size - half, size - half, px::k32);
+      draw(KernelPath::kSpans, drawn);
+      EXPECT_EQ(FirstDifference(drawn, expected), "") << size << " square, instruction set " << static_cast<int>(isa);
     });
   }
 }

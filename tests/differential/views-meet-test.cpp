@@ -2,7 +2,7 @@
 // then draw by the per-pixel kernels, whose reading order the bytes follow).
 #include <gtest/gtest.h>
 
-#include "effects/geometric/views-meet.h"
+#include "compositing/views-meet.h"
 #include "host/image.h"
 #include "interface/rect.h"
 #include "tests/support/reference-pixels.h"

@@ -1,0 +1,44 @@
+// Magnify's samples of a span of four-byte pixels read as windows: where eight neighbouring
+// columns of a strip sample source pixels that lie within eight pixels of the first (every
+// magnification does), the eight samples are one 32-byte load of the source row from the
+// first column's pixel on, permuted into place (AVX2); bilinear samples take their right
+// neighbours from a second window one pixel on, and their lower ones from the row below.
+// The lanes are the scalar reads' (LoadLane) byte for byte. A window never reaches past
+// the colour view's row: blocks whose window would are read pixel by pixel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
+#include "effects/geometric/bilinear-lanes.h"
+
+namespace tessera {
+
+constexpr std::int32_t kWindowPixels = 8;  // samples a window gives: one AVX2 register of lanes
+// Columns whose source offsets and fractions one strip table holds (on the stack).
+constexpr std::int32_t kLensStripColumns = 16 * kSpanPixels;
+
+// A strip's windows, planned once per strip from its columns' byte offsets.
+struct LensWindows {
+  // Per column, its pixel's place in its block's window (0..7); per block of eight columns,
+  // whether its samples are one window's.
+  std::int32_t place[kLensStripColumns];
+  bool windowed[kLensStripColumns / kWindowPixels];
+  bool any = false;  // the planned strip has a windowed block: worth the vector path
+
+  // column: the strip's width offsets (rising); rowBytes: the bytes of a colour row;
+  // neighbours: bilinear samples, which read one pixel more to the right.
+  void Plan(const std::ptrdiff_t* column, std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours);
+};
+
+// n four-byte samples of `row` at `column` (one span, from a block's first column on).
+void ReadLensWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
+                     const std::ptrdiff_t* column, std::int32_t n, Lane* out);
+
+// The same span's four neighbours of each sample, `down` the colour view's row step.
+void ReadLensQuadWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
+                         std::ptrdiff_t down, const std::ptrdiff_t* column, std::int32_t n, BilinearQuads& q);
+
+}  // namespace tessera
