@@ -437,18 +437,31 @@ TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes
   }
 }
 
+// Where the rule and the walk allow, walk(context) with the walk's context drawing the colour
+// indices from the palette recoloured by the rule, the tier noted; answers whether it walked.
+template <class Dst, class Src, class Rule, class Walk>
+bool WithRecolouredPalette([[maybe_unused]] const SpanSetup<Dst, Src>& setup, [[maybe_unused]] const Rule& rule,
+                           [[maybe_unused]] const PartWalk& w, [[maybe_unused]] Walk&& walk) {
+  if constexpr (kRecolouredPalette<Dst, Src, Rule>) {
+    if (OnePass<Dst, Src>::Fits(w)) {
+      NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
+      const RecolouredPalette recoloured(setup.context, rule);
+      walk(recoloured.context);
+      return true;
+    }
+  }
+  return false;
+}
+
 // Per pixel and copy: spans of the row whose weights come from the alpha bytes.
 template <class Dst, class Src, class Rule>
 void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::AlphaRule& alphaRule) {
   const SpanSetup<Dst, Src> setup(k, w);
   const SpanRuleRef erased(rule);
-  if constexpr (kRecolouredPalette<Dst, Src, Rule>) {
-    if (OnePass<Dst, Src>::Fits(w)) {
-      NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
-      const RecolouredPalette recoloured(setup.context, rule);
-      return OnePassByAlpha<Dst, Src>(recoloured.context, lanes::IdentityOp{}, alphaRule, w, erased);
-    }
-  }
+  if (WithRecolouredPalette(setup, rule, w, [&](const auto& recoloured) {
+        OnePassByAlpha<Dst, Src>(recoloured, lanes::IdentityOp{}, alphaRule, w, erased);
+      }))
+    return;
   // An op and formats it draws in one pass: recolouring, weights and blend row by row.
   if constexpr (kOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
@@ -560,13 +573,10 @@ void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
   const RunRules rules(k.blendLevel);
   const SpanSetup<Dst, Src> setup(k, w);
   const SpanRuleRef erased(rule);
-  if constexpr (kRecolouredPalette<Dst, Src, Rule>) {
-    if (OnePass<Dst, Src>::Fits(w)) {
-      NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
-      const RecolouredPalette recoloured(setup.context, rule);
-      return OnePassByRuns<Dst, Src>(recoloured.context, lanes::IdentityOp{}, rules, w, k.runs, erased);
-    }
-  }
+  if (WithRecolouredPalette(setup, rule, w, [&](const auto& recoloured) {
+        OnePassByRuns<Dst, Src>(recoloured, lanes::IdentityOp{}, rules, w, k.runs, erased);
+      }))
+    return;
   if constexpr (kOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
       NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
