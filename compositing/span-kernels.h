@@ -297,6 +297,12 @@ struct RecolouredPalette {
 };
 static_assert(InversePalette::kMaxEntries % kSpanPixels == 0, "the palette is recoloured a span at a time");
 
+// A rule whose own op draws the rows in one pass: not where the palette is recoloured, whose
+// one pass takes every walk the op's could (the same Fits), so the op's index body would be
+// compiled for no frame.
+template <class Dst, class Src, class Rule>
+constexpr bool kOwnOpOnePass = kOnePass<Dst, Src, Rule> && !kRecolouredPalette<Dst, Src, Rule>;
+
 // The op the rule lends the one-pass bodies for this walk, or none.
 template <class Dst, class Src, class Rule>
 const typename Rule::LaneOp* OnePassOp(const Rule& rule, const PartWalk& w) {
@@ -394,14 +400,18 @@ template <class Dst, class Src>
 TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes::AlphaRule& alphaRule, PartWalk& w,
                                                const SpanRuleRef& rule) {
   SpanBuffers b;
-  // 4-byte destination pixels and one alpha byte per pixel: weights and blend in one pass.
-  if (SpanDest<Dst>::kInPlace && w.dStep == kLaneBytes && w.aStep == 1) {
-    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
-    std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
-    return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
-      rule.Span(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out, static_cast<std::int32_t>(x), n);
-      lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
-    });
+  // 4-byte destination pixels and one alpha byte per pixel: weights and blend in one pass
+  // (only destinations whose lanes are their memory have such pixels).
+  if constexpr (SpanDest<Dst>::kInPlace) {
+    if (w.dStep == kLaneBytes && w.aStep == 1) {
+      std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
+      std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
+      return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
+        rule.Span(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out, static_cast<std::int32_t>(x),
+                  n);
+        lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
+      });
+    }
   }
   // Index destinations one byte apart and one alpha byte per pixel: weights, blend and
   // indices in one pass over each span's recoloured lanes.
@@ -456,7 +466,7 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
       }))
     return;
   // An op and formats it draws in one pass: recolouring, weights and blend row by row.
-  if constexpr (kOnePass<Dst, Src, Rule>) {
+  if constexpr (kOwnOpOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
       NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
       return OnePassByAlpha<Dst, Src>(setup.context, *op, alphaRule, w, erased);
@@ -570,7 +580,7 @@ void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
         OnePassByRuns<Dst, Src>(recoloured, lanes::IdentityOp{}, rules, w, k.runs, erased);
       }))
     return;
-  if constexpr (kOnePass<Dst, Src, Rule>) {
+  if constexpr (kOwnOpOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
       NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
       return OnePassByRuns<Dst, Src>(setup.context, *op, rules, w, k.runs, erased);

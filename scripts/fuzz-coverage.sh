@@ -9,7 +9,10 @@
 # wrapping arithmetic of interface/ that they share), each template instantiation counted
 # on its own. Functions that no execution can
 # run (tables the compiler evaluates, instantiations for pixel sizes no view has) are listed
-# with the reason in fuzz/unrunnable-functions.txt and counted apart.
+# with the reason in fuzz/unrunnable-functions.txt and counted apart. An unreached function
+# the module has no code for (the compiler only evaluates it, or nothing calls it) is marked
+# "[no code]": it needs a reason in that file; the others need a seed, or a reason why no
+# input can run them.
 # FUZZ_JOBS bounds the build's parallel jobs (all processors by default).
 set -euo pipefail
 
@@ -47,22 +50,31 @@ for i in "${!targets[@]}"; do
 done
 
 "$profdata" merge -sparse "$build"/profiles/*.profraw -o "$build/corpora.profdata"
+# The functions the module has code for, run or not (each has counters; the sparse profile
+# drops those never run): an unreached function without code is one the compiler only
+# evaluates (a constexpr table's row maker) or one nothing calls.
+"$profdata" merge "$build"/profiles/*.profraw -o "$build/compiled.profdata"
+"$profdata" show --all-functions "$build/compiled.profdata" | sed -n 's/^  \([^ ].*\):$/\1/p' \
+  > "$build/compiled-functions.txt"
 "$llvm_cov" export -format=text -skip-expansions -instr-profile="$build/corpora.profdata" "$build/bin/tessera.so" \
   > "$build/coverage.json"
 # One line per function: times run, source file, name (demangled; internal names lose the
-# file prefix clang gives them). Headers read through the build's include roots (links to
-# the source folders) are named by their place in the sources.
-jq -r --arg root "$root/" --arg sources "$effect_sources" '
-  .data[0].functions[]
+# file prefix clang gives them), whether the module has code for it ("code" or "none").
+# Headers read through the build's include roots (links to the source folders) are named by
+# their place in the sources.
+jq -r --arg root "$root/" --arg sources "$effect_sources" --rawfile compiled "$build/compiled-functions.txt" '
+  ($compiled | split("\n") | map({key: ., value: true}) | from_entries) as $hasCode
+  | .data[0].functions[]
   | (.filenames[0] | ltrimstr($root) | sub("^build/[^/]+/include-roots/[^/]+/"; "")) as $file
   | select($file | test($sources))
-  | "\(.count)\t\($file)\t\(.name | sub("^[^:]*:"; ""))"' "$build/coverage.json" \
-  | "$demangle" > "$build/effect-functions.tsv"
+  | "\(.count)\t\($file)\t\(.name | sub("^[^:]*:"; ""))\t\(if $hasCode[.name] then "code" else "none" end)"' \
+  "$build/coverage.json" | "$demangle" > "$build/effect-functions.tsv"
 
 grep -v -e '^#' -e '^$' "$unrunnable" > "$build/unrunnable.patterns" || true
 total=$(wc -l < "$build/effect-functions.tsv")
 reached=$(awk -F'\t' '$1 > 0' "$build/effect-functions.tsv" | wc -l)
 awk -F'\t' '$1 == 0 {print $2 ": " $3}' "$build/effect-functions.tsv" | sort > "$build/unreached.txt"
+awk -F'\t' '$1 == 0 && $4 == "none" {print $2 ": " $3}' "$build/effect-functions.tsv" | sort > "$build/without-code.txt"
 grep -E -f "$build/unrunnable.patterns" "$build/unreached.txt" > "$build/unrunnable.txt" || true
 grep -v -E -f "$build/unrunnable.patterns" "$build/unreached.txt" > "$build/missed.txt" || true
 unrunnable_count=$(wc -l < "$build/unrunnable.txt")
@@ -72,7 +84,9 @@ echo
 echo "== effect functions run by fuzz/corpus/{$(IFS=,; echo "${targets[*]}")} =="
 echo "reached $reached of $total; $unrunnable_count no input can run ($unrunnable); $missed unreached"
 if [[ $missed -gt 0 ]]; then
-  echo "unreached effect functions:"
-  sed 's/^/  /' "$build/missed.txt"
+  without_code=$(grep -c -x -F -f "$build/without-code.txt" "$build/missed.txt" || true)
+  echo "unreached effect functions (\"no code\": the module has none for it, $without_code of them):"
+  awk 'FILENAME == ARGV[1] {none[$0] = 1; next} {print "  " $0 (($0 in none) ? "   [no code]" : "")}' \
+    "$build/without-code.txt" "$build/missed.txt"
   exit 1
 fi

@@ -12,6 +12,7 @@
 #   scripts/fuzz.sh --replay            only run the seed corpora once (a regression check)
 #   scripts/fuzz.sh --coverage          replay the seed corpora in the fuzz-coverage build and
 #                                       fail naming every effect function they leave unreached
+# FUZZ_JOBS bounds the build's parallel jobs (all processors by default).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,7 +28,7 @@ while [[ $# -gt 0 ]]; do
     --time) seconds=$2; shift ;;
     --replay) replay=true ;;
     --coverage) coverage=true ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1") ;;
   esac
@@ -45,7 +46,7 @@ if [[ $coverage == true ]]; then
 fi
 
 cmake --preset fuzz > /dev/null
-cmake --build --preset fuzz --parallel "$(nproc)"
+cmake --build --preset fuzz --parallel "${FUZZ_JOBS:-$(nproc)}"
 
 build=build/fuzz
 mkdir -p "$build/artifacts"
