@@ -127,16 +127,37 @@ TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m256i BilinearQuad
   }
   return _mm256_packus_epi16(_mm256_srli_epi16(sumLo, kWeightShift), _mm256_srli_epi16(sumHi, kWeightShift));
 }
+// Eight pixels on their source rows (ty 0): w01 = w11 = 0, w10 = tx, w00 = 256 - tx, so
+// the blend is the two upper neighbours' alone, the same bytes for half the products.
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m256i BilinearAcross256(__m256i p00, __m256i p10,
+                                                                                  __m256i tx) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i w00 = _mm256_sub_epi32(_mm256_set1_epi32(kWeightOne), tx);
+  const __m256i pair00 = _mm256_or_si256(w00, _mm256_slli_epi32(w00, 16));  // (w, w) per pixel
+  const __m256i pair10 = _mm256_or_si256(tx, _mm256_slli_epi32(tx, 16));
+  const __m256i lo = _mm256_add_epi16(
+      _mm256_mullo_epi16(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi32(pair00, pair00)),
+      _mm256_mullo_epi16(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi32(pair10, pair10)));
+  const __m256i hi = _mm256_add_epi16(
+      _mm256_mullo_epi16(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi32(pair00, pair00)),
+      _mm256_mullo_epi16(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi32(pair10, pair10)));
+  return _mm256_packus_epi16(_mm256_srli_epi16(lo, kWeightShift), _mm256_srli_epi16(hi, kWeightShift));
+}
 TESSERA_AVX2_FUNCTION inline void BilinearLanesAvx2(const NeighbourLanes& q, Lane* out, std::int32_t n) {
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const __m256i p[4] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p00 + i)),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p10 + i)),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p01 + i)),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p11 + i))};
+    const __m256i p00 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p00 + i));
+    const __m256i p10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p10 + i));
+    const __m128i tyWords = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q.ty + i));
     const __m256i tx = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q.tx + i)));
-    const __m256i ty = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q.ty + i)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), BilinearQuads256(p, tx, ty));
+    // Magnified rows fall on their source rows every so often; turned and twisted ones rarely.
+    if (_mm_testz_si128(tyWords, tyWords)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), BilinearAcross256(p00, p10, tx));
+      continue;
+    }
+    const __m256i p[4] = {p00, p10, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p01 + i)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.p11 + i))};
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), BilinearQuads256(p, tx, _mm256_cvtepu16_epi32(tyWords)));
   }
   BilinearLanesScalar(q, out, i, n);
 }

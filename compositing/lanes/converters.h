@@ -1,5 +1,5 @@
-// Converters between a part's pixels and lanes: 5-5-5 words, three or more bytes, and
-// palette indices (through the palette's lanes and the inverse table).
+// Converters between a part's pixels and lanes: 5-5-5 words and three or more bytes; palette
+// indices through the palette's lanes and the inverse table are in palette-indices.h.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,8 @@
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
+#include "compositing/lanes/palette-indices.h"
 #include "compositing/lanes/vector-ops.h"
-#include "interface/inverse-palette.h"
-#include "interface/palette-lookup.h"
 
 namespace tessera {
 
@@ -195,28 +194,6 @@ inline void ToBytes(const std::uint8_t* lanes, const std::uint8_t* touched, std:
   }
 }
 
-// --- palette indices -------------------------------------------------------------------------
-
-// Lanes of all 256 entries, once per kernel call.
-inline void PaletteLanes(const InversePalette& palette, Lane* table) {
-  for (int i = 0; i < InversePalette::kMaxEntries; ++i) table[i] = LaneOf(PaletteColour(palette, static_cast<std::uint8_t>(i)));
-}
-inline void FromIndices(const std::uint8_t* p, std::int32_t step, const Lane* table, std::uint8_t* out,
-                        std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i, p += step) StoreLane(out + kLaneBytes * i, table[p[0]]);
-}
-// The inverse table's index of every touched lane.
-inline void ToIndices(const std::uint8_t* lanes, const std::uint8_t* touched, const InversePalette& palette,
-                      std::uint8_t* p, std::int32_t step, std::int32_t n) {
-  // A copy the stores below cannot alias, so that the table's address stays in a register.
-  const InversePalette local = palette;
-  for (std::int32_t i = 0; i < n; ++i, p += step) {
-    if (touched[i] == 0) continue;
-    const Lane l = LoadLane(lanes + kLaneBytes * i);
-    p[0] = NearestIndex(local, l >> 16 & 0xffu, l >> 8 & 0xffu, l & 0xffu);
-  }
-}
-
 // Stores the touched lanes as words without masking their channels, as Dest555Unmasked
 // does: a byte above 31 spills into the next field, and bits above 15 are dropped.
 inline void To555Unmasked(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,
@@ -229,77 +206,6 @@ inline void To555Unmasked(const std::uint8_t* lanes, const std::uint8_t* touched
     q[0] = static_cast<std::uint8_t>(word);
     q[1] = static_cast<std::uint8_t>(word >> 8);
   }
-}
-
-#if TESSERA_LANES_AVX2
-// Eight indices a step: their palette lanes by a gather. Answers how many of n it read.
-TESSERA_AVX2_FUNCTION inline std::int32_t FromIndicesAvx2(const std::uint8_t* p, const Lane* table, std::uint8_t* out,
-                                                         std::int32_t n) {
-  std::int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i index = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kLaneBytes * i),
-                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, kLaneBytes));
-  }
-  return i;
-}
-
-// Eight lanes a step into the inverse table's indices (NearestIndex), the untouched pixels'
-// indices kept. The table's cells are gathered 32 bits at a time, the window moved back
-// inside the table at its end. Answers how many of n it wrote.
-TESSERA_AVX2_FUNCTION inline std::int32_t ToIndicesAvx2(const std::uint8_t* lanes, const std::uint8_t* touched,
-                                                       const InversePalette& palette, std::uint8_t* p,
-                                                       std::int32_t n) {
-  constexpr int kWindowBytes = 4;
-  const __m256i cellBits = _mm256_set1_epi32(InversePalette::kCellCount / InversePalette::kRedCellStride - 1);
-  const __m256i lastWindow = _mm256_set1_epi32(InversePalette::kCellCount - kWindowBytes);
-  const __m256i byte0 = _mm256_set1_epi32(0xff);
-  const auto* table = reinterpret_cast<const int*>(palette.inverseTable);
-  std::int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + kLaneBytes * i));
-    // The cell of channels r, g, b: (r >> 3) * 1024 + (g >> 3) * 32 + (b >> 3).
-    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(l, 16 + InversePalette::kCellShift), cellBits);
-    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(l, 8 + InversePalette::kCellShift), cellBits);
-    const __m256i b = _mm256_and_si256(_mm256_srli_epi32(l, InversePalette::kCellShift), cellBits);
-    const __m256i cell = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(InversePalette::kRedCellStride)),
-                         _mm256_mullo_epi32(g, _mm256_set1_epi32(InversePalette::kGreenCellStride))),
-        b);
-    const __m256i window = _mm256_min_epi32(cell, lastWindow);
-    const __m256i bytes = _mm256_i32gather_epi32(table, window, 1);
-    const __m256i index =
-        _mm256_and_si256(_mm256_srlv_epi32(bytes, _mm256_slli_epi32(_mm256_sub_epi32(cell, window), 3)), byte0);
-    const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(index), _mm256_extracti128_si256(index, 1));
-    const __m128i fresh = _mm_packus_epi16(words, words);
-    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i keep = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i)),
-                                        _mm_setzero_si128());
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_blendv_epi8(fresh, old, keep));
-  }
-  return i;
-}
-#endif
-
-// The palette lanes of n indices `step` apart, and the inverse table's indices of the touched
-// lanes, by the instruction set: indices one byte apart take the AVX2 gathers.
-inline void FromIndices(LaneIsa isa, const std::uint8_t* p, std::int32_t step, const Lane* table, std::uint8_t* out,
-                        std::int32_t n) {
-  std::int32_t i = 0;
-#if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2 && step == 1) i = FromIndicesAvx2(p, table, out, n);
-#endif
-  (void)isa;
-  FromIndices(p + static_cast<std::ptrdiff_t>(i) * step, step, table, out + kLaneBytes * i, n - i);
-}
-inline void ToIndices(LaneIsa isa, const std::uint8_t* lanes, const std::uint8_t* touched,
-                      const InversePalette& palette, std::uint8_t* p, std::int32_t step, std::int32_t n) {
-  std::int32_t i = 0;
-#if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2 && step == 1) i = ToIndicesAvx2(lanes, touched, palette, p, n);
-#endif
-  (void)isa;
-  ToIndices(lanes + kLaneBytes * i, touched + i, palette, p + static_cast<std::ptrdiff_t>(i) * step, step, n - i);
 }
 
 }  // namespace lanes

@@ -52,7 +52,9 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
   const std::int32_t columnDistance = Abs32(Sub32(b.left, f.cx));
   TwistRows rows;
   TwistIndexTile index;
-  SpanPositions positions;
+  // A block row's positions are found (and their samples asked for) while the row before
+  // it is gathered: two sets, taking turns.
+  SpanPositions positions[2];
   SpanSamples samples;
   for (std::int32_t y0 = 0; y0 < b.height; y0 += kTwistRows) {
     const std::int32_t rowCount = b.height - y0 < kTwistRows ? b.height - y0 : kTwistRows;
@@ -60,12 +62,17 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
     for (std::int32_t x0 = 0; x0 < b.width; x0 += kSpanPixels) {
       const std::int32_t n = b.width - x0 < kSpanPixels ? b.width - x0 : kSpanPixels;
       TwistIndices(isa, rows, n, index);
+      const auto position = [&](std::int32_t r) {
+        SpanPositions& p = positions[r & 1];
+        TwistPositions<kInterpolate>(isa, g, static_cast<std::int32_t>(dxFirst + x0),
+                                     static_cast<std::int32_t>(dyFirst + y0 + r), index[r], n, p);
+        AskForSamples(sources, p, n, kInterpolate);
+      };
+      position(0);
       for (std::int32_t r = 0; r < rowCount; ++r) {
         const std::int32_t y = y0 + r;
-        const std::int32_t dy = static_cast<std::int32_t>(dyFirst + y);
-        TwistPositions<kInterpolate>(isa, g, static_cast<std::int32_t>(dxFirst + x0), dy, index[r], n, positions);
-        AskForSamples(sources, positions, n, kInterpolate);
-        GatherTwisted<kInterpolate>(isa, read, sources, positions, n, samples);
+        if (r + 1 < rowCount) position(r + 1);
+        GatherTwisted<kInterpolate>(isa, read, sources, positions[r & 1], n, samples);
         std::uint8_t* d = top + y * dDown + x0 * dPixel;
         std::uint8_t* a = planeTop != nullptr ? planeTop + y * planeDown + x0 * planePixel : nullptr;
         write(d, a, n, samples);
