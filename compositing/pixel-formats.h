@@ -5,11 +5,22 @@
 // pairs a source and a destination of equal precision; walkers and rules never test a depth.
 // kPixelBytes is how many bytes of a pixel a policy touches: a view with fewer bytes per
 // pixel cannot be drawn by it.
+//
+// Each policy also names its lane converters (compositing/lanes/converters.h), the one
+// place the vector walkers and sinks learn how a format becomes 32-bit lanes and back:
+//     static constexpr bool kLanesInPlace;  // 4-byte pixels are lanes already
+//     static void ReadLanes(LaneIsa, const std::uint8_t* p, std::int32_t step, const Lane* paletteLanes,
+//                           std::uint8_t* lanes, std::int32_t n);
+// and destinations
+//     static void WriteLanes(LaneIsa, const std::uint8_t* lanes, const std::uint8_t* touched,
+//                            const InversePalette* palette, std::uint8_t* p, std::int32_t step, std::int32_t n);
+// (the touched lanes back as pixels, the others left as they are).
 #pragma once
 
 #include <cstdint>
 
 #include "compositing/lanes/converters.h"
+#include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
 #include "interface/inverse-palette.h"
 #include "interface/palette-lookup.h"
@@ -55,74 +66,98 @@ inline void StoreBytes(std::uint8_t* p, Rgb c) {
   p[2] = static_cast<std::uint8_t>(c.r);
 }
 
-// --- sources ---------------------------------------------------------------------------
+// --- the formats: how a pixel reads, and its lanes ------------------------------------------
 
-// 8-bit palette index, read through the palette.
-struct SourcePal8 {
+// 8-bit palette index, read through the palette; its lanes through the palette's lanes.
+struct IndexFormat {
   static constexpr int kBits = kFullPrecision;
-  static constexpr const char* kName = "src_pal8";
   static constexpr bool kNeedsPalette = true;
   static constexpr std::int32_t kPixelBytes = 1;
-  static Rgb Load(const std::uint8_t* p, const InversePalette* palette) {
-    return PaletteColour(*palette, p[0]);
+  static Rgb Load(const std::uint8_t* p, const InversePalette* palette) { return PaletteColour(*palette, p[0]); }
+  static constexpr bool kLanesInPlace = false;
+  // Gathered with AVX2 natively where the indices lie one byte apart.
+  static void ReadLanes(LaneIsa isa, const std::uint8_t* p, std::int32_t step, const Lane* paletteLanes,
+                        std::uint8_t* lanes, std::int32_t n) {
+    lanes::FromIndices(isa, p, step, paletteLanes, lanes, n);
   }
 };
 
 // Packed 5-5-5 word.
-struct Source555 {
+struct WordFormat {
   static constexpr int kBits = kPackedPrecision;
-  static constexpr const char* kName = "src_555";
   static constexpr bool kNeedsPalette = false;
   static constexpr std::int32_t kPixelBytes = 2;
   static Rgb Load(const std::uint8_t* p, const InversePalette*) { return Unpack555(p); }
+  static constexpr bool kLanesInPlace = false;
+  static void ReadLanes(LaneIsa, const std::uint8_t* p, std::int32_t step, const Lane*, std::uint8_t* lanes,
+                        std::int32_t n) {
+    lanes::From555(p, step, lanes, n);
+  }
 };
 
-// Three or more bytes per pixel, channels in the precision of the view's depth.
+// Three or more bytes per pixel, channels in the precision of the view's depth; 4-byte
+// pixels are lanes already (their fourth byte is never read into a channel).
 template <int Bits>
-struct SourceBytes {
+struct BytesFormat {
   static constexpr int kBits = Bits;
-  static constexpr const char* kName = Bits == kPackedPrecision ? "src_wide5" : "src_wide8";
   static constexpr bool kNeedsPalette = false;
   static constexpr std::int32_t kPixelBytes = 3;
   static Rgb Load(const std::uint8_t* p, const InversePalette*) { return LoadBytes(p); }
+  static constexpr bool kLanesInPlace = true;
+  static void ReadLanes(LaneIsa, const std::uint8_t* p, std::int32_t step, const Lane*, std::uint8_t* lanes,
+                        std::int32_t n) {
+    lanes::FromBytes(p, step, lanes, n);
+  }
+};
+
+// --- sources ---------------------------------------------------------------------------
+
+struct SourcePal8 : IndexFormat {
+  static constexpr const char* kName = "src_pal8";
+  // A colour part's indices are looked up one by one.
+  static void ReadLanes(LaneIsa, const std::uint8_t* p, std::int32_t step, const Lane* paletteLanes,
+                        std::uint8_t* lanes, std::int32_t n) {
+    lanes::FromIndices(p, step, paletteLanes, lanes, n);
+  }
+};
+struct Source555 : WordFormat {
+  static constexpr const char* kName = "src_555";
+};
+template <int Bits>
+struct SourceBytes : BytesFormat<Bits> {
+  static constexpr const char* kName = Bits == kPackedPrecision ? "src_wide5" : "src_wide8";
 };
 
 // --- destinations ----------------------------------------------------------------------
 
 // 8-bit palette index: blended in the palette colour's channels, written through the
 // inverse table (also when the colour is written unblended).
-struct DestPal8 {
-  static constexpr int kBits = kFullPrecision;
+struct DestPal8 : IndexFormat {
   static constexpr const char* kName = "dst_pal8";
-  static constexpr bool kNeedsPalette = true;
-  static constexpr std::int32_t kPixelBytes = 1;
-  static Rgb Load(const std::uint8_t* p, const InversePalette* palette) {
-    return PaletteColour(*palette, p[0]);
-  }
   static void Store(std::uint8_t* p, Rgb c, const InversePalette* palette) {
     p[0] = NearestIndex(*palette, static_cast<std::uint32_t>(c.r), static_cast<std::uint32_t>(c.g),
                         static_cast<std::uint32_t>(c.b));
   }
+  static void WriteLanes(LaneIsa isa, const std::uint8_t* lanes, const std::uint8_t* touched,
+                         const InversePalette* palette, std::uint8_t* p, std::int32_t step, std::int32_t n) {
+    lanes::ToIndices(isa, lanes, touched, *palette, p, step, n);
+  }
 };
 
-struct Dest555 {
-  static constexpr int kBits = kPackedPrecision;
+struct Dest555 : WordFormat {
   static constexpr const char* kName = "dst_555";
-  static constexpr bool kNeedsPalette = false;
-  static constexpr std::int32_t kPixelBytes = 2;
-  static Rgb Load(const std::uint8_t* p, const InversePalette*) { return Unpack555(p); }
   static void Store(std::uint8_t* p, Rgb c, const InversePalette*) { Pack555(p, c); }
+  static void WriteLanes(LaneIsa, const std::uint8_t* lanes, const std::uint8_t* touched, const InversePalette*,
+                         std::uint8_t* p, std::int32_t step, std::int32_t n) {
+    lanes::To555(lanes, touched, p, step, n);
+  }
 };
 
 // 5-5-5 words repacked without masking the channels: bytes of a wide colour view taken as
 // 5-bit values may exceed 31 and then spill into the neighbouring fields (the 16-bit
 // kernels fed by wide views write them so). Bits above 15 are dropped.
-struct Dest555Unmasked {
-  static constexpr int kBits = kPackedPrecision;
+struct Dest555Unmasked : WordFormat {
   static constexpr const char* kName = "dst_555_unmasked";
-  static constexpr bool kNeedsPalette = false;
-  static constexpr std::int32_t kPixelBytes = 2;
-  static Rgb Load(const std::uint8_t* p, const InversePalette*) { return Unpack555(p); }
   static void Store(std::uint8_t* p, Rgb c, const InversePalette*) {
     const std::uint32_t word = (static_cast<std::uint32_t>(c.r) << kRedShift555) |
                                (static_cast<std::uint32_t>(c.g) << kGreenShift555) |
@@ -130,16 +165,28 @@ struct Dest555Unmasked {
     p[0] = static_cast<std::uint8_t>(word);
     p[1] = static_cast<std::uint8_t>(word >> 8);
   }
+  static void WriteLanes(LaneIsa, const std::uint8_t* lanes, const std::uint8_t* touched, const InversePalette*,
+                         std::uint8_t* p, std::int32_t step, std::int32_t n) {
+    lanes::To555Unmasked(lanes, touched, p, step, n);
+  }
+  // Only the resampling rows write these words: a recolouring rule's rows take Dest555.
+  static constexpr bool kResamplingOnly = true;
 };
 
+// An untouched pixel keeps its bytes (4-byte pixels blend in place, with weight 0).
 template <int Bits>
-struct DestBytes {
-  static constexpr int kBits = Bits;
+struct DestBytes : BytesFormat<Bits> {
   static constexpr const char* kName = Bits == kPackedPrecision ? "dst_wide5" : "dst_wide8";
-  static constexpr bool kNeedsPalette = false;
-  static constexpr std::int32_t kPixelBytes = 3;
-  static Rgb Load(const std::uint8_t* p, const InversePalette*) { return LoadBytes(p); }
   static void Store(std::uint8_t* p, Rgb c, const InversePalette*) { StoreBytes(p, c); }
+  static void WriteLanes(LaneIsa, const std::uint8_t* lanes, const std::uint8_t* touched, const InversePalette*,
+                         std::uint8_t* p, std::int32_t step, std::int32_t n) {
+    lanes::ToBytes(lanes, touched, p, step, n);
+  }
+  // Every lane back, touched or not (the one-pass walks' lanes on the stack, which come back
+  // as they went where untouched).
+  static void WriteEveryLane(const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step, std::int32_t n) {
+    lanes::ToBytes(lanes, p, step, n);
+  }
 };
 
 // --- the compositing arithmetic --------------------------------------------------------

@@ -23,13 +23,10 @@
 
 namespace tessera {
 
-// The destination layer of the span walkers (span-kernels.h), and the unmasked words of
-// 16-bit destinations fed by wide colour views, which only the resampling rows take.
+// The destination layer of the span walkers (span-kernels.h), which takes every policy's
+// converters from the policy (the unmasked words of Dest555Unmasked included).
 template <class Dst>
 struct ResampleDest : SpanDest<Dst> {};
-using Words555Unmasked = Words555As<lanes::To555Unmasked>;
-template <>
-struct ResampleDest<Dest555Unmasked> : SpanDestThroughLanes<Words555Unmasked> {};
 
 // The per-pixel rule of a frame on spans of sampled lanes. Made once per frame (it holds the
 // palette's lanes when the destination reads indices), used for every span of it.

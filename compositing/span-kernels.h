@@ -66,6 +66,41 @@ struct HasLaneOp : std::false_type {};
 template <class Rule>
 struct HasLaneOp<Rule, std::void_t<typename Rule::LaneOp>> : std::true_type {};
 
+// The rule as the plain walkers see it where they stand in for the span walkers (blend
+// levels outside 0..255): its BeginRow and its colour by a call each, so that one plain walk
+// per format pair serves every rule whose colour is a plain Rgb. Rules whose colour carries
+// more (Mosaic's sampled index) keep their own walk.
+class PixelRuleRef {
+ public:
+  template <class Rule>
+  explicit PixelRuleRef(Rule& rule)
+      : rule_(&rule),
+        beginRow_([](void* r, std::int32_t y) { static_cast<Rule*>(r)->BeginRow(y); }),
+        colour_([](void* r, Rgb c, std::int32_t x) -> Rgb { return (*static_cast<Rule*>(r))(c, x); }) {}
+
+  void BeginRow(std::int32_t y) const { beginRow_(rule_, y); }
+  Rgb operator()(Rgb c, std::int32_t x) const { return colour_(rule_, c, x); }
+
+ private:
+  void* rule_;
+  void (*beginRow_)(void*, std::int32_t);
+  Rgb (*colour_)(void*, Rgb, std::int32_t);
+};
+template <class Rule>
+constexpr bool kRgbRule = std::is_same_v<decltype(std::declval<Rule&>()(Rgb{}, std::int32_t{0})), Rgb>;
+
+// Calls walk(rule) with the rule a plain walk stands in with: erased where its colour is a
+// plain Rgb.
+template <class Rule, class Walk>
+void WithPlainRule(Rule& rule, Walk&& walk) {
+  if constexpr (kRgbRule<Rule>) {
+    PixelRuleRef erased(rule);
+    walk(erased);
+  } else {
+    walk(rule);
+  }
+}
+
 // The walks and bodies shared by several callers are kept out of line: inlined, each caller
 // (one per rule, family, run kind or pixel size) would carry its own copy.
 #define TESSERA_SHARED_WALK __attribute__((noinline))
@@ -86,99 +121,47 @@ struct SpanContext {
 };
 
 // --- the policies' lanes -----------------------------------------------------------------------
+//
+// Every policy names its converters (pixel-formats.h: ReadLanes, WriteLanes, kLanesInPlace);
+// a policy without them has no lanes, and its frames take the plain walkers.
+
+template <class Policy, class = void>
+struct HasLanes : std::false_type {};
+template <class Policy>
+struct HasLanes<Policy, std::void_t<decltype(&Policy::ReadLanes)>> : std::true_type {};
 
 template <class Src>
 struct SpanSource {
-  static constexpr bool kExists = false;
-};
-template <int Bits>
-struct SpanSource<SourceBytes<Bits>> {
-  static constexpr bool kExists = true;
-  // 4-byte pixels are lanes already; their fourth byte is never read into a channel.
+  static constexpr bool kExists = HasLanes<Src>::value;
+  // The colour part's n pixels from c as lanes: in place where they are lanes already.
   static const std::uint8_t* Lanes(const SpanContext& s, const std::uint8_t* c, std::uint8_t* buffer, std::int32_t n) {
-    if (s.cStep == kLaneBytes) return c;
-    lanes::FromBytes(c, s.cStep, buffer, n);
-    return buffer;
-  }
-};
-template <>
-struct SpanSource<Source555> {
-  static constexpr bool kExists = true;
-  static const std::uint8_t* Lanes(const SpanContext& s, const std::uint8_t* c, std::uint8_t* buffer, std::int32_t n) {
-    lanes::From555(c, s.cStep, buffer, n);
-    return buffer;
-  }
-};
-template <>
-struct SpanSource<SourcePal8> {
-  static constexpr bool kExists = true;
-  static const std::uint8_t* Lanes(const SpanContext& s, const std::uint8_t* c, std::uint8_t* buffer, std::int32_t n) {
-    lanes::FromIndices(c, s.cStep, s.paletteLanes, buffer, n);
+    if (Src::kLanesInPlace && s.cStep == kLaneBytes) return c;
+    Src::ReadLanes(s.isa, c, s.cStep, s.paletteLanes, buffer, n);
     return buffer;
   }
 };
 
-// kInPlace: the destination's lanes are its memory when its pixels are 4 bytes.
+// One destination layer for every walk and sink that blends lanes, the recolouring span
+// walkers and the resampling sinks alike: lanes that are the destination's memory blend in
+// place; the others become lanes in the buffer, blend there and go back.
+template <class Policy, class = void>
+struct ResamplingOnly : std::false_type {};
+template <class Policy>
+struct ResamplingOnly<Policy, std::enable_if_t<Policy::kResamplingOnly>> : std::true_type {};
+
 template <class Dst>
 struct SpanDest {
-  static constexpr bool kExists = false;
-  static constexpr bool kInPlace = false;
-};
-template <int Bits>
-struct SpanDest<DestBytes<Bits>> {
-  static constexpr bool kExists = true;
-  static constexpr bool kInPlace = true;
-  // 4-byte pixels blend in place: an untouched pixel has weight 0 and keeps its bytes.
+  // kExists: the recolouring span walkers draw into it (the resampling sinks into any).
+  static constexpr bool kExists = HasLanes<Dst>::value && !ResamplingOnly<Dst>::value;
+  static constexpr bool kInPlace = Dst::kLanesInPlace;
   static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
                     const std::uint8_t* touched, std::uint8_t* buffer, std::int32_t n) {
-    if (s.dStep == kLaneBytes) return lanes::Blend(s.isa, d, c, w, n);
-    lanes::FromBytes(d, s.dStep, buffer, n);
+    if (kInPlace && s.dStep == kLaneBytes) return lanes::Blend(s.isa, d, c, w, n);
+    Dst::ReadLanes(s.isa, d, s.dStep, s.paletteLanes, buffer, n);
     lanes::Blend(s.isa, buffer, c, w, n);
-    lanes::ToBytes(buffer, touched, d, s.dStep, n);
+    Dst::WriteLanes(s.isa, buffer, touched, s.palette, d, s.dStep, n);
   }
 };
-// Destinations whose pixels become lanes in the buffer, blend there and go back.
-template <class Convert>
-struct SpanDestThroughLanes {
-  static constexpr bool kExists = true;
-  static constexpr bool kInPlace = false;
-  static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
-                    const std::uint8_t* touched, std::uint8_t* buffer, std::int32_t n) {
-    Convert::In(s, d, buffer, n);
-    lanes::Blend(s.isa, buffer, c, w, n);
-    Convert::Out(s, buffer, touched, d, n);
-  }
-};
-// 5-5-5 words as lanes, stored back by `Store` (masked, or not for wide views read as 5-bit).
-using StoreLanes = void (*)(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p,
-                            std::int32_t step, std::int32_t n);
-template <StoreLanes Store>
-struct Words555As {
-  static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
-    lanes::From555(d, s.dStep, buffer, n);
-  }
-  static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
-                  std::int32_t n) {
-    Store(buffer, touched, d, s.dStep, n);
-  }
-};
-using Words555 = Words555As<lanes::To555>;
-// Indices through the palette's lanes and the inverse table (gathered natively with AVX2).
-struct Indices {
-  static void In(const SpanContext& s, const std::uint8_t* d, std::uint8_t* buffer, std::int32_t n) {
-    lanes::FromIndices(s.isa, d, s.dStep, s.paletteLanes, buffer, n);
-  }
-  static void Out(const SpanContext& s, const std::uint8_t* buffer, const std::uint8_t* touched, std::uint8_t* d,
-                  std::int32_t n) {
-    lanes::ToIndices(s.isa, buffer, touched, *s.palette, d, s.dStep, n);
-  }
-};
-// One destination layer for every walk and sink that blends lanes: the recolouring span
-// walkers and the resampling sinks alike (resample-spans.h adds the unmasked words).
-template <>
-struct SpanDest<Dest555> : SpanDestThroughLanes<Words555> {};
-template <>
-struct SpanDest<DestPal8> : SpanDestThroughLanes<Indices> {};
 
 // A span kernel exists for this rule and these policies.
 template <class Dst, class Src, class Rule>
@@ -263,9 +246,9 @@ struct OnePass<DestBytes<Bits>, Src> {
       std::uint8_t* out = reinterpret_cast<std::uint8_t*>(under);
       const std::uint8_t* in = SpanSource<Src>::Lanes(s, c + static_cast<std::ptrdiff_t>(x) * s.cStep,
                                                       reinterpret_cast<std::uint8_t*>(colour), span);
-      lanes::FromBytes(dp, s.dStep, out, span);
+      DestBytes<Bits>::ReadLanes(s.isa, dp, s.dStep, nullptr, out, span);
       RecolourBlendLanes(s.isa, op, r, out, in, a + x, span);
-      lanes::ToBytes(out, dp, s.dStep, span);
+      DestBytes<Bits>::WriteEveryLane(out, dp, s.dStep, span);
     }
   }
 };
@@ -415,7 +398,8 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
 
 template <class Dst, class Src, class Rule>
 void SpanPerPixelFamily(const KernelArgs& k, Rule& rule) {
-  if (!SpanLevel(k.blendLevel)) return PerPixelFamily<Dst, Src>(k, rule);
+  if (!SpanLevel(k.blendLevel))
+    return WithPlainRule(rule, [&k](auto& plain) { PerPixelFamily<Dst, Src>(k, plain); });
   PartWalk w;
   if (!w.Start(k)) return;
   // a >= opaque is a > opaque - 1; an opaque threshold of 0 or less makes every pixel opaque.
@@ -505,7 +489,8 @@ TESSERA_SHARED_WALK void ConvertedSpansByRuns(const SpanContext& s, const RunRul
 // converted spans.
 template <class Dst, class Src, class Rule>
 void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
-  if (!SpanLevel(k.blendLevel)) return WholeSpriteFamily<Dst, Src>(k, rule);
+  if (!SpanLevel(k.blendLevel))
+    return WithPlainRule(rule, [&k](auto& plain) { WholeSpriteFamily<Dst, Src>(k, plain); });
   PartWalk w;
   if (k.runs == nullptr || !w.Start(k)) return;
   const RunRules rules(k.blendLevel);

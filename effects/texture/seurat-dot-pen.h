@@ -94,6 +94,15 @@ class DotPen {
     if constexpr (kRows == PenRows::kPacked && (kLength == kWideRun || kLength == kPairRun)) {
       constexpr std::size_t kRunBytes = static_cast<std::size_t>(kLength) * kBytes;
       if constexpr (kRunBytes <= sizeof lo_) {
+#if defined(__SSE2__)
+        // Eight bytes of a repeated 1- or 2-byte pixel from its 32-bit word in one register:
+        // the 32-bit build would hold the 64-bit run in two, and spill them.
+        if constexpr (kBytes <= 2 && kRunBytes == sizeof lo_) {
+          const auto word = static_cast<std::uint32_t>(lo_);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_set1_epi32(static_cast<int>(word)));
+          return;
+        }
+#endif
         std::memcpy(p, &lo_, kRunBytes);
       } else {
         std::memcpy(p, &lo_, sizeof lo_);

@@ -84,7 +84,10 @@ void ForDotCarriers(const std::uint8_t* any, const std::uint8_t* a, std::int32_t
 template <class Dst, class Src, bool kMarksAlphaPlane, const DotShape& kShape, PenRows kRows>
 void PaintShapes(const DotArgs& k, PartWalk& w, std::uint8_t* marks) {
   PlasmaTexture& t = *k.texture;
-  const std::int32_t dStep = w.dStep, dRow = k.destination->negRowBytes;
+  // Packed rows step by the pixel's own size: a constant, which folds each run's column into
+  // its address and leaves the 32-bit build's registers to the row step and the pen.
+  const std::int32_t dStep = kRows == PenRows::kPacked ? Dst::kPixelBytes : w.dStep;
+  const std::int32_t dRow = k.destination->negRowBytes;
   std::int32_t marksStep = 0, marksBack = 0, marksRow = 0;
   if constexpr (kMarksAlphaPlane) {
     marksStep = k.alphaPlane->bytesPerPixel;
