@@ -75,7 +75,7 @@ struct IndexFormat {
   static constexpr std::int32_t kPixelBytes = 1;
   static Rgb Load(const std::uint8_t* p, const InversePalette* palette) { return PaletteColour(*palette, p[0]); }
   static constexpr bool kLanesInPlace = false;
-  // Gathered with AVX2 natively where the indices lie one byte apart.
+  // Stored eight lanes at a time with AVX2 where the indices lie one byte apart.
   static void ReadLanes(LaneIsa isa, const std::uint8_t* p, std::int32_t step, const Lane* paletteLanes,
                         std::uint8_t* lanes, std::int32_t n) {
     lanes::FromIndices(isa, p, step, paletteLanes, lanes, n);
@@ -114,11 +114,6 @@ struct BytesFormat {
 
 struct SourcePal8 : IndexFormat {
   static constexpr const char* kName = "src_pal8";
-  // A colour part's indices are looked up one by one.
-  static void ReadLanes(LaneIsa, const std::uint8_t* p, std::int32_t step, const Lane* paletteLanes,
-                        std::uint8_t* lanes, std::int32_t n) {
-    lanes::FromIndices(p, step, paletteLanes, lanes, n);
-  }
 };
 struct Source555 : WordFormat {
   static constexpr const char* kName = "src_555";

@@ -105,19 +105,15 @@ void WithPlainRule(Rule& rule, Walk&& walk) {
 // (one per rule, family, run kind or pixel size) would carry its own copy.
 #define TESSERA_SHARED_WALK __attribute__((noinline))
 
-// The one-pass blend of 4-byte lanes, once per op for every walk that calls it.
-template <class Op>
-TESSERA_SHARED_WALK void RecolourBlendLanes(LaneIsa isa, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
-                                            const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
-  lanes::RecolourBlend(isa, op, r, d, c, a, n);
-}
-
 // What the span of a row needs besides its pointers.
 struct SpanContext {
   LaneIsa isa;
   std::int32_t dStep, cStep;
   const InversePalette* palette;
   const Lane* paletteLanes;  // the palette's 256 entries as lanes, when a policy reads indices
+  // The colour indices' lanes in the one-pass index body: the palette's unless set, or the
+  // palette recoloured once per frame (RecolouredPalette).
+  const Lane* colourLanes = nullptr;
 };
 
 // --- the policies' lanes -----------------------------------------------------------------------
@@ -160,6 +156,16 @@ struct SpanDest {
     Dst::ReadLanes(s.isa, d, s.dStep, s.paletteLanes, buffer, n);
     lanes::Blend(s.isa, buffer, c, w, n);
     Dst::WriteLanes(s.isa, buffer, touched, s.palette, d, s.dStep, n);
+  }
+};
+// Indices blend their palette lanes with c and take the inverse table's index in one pass.
+template <>
+struct SpanDest<DestPal8> {
+  static constexpr bool kExists = true;
+  static constexpr bool kInPlace = false;
+  static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
+                    const std::uint8_t* touched, std::uint8_t*, std::int32_t n) {
+    lanes::BlendIntoIndices(s.isa, s.paletteLanes, s.palette->inverseTable, d, s.dStep, c, w, touched, n);
   }
 };
 
@@ -216,11 +222,12 @@ struct OnePassOf {
   static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
                    const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
     if constexpr (kBytes == kLaneBytes) {
-      RecolourBlendLanes(s.isa, op, r, d, c, a, n);
+      lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
     } else if constexpr (kBytes == Source555::kPixelBytes) {
       lanes::RecolourBlendWords(s.isa, op, r, d, c, a, n);
     } else {
-      lanes::RecolourBlendIndices(s.isa, op, r, s.paletteLanes, s.palette->inverseTable, d, c, a, n);
+      const Lane* colours = s.colourLanes != nullptr ? s.colourLanes : s.paletteLanes;
+      lanes::RecolourBlendIndices(s.isa, op, r, colours, s.paletteLanes, s.palette->inverseTable, d, c, a, n);
     }
   }
 };
@@ -236,7 +243,7 @@ struct OnePass<DestBytes<Bits>, Src> {
   static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
                    const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
     if (kInPlaceSource && s.dStep == kLaneBytes && s.cStep == kLaneBytes)
-      return RecolourBlendLanes(s.isa, op, r, d, c, a, n);
+      return lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
     alignas(32) Lane colour[kSpanPixels];
     alignas(32) Lane under[kSpanPixels];
     for (std::int32_t x = 0; x < n; x += kSpanPixels) {
@@ -247,7 +254,7 @@ struct OnePass<DestBytes<Bits>, Src> {
       const std::uint8_t* in = SpanSource<Src>::Lanes(s, c + static_cast<std::ptrdiff_t>(x) * s.cStep,
                                                       reinterpret_cast<std::uint8_t*>(colour), span);
       DestBytes<Bits>::ReadLanes(s.isa, dp, s.dStep, nullptr, out, span);
-      RecolourBlendLanes(s.isa, op, r, out, in, a + x, span);
+      lanes::RecolourBlend(s.isa, op, r, out, in, a + x, span);
       DestBytes<Bits>::WriteEveryLane(out, dp, s.dStep, span);
     }
   }
@@ -260,6 +267,35 @@ struct OnePass<DestPal8, SourcePal8> : OnePassOf<SourcePal8::kPixelBytes> {};
 // A rule with an op and formats drawn in one pass.
 template <class Dst, class Src, class Rule>
 constexpr bool kOnePass = HasLaneOp<Rule>::value && OnePass<Dst, Src>::kExists;
+
+// Palette indices on both sides and a rule of the colour alone: the rule recolours the
+// palette's 256 lanes once per frame, and the rows are drawn in one pass from that table,
+// whatever the rule's own op (it needs none). A rule whose op passes colours on as they are
+// needs no table: its op's one pass serves.
+template <class Rule, class = void>
+struct HasIdentityOp : std::false_type {};
+template <class Rule>
+struct HasIdentityOp<Rule, std::void_t<typename Rule::LaneOp>>
+    : std::is_base_of<lanes::IdentityOp, typename Rule::LaneOp> {};
+template <class Dst, class Src, class Rule>
+constexpr bool kRecolouredPalette = std::is_same_v<Dst, DestPal8> && std::is_same_v<Src, SourcePal8> &&
+                                    HasSpan<Rule>::value && !HasColumnSpan<Rule>::value &&
+                                    !HasIdentityOp<Rule>::value;
+
+// The recoloured table, and the walk's context that draws its colour indices from it.
+struct RecolouredPalette {
+  template <class Rule>
+  RecolouredPalette(const SpanContext& s, const Rule& rule) : context(s) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(s.paletteLanes);
+    auto* out = reinterpret_cast<std::uint8_t*>(lanes);
+    for (std::int32_t x = 0; x < InversePalette::kMaxEntries; x += kSpanPixels)
+      rule.Span(s.isa, in + kLaneBytes * x, out + kLaneBytes * x, kSpanPixels);
+    context.colourLanes = lanes;
+  }
+  alignas(32) Lane lanes[InversePalette::kMaxEntries];
+  SpanContext context;
+};
+static_assert(InversePalette::kMaxEntries % kSpanPixels == 0, "the palette is recoloured a span at a time");
 
 // The op the rule lends the one-pass bodies for this walk, or none.
 template <class Dst, class Src, class Rule>
@@ -364,8 +400,22 @@ TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes
     std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
     return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
       rule.Span(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out, static_cast<std::int32_t>(x), n);
-      RecolourBlendLanes(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
+      lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
     });
+  }
+  // Index destinations one byte apart and one alpha byte per pixel: weights, blend and
+  // indices in one pass over each span's recoloured lanes.
+  if constexpr (std::is_same_v<Dst, DestPal8>) {
+    if (w.dStep == DestPal8::kPixelBytes && w.aStep == 1) {
+      std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
+      std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
+      return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
+        rule.Span(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out, static_cast<std::int32_t>(x),
+                  n);
+        lanes::BlendLanesIntoIndices<false>(s.isa, alphaRule, s.paletteLanes, s.palette->inverseTable, w.d + x, out, a,
+                                            n);
+      });
+    }
   }
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
@@ -380,11 +430,31 @@ TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes
   }
 }
 
+// Where the rule and the walk allow, walk(context) with the walk's context drawing the colour
+// indices from the palette recoloured by the rule, the tier noted; answers whether it walked.
+template <class Dst, class Src, class Rule, class Walk>
+bool WithRecolouredPalette([[maybe_unused]] const SpanSetup<Dst, Src>& setup, [[maybe_unused]] const Rule& rule,
+                           [[maybe_unused]] const PartWalk& w, [[maybe_unused]] Walk&& walk) {
+  if constexpr (kRecolouredPalette<Dst, Src, Rule>) {
+    if (OnePass<Dst, Src>::Fits(w)) {
+      NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);
+      const RecolouredPalette recoloured(setup.context, rule);
+      walk(recoloured.context);
+      return true;
+    }
+  }
+  return false;
+}
+
 // Per pixel and copy: spans of the row whose weights come from the alpha bytes.
 template <class Dst, class Src, class Rule>
 void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::AlphaRule& alphaRule) {
   const SpanSetup<Dst, Src> setup(k, w);
   const SpanRuleRef erased(rule);
+  if (WithRecolouredPalette(setup, rule, w, [&](const auto& recoloured) {
+        OnePassByAlpha<Dst, Src>(recoloured, lanes::IdentityOp{}, alphaRule, w, erased);
+      }))
+    return;
   // An op and formats it draws in one pass: recolouring, weights and blend row by row.
   if constexpr (kOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
@@ -496,6 +566,10 @@ void SpanWholeSpriteFamily(const KernelArgs& k, Rule& rule) {
   const RunRules rules(k.blendLevel);
   const SpanSetup<Dst, Src> setup(k, w);
   const SpanRuleRef erased(rule);
+  if (WithRecolouredPalette(setup, rule, w, [&](const auto& recoloured) {
+        OnePassByRuns<Dst, Src>(recoloured, lanes::IdentityOp{}, rules, w, k.runs, erased);
+      }))
+    return;
   if constexpr (kOnePass<Dst, Src, Rule>) {
     if (const auto* op = OnePassOp<Dst, Src>(rule, w)) {
       NoteKernelTier(KernelTierKind::kOnePass, setup.context.isa);

@@ -5,67 +5,78 @@
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
+#include "compositing/lanes/vector-ops.h"
 
 namespace tessera {
 namespace lanes {
 
 // --- ops: a recolouring of lanes that the one-pass bodies run in registers -------------------
 //
-// An op offers ApplyScalar(lane), and for the vector bodies ApplySse2 and ApplyAvx2 on the
-// constants its PrepareSse2 and PrepareAvx2 make, each exactly ApplyScalar lane by lane.
-
-// c' = c, as an op: RecolourBlend with it blends lanes that are already recoloured.
-struct IdentityOp {
-  Lane ApplyScalar(Lane l) const { return l; }
+// An op offers ApplyScalar(lane), and for the vector bodies, written once over the
+// vocabulary (vector-ops.h), Apply<Ops>(k, v) on the constants its Prepare<Ops>() makes,
+// exactly ApplyScalar lane by lane; for 5-5-5 words ApplyWords<Ops>(k, r, g, b) on channels
+// of words, on PrepareWords<Ops>()'s constants. Every function of those is TESSERA_LANE_INLINE.
+// VectorForms<Op> adds the forms the index bodies (index-one-pass.h) call by instruction set.
+template <class Op>
+struct VectorForms {
 #if defined(__SSE2__)
-  struct Sse2 {};
-  Sse2 PrepareSse2() const { return {}; }
-  __m128i ApplySse2(const Sse2&, __m128i v) const { return v; }
+  auto PrepareSse2() const { return Self().template Prepare<Sse2Ops>(); }
+  template <class K>
+  __m128i ApplySse2(const K& k, __m128i v) const {
+    return Self().template Apply<Sse2Ops>(k, v);
+  }
 #endif
 #if TESSERA_LANES_AVX2
-  struct Avx2 {};
-  TESSERA_AVX2_FUNCTION Avx2 PrepareAvx2() const { return {}; }
-  TESSERA_AVX2_FUNCTION __m256i ApplyAvx2(const Avx2&, __m256i v) const { return v; }
+  TESSERA_AVX2_FUNCTION auto PrepareAvx2() const { return Self().template Prepare<Avx2Ops>(); }
+  template <class K>
+  TESSERA_AVX2_FUNCTION __m256i ApplyAvx2(const K& k, __m256i v) const {
+    return Self().template Apply<Avx2Ops>(k, {v}).v;
+  }
 #endif
+  const Op& Self() const { return static_cast<const Op&>(*this); }
+};
+
+// c' = c, as an op: RecolourBlend with it blends lanes that are already recoloured.
+struct IdentityOp : VectorForms<IdentityOp> {
+  struct Constants {};
+  Lane ApplyScalar(Lane l) const { return l; }
+  template <class Ops>
+  TESSERA_LANE_INLINE Constants Prepare() const {
+    return {};
+  }
+  template <class Ops>
+  TESSERA_LANE_INLINE typename Ops::V Apply(const Constants&, typename Ops::V v) const {
+    return v;
+  }
+  template <class Ops>
+  TESSERA_LANE_INLINE Constants PrepareWords() const {
+    return {};
+  }
+  template <class Ops>
+  TESSERA_LANE_INLINE void ApplyWords(const Constants&, typename Ops::V&, typename Ops::V&, typename Ops::V&) const {}
 };
 
 // out = op(in) lane by lane (see RecolourBlend for what an op offers); in and out may be the
 // same lanes.
 template <class Op>
-inline void MapOpScalar(const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t from, std::int32_t n) {
+TESSERA_LANE_ENTRY void MapOpScalar(const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t from, std::int32_t n) {
   for (std::int32_t i = from; i < n; ++i) StoreLane(out + kLaneBytes * i, op.ApplyScalar(LoadLane(in + kLaneBytes * i)));
 }
-#if defined(__SSE2__)
-template <class Op>
-inline void MapOpSse2(const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
-  const auto k = op.PrepareSse2();
+template <class Ops, class Op>
+TESSERA_LANE_INLINE std::int32_t MapOpSteps(Ops, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+  const auto k = op.template Prepare<Ops>();
   std::int32_t i = 0;
-  for (; i + 4 <= n; i += 4)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kLaneBytes * i),
-                     op.ApplySse2(k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kLaneBytes * i))));
-  MapOpScalar(op, in, out, i, n);
+  for (; i + Ops::kLanes <= n; i += Ops::kLanes)
+    Ops::StoreLanes(out + kLaneBytes * i, op.template Apply<Ops>(k, Ops::LoadLanes(in + kLaneBytes * i)));
+  return i;
 }
-#endif
-#if TESSERA_LANES_AVX2
 template <class Op>
-TESSERA_AVX2_FUNCTION inline void MapOpAvx2(const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
-  const auto k = op.PrepareAvx2();
-  std::int32_t i = 0;
-  for (; i + 8 <= n; i += 8)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kLaneBytes * i),
-                        op.ApplyAvx2(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + kLaneBytes * i))));
-  MapOpScalar(op, in, out, i, n);
-}
-#endif
-template <class Op>
-inline void MapOp([[maybe_unused]] LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
-#if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2) return MapOpAvx2(op, in, out, n);
-#endif
-#if defined(__SSE2__)
-  if (isa != LaneIsa::kScalar) return MapOpSse2(op, in, out, n);
-#endif
-  MapOpScalar(op, in, out, 0, n);
+inline void MapOp(LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+  if (isa == LaneIsa::kScalar) return MapOpScalar(op, in, out, 0, n);  // the plain loop, as Blend's
+  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
+    const std::int32_t done = MapOpSteps(ops, op, in, out, n);
+    if (done < n) MapOpScalar(op, in, out, done, n);
+  });
 }
 
 // --- rules without a vector body ------------------------------------------------------------

@@ -1,12 +1,14 @@
 // The compositing rules' weights: one formula over an alpha byte, for spans and for the
-// vector bodies that blend in the same pass.
+// vector bodies that blend in the same pass, written once over the vector vocabulary.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "compositing/lanes/blend.h"
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
+#include "compositing/lanes/vector-ops.h"
 
 namespace tessera {
 namespace lanes {
@@ -34,29 +36,59 @@ inline std::uint16_t RuleWeight(const AlphaRule& r, std::int32_t a) {
   return static_cast<std::uint16_t>(r.level == 255 ? a : (a * r.level) >> 8);
 }
 
-#if defined(__SSE2__)
-// The formula on eight alpha values in 16-bit lanes.
-struct WeightsSse2 {
-  explicit WeightsSse2(const AlphaRule& r)
-      : transparent(_mm_set1_epi16(r.transparent)),
-        opaqueBelow(_mm_set1_epi16(r.writeOpaque ? r.opaqueBelow : std::int16_t{255})),
-        level(_mm_set1_epi16(static_cast<std::int16_t>(r.level))),
-        write(_mm_set1_epi16(static_cast<std::int16_t>(kWriteWeight))),
-        scale(r.level != 255) {}
-  __m128i Touched(__m128i a16) const { return _mm_cmpgt_epi16(a16, transparent); }
-  // The weight as if touched.
-  __m128i Weight(__m128i a16) const { return scale ? WeightOf<true>(a16) : WeightOf<false>(a16); }
+constexpr std::uint16_t kFullLevel = 255;  // the level that leaves alpha as it is
+constexpr int kLevelShift = 8;             // (a * level) >> 8
+
+// The formula on alpha values of one width: the set's words (WordWeights) or lanes
+// (LaneWeights). Without writeOpaque the opaque bound is 255, which no alpha exceeds.
+template <class Ops, bool kLanes>
+struct RuleWeights {
+  using V = typename Ops::V;
+  TESSERA_LANE_INLINE explicit RuleWeights(const AlphaRule& r)
+      : transparent(SplatOf(r.transparent)),
+        opaqueBelow(SplatOf(r.writeOpaque ? r.opaqueBelow : std::int16_t{kFullLevel})),
+        level(Ops::Splat(static_cast<std::int16_t>(r.level))),
+        write(SplatOf(static_cast<std::int16_t>(kWriteWeight))),
+        scale(r.level != kFullLevel) {}
+  TESSERA_LANE_INLINE static V SplatOf(std::int16_t v) { return kLanes ? Ops::Splat32(v) : Ops::Splat(v); }
+  TESSERA_LANE_INLINE static V Above(V a, V bound) { return kLanes ? Ops::Gt32(a, bound) : Ops::Gt(a, bound); }
+  TESSERA_LANE_INLINE V Touched(V a) const { return Above(a, transparent); }
+  // The weight as if touched. The level's product is taken on words: a lane's high word
+  // is 0, and stays 0.
+  TESSERA_LANE_INLINE V Weight(V a) const { return scale ? WeightOf<true>(a) : WeightOf<false>(a); }
   // The same with the level's scaling known to the loop, which then holds no test of it.
   template <bool kScaled>
-  __m128i WeightOf(__m128i a16) const {
-    const __m128i scaled = kScaled ? _mm_srli_epi16(_mm_mullo_epi16(a16, level), 8) : a16;
-    const __m128i opaque = _mm_cmpgt_epi16(a16, opaqueBelow);
-    return _mm_or_si128(_mm_and_si128(opaque, write), _mm_andnot_si128(opaque, scaled));
+  TESSERA_LANE_INLINE V WeightOf(V a) const {
+    const V scaled = kScaled ? Ops::template ShrU<kLevelShift>(Ops::MulLo(a, level)) : a;
+    return Ops::Select(Above(a, opaqueBelow), write, scaled);
   }
-  __m128i transparent, opaqueBelow, level, write;
+  V transparent, opaqueBelow, level, write;
   bool scale;
 };
-#endif
+template <class Ops>
+using WordWeights = RuleWeights<Ops, false>;
+template <class Ops>
+using LaneWeights = RuleWeights<Ops, true>;
+
+// Fills w and touched for the whole registers of n alpha bytes one apart; answers how
+// many it filled, and ORs into any whether one of them is touched.
+template <class Ops>
+TESSERA_LANE_INLINE std::int32_t WeightsSteps(Ops, const AlphaRule& r, const std::uint8_t* a, std::uint16_t* w,
+                                              std::uint8_t* touched, std::int32_t n, std::uint32_t& any) {
+  const WordWeights<Ops> weights(r);
+  auto anyTouched = Ops::Zero();
+  std::int32_t i = 0;
+  for (; i + Ops::kWords <= n; i += Ops::kWords) {
+    const auto a16 = Ops::LoadBytesAs16(a + i);
+    const auto on = weights.Touched(a16);
+    Ops::StoreLanes(reinterpret_cast<std::uint8_t*>(w + i), Ops::And(on, weights.Weight(a16)));
+    constexpr int kFlagShift = 15;  // a mask word to 1
+    Ops::StoreWordsAsBytes(touched + i, Ops::template ShrU<kFlagShift>(on));
+    anyTouched = Ops::Or(anyTouched, on);
+  }
+  any |= Ops::AnyNonZero(anyTouched) ? 1u : 0u;
+  return i;
+}
 
 // Fills w and touched for n alpha bytes `step` apart; answers whether any pixel is touched.
 // Always inlined natively: its callers' steps are constants there, and a sink's span loop that
@@ -69,22 +101,7 @@ inline bool WeightsOf(const AlphaRule& r, const std::uint8_t* a, std::int32_t st
                       std::uint8_t* touched, std::int32_t n) {
   std::int32_t i = 0;
   std::uint32_t any = 0;
-#if defined(__SSE2__)
-  if (step == 1) {
-    const __m128i zero = _mm_setzero_si128();
-    const WeightsSse2 weights(r);
-    __m128i anyTouched = zero;
-    for (; i + 8 <= n; i += 8) {
-      const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)), zero);
-      const __m128i on = weights.Touched(a16);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i), _mm_and_si128(on, weights.Weight(a16)));
-      const __m128i flags = _mm_packs_epi16(_mm_srli_epi16(on, 15), zero);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(touched + i), flags);
-      anyTouched = _mm_or_si128(anyTouched, on);
-    }
-    any = static_cast<std::uint32_t>(_mm_movemask_epi8(anyTouched));
-  }
-#endif
+  if (kBaselineSteps && step == 1) i = WeightsSteps(BaselineOps{}, r, a, w, touched, n, any);
   for (; i < n; ++i) {
     const std::int32_t v = a[static_cast<std::ptrdiff_t>(i) * step];
     w[i] = RuleWeight(r, v);
@@ -94,52 +111,37 @@ inline bool WeightsOf(const AlphaRule& r, const std::uint8_t* a, std::int32_t st
   return any != 0;
 }
 
-#if TESSERA_LANES_AVX2
-// The weights formula on eight alpha bytes in 32-bit lanes.
-struct WeightsAvx2 {
-  TESSERA_AVX2_FUNCTION explicit WeightsAvx2(const AlphaRule& r)
-      : transparent(_mm256_set1_epi32(r.transparent)),
-        opaqueBelow(_mm256_set1_epi32(r.opaqueBelow)),
-        level(_mm256_set1_epi32(r.level)),
-        write(_mm256_set1_epi32(kWriteWeight)),
-        writes(_mm256_set1_epi32(r.writeOpaque ? -1 : 0)),
-        scale(r.level != 255) {}
-  TESSERA_AVX2_FUNCTION static __m256i Alpha(const std::uint8_t* a) {
-    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
-  }
-  TESSERA_AVX2_FUNCTION __m256i Touched(__m256i a32) const { return _mm256_cmpgt_epi32(a32, transparent); }
-  // 2w where touched (`on`), 0 elsewhere: the odd bytes' weights of BlendBytes256.
-  TESSERA_AVX2_FUNCTION __m256i OddWeights(__m256i a32, __m256i on) const {
-    const __m256i scaled = scale ? _mm256_srli_epi32(_mm256_mullo_epi16(a32, level), 8) : a32;
-    const __m256i opaque = _mm256_and_si256(_mm256_cmpgt_epi32(a32, opaqueBelow), writes);
-    return _mm256_slli_epi32(_mm256_and_si256(on, _mm256_blendv_epi8(scaled, write, opaque)), 1);
-  }
-  // The even bytes' weights: the odd ones' in both halves.
-  TESSERA_AVX2_FUNCTION static __m256i EvenWeights(__m256i odd) {
-    return _mm256_or_si256(odd, _mm256_slli_epi32(odd, 16));
-  }
-  __m256i transparent, opaqueBelow, level, write, writes;
-  bool scale;
-};
-#endif
-
 // Any of n alpha bytes (one byte per pixel) above the transparent bound.
 inline bool AnyTouched(const AlphaRule& r, const std::uint8_t* a, std::int32_t n) {
   if (r.transparent < 0) return n > 0;  // every byte is above -1
-  std::int32_t i = 0;
-  std::uint32_t any = 0;
-#if defined(__SSE2__)
+  using Ops = BaselineOps;
   // Bytes above the bound (0..255) are those whose saturating difference with it is not 0.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i bound = _mm_set1_epi8(static_cast<char>(r.transparent));
-  __m128i above = zero;
-  for (; i + 16 <= n; i += 16)
-    above = _mm_or_si128(above, _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), bound));
-  any = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(above, zero))) ^ 0xffffu;
-#endif
+  const auto bound = Ops::Splat8(static_cast<std::uint8_t>(r.transparent));
+  auto above = Ops::Zero();
+  std::int32_t i = 0;
+  for (; kBaselineSteps && i + Ops::kBytes <= n; i += Ops::kBytes) above = Ops::Or(above, Ops::SubSat8U(Ops::LoadLanes(a + i), bound));
+  std::uint32_t any = Ops::AnyNonZero(above) ? 1u : 0u;
   for (; i < n; ++i) any |= a[i] > r.transparent ? 1u : 0u;
   return any != 0;
 }
+
+// The vocabulary's weights under the names the index bodies (index-one-pass.h) use.
+#if defined(__SSE2__)
+using WeightsSse2 = WordWeights<Sse2Ops>;
+#endif
+#if TESSERA_LANES_AVX2
+struct WeightsAvx2 {
+  TESSERA_AVX2_FUNCTION explicit WeightsAvx2(const AlphaRule& r) : rule(r) {}
+  TESSERA_AVX2_FUNCTION static __m256i Alpha(const std::uint8_t* a) { return Avx2Ops::LoadBytesAs32(a).v; }
+  TESSERA_AVX2_FUNCTION __m256i Touched(__m256i a32) const { return rule.Touched({a32}).v; }
+  // 2w where touched (`on`), 0 elsewhere: the odd bytes' weights of BlendBytes.
+  TESSERA_AVX2_FUNCTION __m256i OddWeights(__m256i a32, __m256i on) const {
+    return Avx2Ops::Shl32<1>(Avx2Ops::And({on}, rule.Weight({a32}))).v;
+  }
+  TESSERA_AVX2_FUNCTION static __m256i EvenWeights(__m256i odd) { return lanes::EvenWeights<Avx2Ops>({odd}).v; }
+  LaneWeights<Avx2Ops> rule;
+};
+#endif
 
 }  // namespace lanes
 }  // namespace tessera

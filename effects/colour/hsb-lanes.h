@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/vector-ops.h"
 #include "compositing/pixel-formats.h"
 #include "effects/colour/hsb-colour-model.h"
-#include "effects/colour/hsb-lane-ops.h"
 
 namespace tessera {
 
@@ -111,13 +111,13 @@ template <int Bits>
 inline bool Span(LaneIsa isa, const HsbLaneFrame& f, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
 #if TESSERA_LANES_AVX2
   if (isa == LaneIsa::kAvx2) {
-    avx2::LaneModel<avx2::PairOps<Avx2Ops>>::Span<Bits>(f, in, out, n);
+    avx2::LaneModel<avx2::PairOps<lanes::Avx2Ops>>::Span<Bits>(f, in, out, n);
     return true;
   }
 #endif
 #if defined(__SSE2__)
   if (isa != LaneIsa::kScalar) {
-    sse2::LaneModel<Sse2Ops>::Span<Bits>(f, in, out, n);
+    sse2::LaneModel<lanes::Sse2Ops>::Span<Bits>(f, in, out, n);
     return true;
   }
 #endif

@@ -1,11 +1,15 @@
 // RGB's clamped shift on lanes: each channel plus a signed constant, clamped to its range,
-// as an op of the one-pass bodies (compositing/lanes/map-op.h).
+// as an op of the one-pass bodies (compositing/lanes/map-op.h), written once over the
+// vector vocabulary.
 #pragma once
 
 #include <cstdint>
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
+#include "compositing/lanes/map-op.h"
+#include "compositing/lanes/vector-ops.h"
+#include "compositing/pixel-formats.h"
 
 namespace tessera {
 namespace lanes {
@@ -42,60 +46,67 @@ inline Lane ShiftLaneScalar(Lane l, const ClampedShift& s) {
   return out;
 }
 
-// The clamped shift as an op (MapOp, RecolourBlend).
+// The clamped shift as an op (MapOp, RecolourBlend, RecolourBlendWords).
 template <int Bits>
-struct ShiftOp {
-  ClampedShift s;
+struct ShiftOp : VectorForms<ShiftOp<Bits>> {
+  static constexpr bool kPacked = Bits == kPackedPrecision;
+  static constexpr int kWiden = kFullPrecision - kPackedPrecision;  // 5-bit to 8-bit
+  static constexpr int kChannels = 3;
+
+  ShiftOp() = default;
+  ShiftOp(ClampedShift shift) : s(shift) {}  // NOLINT: converts as the aggregate it was
+
+  ClampedShift s{};
   Lane ApplyScalar(Lane l) const { return ShiftLaneScalar<Bits>(l, s); }
-#if defined(__SSE2__)
-  struct Sse2 {
-    __m128i up, down, low5;
+
+  // Lanes: the saturating byte add and subtract, the fourth byte's shifts 0.
+  template <class Ops>
+  struct Constants {
+    typename Ops::V up, down, low5;
   };
-  Sse2 PrepareSse2() const {
-    return {_mm_set1_epi32(static_cast<int>(s.up)), _mm_set1_epi32(static_cast<int>(s.down)), _mm_set1_epi8(0x1f)};
+  template <class Ops>
+  TESSERA_LANE_INLINE Constants<Ops> Prepare() const {
+    return {Ops::Splat32(static_cast<std::int32_t>(s.up)), Ops::Splat32(static_cast<std::int32_t>(s.down)),
+            Ops::Splat8(kChannelMax5)};
   }
-  __m128i ApplySse2(const Sse2& k, __m128i v) const {
-    if (Bits == 5) v = _mm_slli_epi16(_mm_and_si128(v, k.low5), 3);
-    v = _mm_subs_epu8(_mm_adds_epu8(v, k.up), k.down);
-    return Bits == 5 ? _mm_and_si128(_mm_srli_epi16(v, 3), k.low5) : v;
+  template <class Ops>
+  TESSERA_LANE_INLINE typename Ops::V Apply(const Constants<Ops>& k, typename Ops::V v) const {
+    // At 5 bits the word shifts move no set bit across a byte: each byte is masked first.
+    if constexpr (kPacked) v = Ops::template Shl<kWiden>(Ops::And(v, k.low5));
+    v = Ops::SubSat8U(Ops::AddSat8U(v, k.up), k.down);
+    if constexpr (kPacked) v = Ops::And(Ops::template ShrU<kWiden>(v), k.low5);
+    return v;
   }
-  // Channels of 16-bit lanes (5 bits): widened by << 3, shifted with 16-bit saturation held
-  // to 0..255, narrowed by >> 3; at 8 bits the same without widening.
-  struct Words {
-    __m128i up[3], down[3], top;
+
+  // Channels of words (5 bits): widened by << 3, shifted with 16-bit saturation held to
+  // 0..255, narrowed by >> 3; at 8 bits the same without widening.
+  template <class Ops>
+  struct WordConstants {
+    typename Ops::V up[kChannels], down[kChannels], top;
   };
-  Words PrepareWords() const {
-    Words k;
-    for (int i = 0; i < 3; ++i) {
-      k.up[i] = _mm_set1_epi16(static_cast<std::int16_t>(s.up >> (16 - 8 * i) & 0xffu));
-      k.down[i] = _mm_set1_epi16(static_cast<std::int16_t>(s.down >> (16 - 8 * i) & 0xffu));
+  template <class Ops>
+  TESSERA_LANE_INLINE WordConstants<Ops> PrepareWords() const {
+    WordConstants<Ops> k;
+    for (int i = 0; i < kChannels; ++i) {  // red, green, blue: lane bytes 2, 1, 0
+      const int at = 8 * (kChannels - 1 - i);
+      k.up[i] = Ops::Splat(static_cast<std::int16_t>(s.up >> at & 0xffu));
+      k.down[i] = Ops::Splat(static_cast<std::int16_t>(s.down >> at & 0xffu));
     }
-    k.top = _mm_set1_epi16(255);
+    k.top = Ops::Splat(kChannelMax8);
     return k;
   }
-  void ApplyWords(const Words& k, __m128i& r, __m128i& g, __m128i& b) const {
-    __m128i* channel[3] = {&r, &g, &b};
-    for (int i = 0; i < 3; ++i) {
-      __m128i v = Bits == 5 ? _mm_slli_epi16(*channel[i], 3) : *channel[i];
-      v = _mm_subs_epu16(_mm_min_epi16(_mm_adds_epu16(v, k.up[i]), k.top), k.down[i]);
-      *channel[i] = Bits == 5 ? _mm_srli_epi16(v, 3) : v;
+  template <class Ops>
+  TESSERA_LANE_INLINE void ApplyWords(const WordConstants<Ops>& k, typename Ops::V& r, typename Ops::V& g,
+                                      typename Ops::V& b) const {
+    typename Ops::V* channel[kChannels] = {&r, &g, &b};
+    for (int i = 0; i < kChannels; ++i) {
+      auto v = *channel[i];
+      if constexpr (kPacked) v = Ops::template Shl<kWiden>(v);
+      v = Ops::SubSatU(Ops::Min(Ops::AddSatU(v, k.up[i]), k.top), k.down[i]);
+      if constexpr (kPacked) v = Ops::template ShrU<kWiden>(v);
+      *channel[i] = v;
     }
   }
-#endif
-#if TESSERA_LANES_AVX2
-  struct Avx2 {
-    __m256i up, down, low5;
-  };
-  TESSERA_AVX2_FUNCTION Avx2 PrepareAvx2() const {
-    return {_mm256_set1_epi32(static_cast<int>(s.up)), _mm256_set1_epi32(static_cast<int>(s.down)),
-            _mm256_set1_epi8(0x1f)};
-  }
-  TESSERA_AVX2_FUNCTION __m256i ApplyAvx2(const Avx2& k, __m256i v) const {
-    if (Bits == 5) v = _mm256_slli_epi16(_mm256_and_si256(v, k.low5), 3);
-    v = _mm256_subs_epu8(_mm256_adds_epu8(v, k.up), k.down);
-    return Bits == 5 ? _mm256_and_si256(_mm256_srli_epi16(v, 3), k.low5) : v;
-  }
-#endif
 };
 
 }  // namespace lanes

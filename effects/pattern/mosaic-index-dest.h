@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "compositing/span-kernels.h"
 #include "effects/pattern/mosaic-samples.h"
@@ -27,17 +28,24 @@ struct SpanDest<DestPal8Sampled> {
   static constexpr bool kExists = true;
   static constexpr bool kInPlace = false;
   static void Blend(const SpanContext& s, std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
-                    const std::uint8_t* touched, std::uint8_t* buffer, std::int32_t n) {
-    lanes::FromIndices(d, s.dStep, s.paletteLanes, buffer, n);
-    lanes::Blend(s.isa, buffer, c, w, n);
-    // A copy the stores below cannot alias, so that the table's address stays in a register.
-    const InversePalette local = *s.palette;
-    for (std::int32_t i = 0; i < n; ++i, d += s.dStep) {
-      if (touched[i] == 0) continue;
-      const Lane l = LoadLane(buffer + kLaneBytes * i);
-      const std::uint8_t blended = NearestIndex(local, l >> 16 & 0xffu, l >> 8 & 0xffu, l & 0xffu);
-      d[0] = w[i] == kWriteWeight ? c[kLaneBytes * i + kEntryIndexByte] : blended;
-    }
+                    const std::uint8_t* touched, std::uint8_t*, std::int32_t n) {
+    lanes::BlendIntoIndices<true>(s.isa, s.paletteLanes, s.palette->inverseTable, d, s.dStep, c, w, touched, n);
+  }
+};
+
+// A row of 8-bit pixels over the sample row (4-byte lanes) and one alpha byte a pixel: the
+// weights, the blend and the indices in one pass, nothing to recolour.
+template <>
+struct OnePass<DestPal8Sampled, SourceBytes<kFullPrecision>> {
+  static constexpr bool kExists = true;
+  static bool Fits(const PartWalk& w) {
+    return w.dStep == DestPal8Sampled::kPixelBytes && w.cStep == kLaneBytes && w.aStep == 1;
+  }
+  template <class Op>
+  static void Draw(const SpanContext& s, const Op&, const lanes::AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
+                   const std::uint8_t* a, std::int32_t n) {
+    static_assert(std::is_base_of_v<lanes::IdentityOp, Op>, "the sample row holds the colours as they are drawn");
+    lanes::BlendLanesIntoIndices<true>(s.isa, r, s.paletteLanes, s.palette->inverseTable, d, c, a, n);
   }
 };
 

@@ -16,13 +16,7 @@
 namespace tessera {
 
 // c' = c, as an op for 4-byte lanes and for the channels of 5-5-5 words alike.
-struct PassThroughOp : lanes::IdentityOp {
-#if defined(__SSE2__)
-  struct Words {};
-  Words PrepareWords() const { return {}; }
-  void ApplyWords(const Words&, __m128i&, __m128i&, __m128i&) const {}
-#endif
-};
+struct PassThroughOp : lanes::IdentityOp {};
 
 // What a span rule (span-kernels.h) adds to its BeginRow and operator() to pass lanes on.
 struct PassThroughSpan {

@@ -12,12 +12,9 @@
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
+#include "compositing/lanes/vector-ops.h"
 #include "compositing/pixel-formats.h"
 #include "effects/texture/seurat-dots.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tessera {
 
@@ -109,15 +106,13 @@ class DotPen {
         std::memcpy(p + sizeof lo_, &hi_, kRunBytes - sizeof lo_);
       }
     } else if constexpr (kRows == PenRows::kMerged) {
-#if defined(__SSE2__)
-      if constexpr (kLength == kWideRun) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i fourth = _mm_set1_epi32(static_cast<int>(kFourthByte));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                         _mm_or_si128(_mm_and_si128(v, fourth), _mm_set1_epi32(static_cast<int>(form_))));
+      // A wide run is one register of the 16-byte set: its lanes' fourth bytes kept.
+      using Ops = lanes::BaselineOps;
+      if constexpr (lanes::kBaselineSteps && kLength == kWideRun && kLength == Ops::kLanes) {
+        const auto fourth = Ops::Splat32(static_cast<std::int32_t>(kFourthByte));
+        Ops::StoreLanes(p, Ops::Or(Ops::And(Ops::LoadLanes(p), fourth), Ops::Splat32(static_cast<std::int32_t>(form_))));
         return;
       }
-#endif
       for (int i = 0; i < kLength; ++i, p += kLaneBytes) StoreLane(p, (LoadLane(p) & kFourthByte) | form_);
     } else {
       for (int i = 0; i < kLength; ++i, p += step)

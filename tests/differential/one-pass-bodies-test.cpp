@@ -188,6 +188,107 @@ TEST_F(OnePassBodiesTest, IndicesMatchTheArithmeticPixelByPixel) {
                                   &c[k.offset], &a[k.offset], k.pixels);
       EXPECT_EQ(drawn, expected) << k.Describe(isa);
     });
+    // The same from the colour indices' own table, the palette recoloured by the op once (as
+    // the walkers do for a rule of the colour alone), and nothing left to recolour.
+    std::vector<Lane> recoloured(palette.size());
+    for (std::size_t e = 0; e < palette.size(); ++e) recoloured[e] = k.op8.ApplyScalar(palette[e]);
+    ForEachInstructionSet([&](LaneIsa isa) {
+      std::vector<std::uint8_t> drawn = d;
+      lanes::RecolourBlendIndices(isa, lanes::IdentityOp{}, k.rule, recoloured.data(), palette.data(), inverse.data(),
+                                  &drawn[k.offset], &c[k.offset], &a[k.offset], k.pixels);
+      EXPECT_EQ(drawn, expected) << k.Describe(isa) << ", from the recoloured table";
+    });
+  }
+}
+
+// The inverse table's index of a lane's colour, written out.
+std::uint8_t IndexOf(const std::vector<std::uint8_t>& inverse, Lane l) {
+  const int red = l >> 16 & 0xff, green = l >> 8 & 0xff, blue = l & 0xff;
+  return inverse[(red >> 3) * 1024 + (green >> 3) * 32 + (blue >> 3)];
+}
+
+// Lanes blended into indices by the weights of their alpha (one pass) and by weights given
+// (the converted spans' destination), with and without the written pixels' fourth byte.
+TEST_F(OnePassBodiesTest, LanesBlendedIntoIndicesMatchTheArithmeticPixelByPixel) {
+  std::vector<Lane> palette(InversePalette::kMaxEntries);
+  for (Lane& l : palette) l = static_cast<Lane>(random());
+  const std::vector<std::uint8_t> inverse = RandomBytes(random, InversePalette::kCellCount);
+  for (int i = 0; i < kCases && !HasFailure(); ++i) {
+    const Input in = RandomInput(1);
+    const Case& k = in.k;
+    const std::vector<std::uint8_t> c = RandomBytes(random, in.d.size() * kLaneBytes);  // lanes, fourth bytes too
+    const bool fourth = random() % 2 == 0;
+    std::vector<std::uint16_t> w(in.d.size());
+    std::vector<std::uint8_t> touched(in.d.size());
+    std::vector<std::uint8_t> expected = in.d;
+    for (std::size_t p = 0; p < in.d.size(); ++p) {
+      w[p] = static_cast<std::uint16_t>(Weight(k.rule, in.a[p]));
+      touched[p] = in.a[p] > k.rule.transparent ? 1 : 0;
+      if (touched[p] == 0 || static_cast<int>(p) < k.offset || static_cast<int>(p) >= k.offset + k.pixels) continue;
+      const Lane cl = LoadLane(&c[p * kLaneBytes]);
+      expected[p] = fourth && w[p] == kWriteWeight ? static_cast<std::uint8_t>(cl >> 24)
+                                                   : IndexOf(inverse, MixLanes(palette[in.d[p]], cl, w[p]));
+    }
+    const std::uint8_t* cl = &c[static_cast<std::size_t>(k.offset) * kLaneBytes];
+    ForEachInstructionSet([&](LaneIsa isa) {
+      std::vector<std::uint8_t> byAlpha = in.d, byWeights = in.d;
+      std::uint8_t* d = &byAlpha[k.offset];
+      std::uint8_t* e = &byWeights[k.offset];
+      if (fourth) {
+        lanes::BlendLanesIntoIndices<true>(isa, k.rule, palette.data(), inverse.data(), d, cl, &in.a[k.offset], k.pixels);
+        lanes::BlendIntoIndices<true>(isa, palette.data(), inverse.data(), e, 1, cl, &w[k.offset], &touched[k.offset],
+                                      k.pixels);
+      } else {
+        lanes::BlendLanesIntoIndices<false>(isa, k.rule, palette.data(), inverse.data(), d, cl, &in.a[k.offset],
+                                            k.pixels);
+        lanes::BlendIntoIndices<false>(isa, palette.data(), inverse.data(), e, 1, cl, &w[k.offset],
+                                       &touched[k.offset], k.pixels);
+      }
+      EXPECT_EQ(byAlpha, expected) << k.Describe(isa) << (fourth ? ", written take the fourth byte" : "");
+      EXPECT_EQ(byWeights, expected) << k.Describe(isa) << (fourth ? ", written take the fourth byte" : "");
+    });
+  }
+}
+
+// Indices two bytes apart (a view of 8-bit depth with 2 bytes a pixel): only every other
+// byte is an index, and the bytes between keep their values.
+TEST_F(OnePassBodiesTest, IndicesApartBlendOnlyTheirOwnBytes) {
+  constexpr int kStep = 2;
+  std::vector<Lane> palette(InversePalette::kMaxEntries);
+  for (Lane& l : palette) l = static_cast<Lane>(random());
+  const std::vector<std::uint8_t> inverse = RandomBytes(random, InversePalette::kCellCount);
+  for (int i = 0; i < kCases / 10 && !HasFailure(); ++i) {
+    const int n = static_cast<int>(random() % (kMaxPixels + 1));
+    const std::vector<std::uint8_t> d = RandomBytes(random, static_cast<std::size_t>(n) * kStep + kGuardPixels);
+    const std::vector<std::uint8_t> c = RandomBytes(random, static_cast<std::size_t>(n) * kLaneBytes);
+    std::vector<std::uint16_t> w(static_cast<std::size_t>(n));
+    std::vector<std::uint8_t> touched(static_cast<std::size_t>(n));
+    std::vector<std::uint8_t> expected = d;
+    for (int p = 0; p < n; ++p) {
+      w[p] = static_cast<std::uint16_t>(Pick(random, {0, 1, 128, 255, 256}));
+      touched[p] = static_cast<std::uint8_t>(random() % 4 != 0 ? 1 : 0);
+      if (touched[p] != 0)
+        expected[p * kStep] = IndexOf(inverse, MixLanes(palette[d[p * kStep]], LoadLane(&c[p * kLaneBytes]), w[p]));
+    }
+    ForEachInstructionSet([&](LaneIsa isa) {
+      std::vector<std::uint8_t> drawn = d;
+      lanes::BlendIntoIndices(isa, palette.data(), inverse.data(), drawn.data(), kStep, c.data(), w.data(),
+                              touched.data(), n);
+      EXPECT_EQ(drawn, expected) << n << " pixels, instruction set " << static_cast<int>(isa);
+    });
+  }
+}
+
+// The palette's lanes hold each entry's red, green and blue, whatever its flags byte.
+TEST_F(OnePassBodiesTest, PaletteLanesHoldTheEntriesColoursWithoutTheirFlags) {
+  const std::vector<std::uint8_t> entries = RandomBytes(random, InversePalette::kMaxEntries * InversePalette::kEntrySize);
+  InversePalette palette{};
+  palette.entries = const_cast<std::uint8_t*>(entries.data());
+  std::vector<Lane> lanes(InversePalette::kMaxEntries);
+  lanes::PaletteLanes(palette, lanes.data());
+  for (int i = 0; i < InversePalette::kMaxEntries; ++i) {
+    const std::uint8_t* e = &entries[static_cast<std::size_t>(i) * InversePalette::kEntrySize];
+    EXPECT_EQ(lanes[i], static_cast<Lane>(e[2] | e[1] << 8 | e[0] << 16)) << "entry " << i;
   }
 }
 

@@ -118,7 +118,9 @@ void Check(host::HostPalette& palette, const Draw& d, const Frame& frame, const 
     const KernelArgs args{&drawn.View(), &colour.View(), &alpha.View(), runs.data(), palette.Get(),
                           d.level, d.opaque, d.transparent};
     choice.kernel(args, frame);
-    EXPECT_EQ(FirstDifference(drawn, expected), "") << d.Describe() << " with instruction set " << static_cast<int>(isa);
+    EXPECT_EQ(FirstDifference(drawn, expected), "")
+        << d.Describe() << " with instruction set " << static_cast<int>(isa) << ", row " << choice.name << ", tier "
+        << KernelTierName(LastKernelTier());
     EXPECT_TRUE(drawn.Untouched()) << d.Describe();
   });
   EXPECT_EQ(stage.Pixels(), before);
@@ -173,6 +175,38 @@ TEST_F(RecolourKernelsTest, TheSpanWalkersServeTheRulesWithALaneBody) {
   static_assert(!kOnePass<DestPal8, SourceBytes<8>, RgbShiftRule<8>>);
   static_assert(!kOnePass<DestPal8, SourcePal8, SwapRule<8>>);
   SUCCEED();
+}
+
+// The row a frame's views select, by its name (family<destination, source>), and the
+// pairings that draw nothing: no palette for indices, a copy onto a narrow destination,
+// policies of different precisions, a colour view the group does not read.
+TEST_F(RecolourKernelsTest, TheTableGivesEachPairingItsNamedRowOrNone) {
+  struct Case {
+    Family family;
+    host::ImageFormat colour, stage;
+    bool withPalette;
+    const char* row;  // "none": draws nothing
+  };
+  const Case cases[] = {
+      {Family::kPerPixel, {8, 1}, {8, 1}, true, "per_pixel<dst_pal8, src_pal8>"},
+      {Family::kPerPixel, {8, 1}, {8, 1}, false, "none"},
+      {Family::kWholeSprite, {16, 2}, {16, 2}, true, "whole_sprite<dst_555, src_555>"},
+      {Family::kPerPixel, {16, 3}, {16, 2}, true, "per_pixel<dst_555, src_wide5>"},
+      {Family::kPerPixel, {32, 4}, {24, 3}, true, "per_pixel<dst_wide8, src_wide8>"},
+      {Family::kPerPixel, {32, 4}, {8, 1}, true, "per_pixel<dst_pal8, src_wide8>"},
+      {Family::kPerPixel, {16, 2}, {32, 4}, true, "per_pixel<dst_wide5, src_555>"},  // the colour's precision
+      {Family::kPerPixel, {16, 2}, {8, 1}, true, "none"},  // 5-bit channels, an 8-bit palette
+      {Family::kCopy, {16, 2}, {16, 3}, true, "copy<dst_wide5, src_555>"},
+      {Family::kCopy, {8, 1}, {8, 1}, true, "none"},  // copies write three bytes
+      {Family::kPerPixel, {12, 2}, {32, 4}, true, "none"},  // a depth no view is drawn at
+  };
+  for (const Case& c : cases) {
+    host::Image colour(4, 4, c.colour), stage(4, 4, c.stage);
+    const auto row = RecolourKernels<RgbShiftRule, RgbShifts>::Select(c.family, colour.View(), stage.View(),
+                                                                      c.withPalette ? palette.Get() : nullptr);
+    EXPECT_STREQ(row.name, c.row) << "colour depth " << c.colour.depth << ", stage depth " << c.stage.depth;
+    EXPECT_EQ(row.kernel != nullptr, std::string(c.row) != "none") << c.row;
+  }
 }
 
 }  // namespace

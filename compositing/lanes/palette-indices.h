@@ -1,0 +1,184 @@
+// Palette indices as lanes and back: an index's lane is its palette entry's (a table of the
+// 256 entries, made once per kernel call), and a lane's index is the inverse table's byte at
+// the lane's cell (NearestIndex). The span walkers' converters and the one-pass bodies
+// (index-one-pass.h) share what is here.
+//
+// The vector bodies read both tables one entry at a time: on the processors measured, a
+// gather of eight entries costs more than eight loads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "compositing/lanes/instruction-set.h"
+#include "compositing/lanes/lane.h"
+#include "interface/inverse-palette.h"
+#include "interface/palette-lookup.h"
+
+namespace tessera {
+namespace lanes {
+
+// --- the inverse table's cells ---------------------------------------------------------------
+
+// The cell of a lane: the top five bits of red, green and blue,
+// (r >> 3) * 1024 + (g >> 3) * 32 + (b >> 3), every cell below kCellCount.
+constexpr int kRedToCell = 9, kGreenToCell = 6, kBlueToCell = 3;
+constexpr Lane kRedCellBits = 0x7c00u, kGreenCellBits = 0x3e0u, kBlueCellBits = 0x1fu;
+inline std::uint32_t CellOfLane(Lane l) {
+  return (l >> kRedToCell & kRedCellBits) | (l >> kGreenToCell & kGreenCellBits) | (l >> kBlueToCell & kBlueCellBits);
+}
+
+#if defined(__SSE2__)
+// The cells of four lanes in 32-bit lanes.
+inline __m128i CellsSse2(__m128i l) {
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(l, kRedToCell), _mm_set1_epi32(kRedCellBits)),
+                                   _mm_and_si128(_mm_srli_epi32(l, kGreenToCell), _mm_set1_epi32(kGreenCellBits))),
+                      _mm_and_si128(_mm_srli_epi32(l, kBlueToCell), _mm_set1_epi32(kBlueCellBits)));
+}
+#endif
+
+// The cells of n lanes.
+inline void CellsOf(const std::uint8_t* lanes, std::uint16_t* cells, std::int32_t n) {
+  std::int32_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= n; i += 8) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * (i + 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm_packs_epi32(CellsSse2(low), CellsSse2(high)));
+  }
+#endif
+  for (; i < n; ++i) cells[i] = static_cast<std::uint16_t>(CellOfLane(LoadLane(lanes + kLaneBytes * i)));
+}
+
+#if defined(__SSE2__)
+// The inverse table's indices of eight cells in a register's low eight bytes, byte j holding
+// cell j's. Built as two 32-bit halves moved into the register: a 64-bit integer would be
+// two registers on the 32-bit build, stored and loaded back as one, which the processor
+// cannot forward from its store buffer (that stall was most of an 8-bit row's time there).
+inline __m128i IndicesOfCells(const std::uint8_t* inverse, const std::uint16_t* cells) {
+  constexpr int kHalf = 4;
+  std::uint32_t low = 0, high = 0;
+  for (int j = 0; j < kHalf; ++j) {
+    low |= static_cast<std::uint32_t>(inverse[cells[j]]) << 8 * j;
+    high |= static_cast<std::uint32_t>(inverse[cells[kHalf + j]]) << 8 * j;
+  }
+  return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)), _mm_cvtsi32_si128(static_cast<int>(high)));
+}
+#endif
+
+#if TESSERA_LANES_AVX2
+// The cells of eight lanes. Bytes 0..2 with their low three bits cleared are 8 times the
+// cell's coordinates: blue plus 32 green in one word and red in the other (byte pairs),
+// then blue + 32 green + 1024 red in the lane (word pairs): 8 times the cell.
+TESSERA_AVX2_FUNCTION inline __m256i CellsAvx2(__m256i l) {
+  const __m256i coordinates = _mm256_set1_epi32(0x00f8f8f8);
+  const __m256i bytePairs = _mm256_set1_epi32(1 | InversePalette::kGreenCellStride << 8 | 1 << 16);
+  const __m256i wordPairs = _mm256_set1_epi32(1 | InversePalette::kRedCellStride << 16);
+  const __m256i cell8 = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_and_si256(l, coordinates), bytePairs), wordPairs);
+  return _mm256_srli_epi32(cell8, InversePalette::kCellShift);
+}
+
+// The inverse table's indices of eight cells (32-bit lanes) in bytes 0..7.
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m128i InverseIndicesAvx2(const std::uint8_t* inverse,
+                                                                                       __m256i cells) {
+  alignas(32) std::uint32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), cells);
+  __m128i out = _mm_cvtsi32_si128(inverse[at[0]]);
+  out = _mm_insert_epi8(out, inverse[at[1]], 1);
+  out = _mm_insert_epi8(out, inverse[at[2]], 2);
+  out = _mm_insert_epi8(out, inverse[at[3]], 3);
+  out = _mm_insert_epi8(out, inverse[at[4]], 4);
+  out = _mm_insert_epi8(out, inverse[at[5]], 5);
+  out = _mm_insert_epi8(out, inverse[at[6]], 6);
+  return _mm_insert_epi8(out, inverse[at[7]], 7);
+}
+
+// The table's lanes of eight indices, read one by one straight into the register; the
+// indices come out of two 32-bit words a byte at a time.
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m256i PaletteLanesAvx2(const Lane* table,
+                                                                                     const std::uint8_t* p) {
+  std::uint32_t low, high;
+  std::memcpy(&low, p, sizeof low);
+  std::memcpy(&high, p + sizeof low, sizeof high);
+  const auto at = [table](std::uint32_t word, int byte) { return static_cast<int>(table[word >> 8 * byte & 0xffu]); };
+  return _mm256_setr_epi32(at(low, 0), at(low, 1), at(low, 2), at(low, 3), at(high, 0), at(high, 1), at(high, 2),
+                           at(high, 3));
+}
+#endif
+
+// --- the converters --------------------------------------------------------------------------
+
+// Lanes of all 256 entries, once per kernel call (Line Skip's, once per drawn band). An
+// entry's bytes are red, green, blue and flags: as a 32-bit word r | g << 8 | b << 16, whose
+// red and blue swap places in the lane.
+inline void PaletteLanes(const InversePalette& palette, Lane* table) {
+#if defined(__SSE2__)
+  static_assert(InversePalette::kEntrySize == kLaneBytes && InversePalette::kMaxEntries % 4 == 0,
+                "entries are read as words, four at a time");
+  const __m128i byte = _mm_set1_epi32(0xff), green = _mm_set1_epi32(0xff00);
+  for (std::int32_t i = 0; i < InversePalette::kMaxEntries; i += 4) {
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.entries + InversePalette::kEntrySize * i));
+    const __m128i lanes = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(e, 16), byte), _mm_and_si128(e, green)),
+                                       _mm_slli_epi32(_mm_and_si128(e, byte), 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(table + i), lanes);
+  }
+#else
+  for (int i = 0; i < InversePalette::kMaxEntries; ++i) table[i] = LaneOf(PaletteColour(palette, static_cast<std::uint8_t>(i)));
+#endif
+}
+inline void FromIndices(const std::uint8_t* p, std::int32_t step, const Lane* table, std::uint8_t* out,
+                        std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i, p += step) StoreLane(out + kLaneBytes * i, table[p[0]]);
+}
+// The inverse table's index of every touched lane.
+inline void ToIndices(const std::uint8_t* lanes, const std::uint8_t* touched, const InversePalette& palette,
+                      std::uint8_t* p, std::int32_t step, std::int32_t n) {
+  // A copy the stores below cannot alias, so that the table's address stays in a register.
+  const InversePalette local = palette;
+  for (std::int32_t i = 0; i < n; ++i, p += step) {
+    if (touched[i] == 0) continue;
+    const Lane l = LoadLane(lanes + kLaneBytes * i);
+    p[0] = NearestIndex(local, l >> 16 & 0xffu, l >> 8 & 0xffu, l & 0xffu);
+  }
+}
+
+#if TESSERA_LANES_AVX2
+// Eight lanes a store, so that the vector loads that read them next take them from it.
+// Answers how many of n it read.
+TESSERA_AVX2_FUNCTION inline std::int32_t FromIndicesAvx2(const std::uint8_t* p, const Lane* table, std::uint8_t* out,
+                                                         std::int32_t n) {
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kLaneBytes * i), PaletteLanesAvx2(table, p + i));
+  return i;
+}
+#endif
+
+// The palette lanes of n indices `step` apart, and the inverse table's indices of the touched lanes, their cells a span at a time in
+// vector code.
+inline void FromIndices([[maybe_unused]] LaneIsa isa, const std::uint8_t* p, std::int32_t step, const Lane* table,
+                        std::uint8_t* out, std::int32_t n) {
+  std::int32_t i = 0;
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2 && step == 1) i = FromIndicesAvx2(p, table, out, n);
+#endif
+  FromIndices(p + static_cast<std::ptrdiff_t>(i) * step, step, table, out + kLaneBytes * i, n - i);
+}
+inline void ToIndices(LaneIsa isa, const std::uint8_t* lanes, const std::uint8_t* touched,
+                      const InversePalette& palette, std::uint8_t* p, std::int32_t step, std::int32_t n) {
+  if (isa == LaneIsa::kScalar) return ToIndices(lanes, touched, palette, p, step, n);
+  const std::uint8_t* const inverse = palette.inverseTable;
+  alignas(16) std::uint16_t cells[kSpanPixels];
+  for (std::int32_t x = 0; x < n; x += kSpanPixels) {
+    const std::int32_t m = n - x < kSpanPixels ? n - x : kSpanPixels;
+    CellsOf(lanes + static_cast<std::ptrdiff_t>(x) * kLaneBytes, cells, m);
+    std::uint8_t* q = p + static_cast<std::ptrdiff_t>(x) * step;
+    const std::uint8_t* t = touched + x;
+    for (std::int32_t i = 0; i < m; ++i, q += step)
+      if (t[i] != 0) q[0] = inverse[cells[i]];
+  }
+}
+
+}  // namespace lanes
+}  // namespace tessera

@@ -1,0 +1,256 @@
+// The vector vocabulary's sets (scalar, SSE2, AVX2 where the processor has it) running the
+// bodies written once over them, against the plain loops lane by lane, over seeded random
+// bytes, weights, alpha, rules and shifts: every set must give the same bytes on the pixels
+// its steps cover and leave the rest alone. The scalar set is held to SSE2's meaning of
+// every op this way, though no tier runs it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compositing/lanes/blend.h"
+#include "compositing/lanes/converters.h"
+#include "compositing/lanes/map-op.h"
+#include "compositing/lanes/one-pass.h"
+#include "compositing/lanes/vector-ops.h"
+#include "compositing/lanes/weights.h"
+#include "effects/colour/rgb-shift-lanes.h"
+#include "effects/texture/snow-noise-lanes.h"
+#include "tests/differential/pick.h"
+
+namespace tessera::testing::differential {
+namespace {
+
+using lanes::ScalarOps;
+
+constexpr int kCases = 400;
+constexpr int kMaxPixels = 70;  // several registers of every set, and a part of one
+
+std::vector<std::uint8_t> Bytes(std::mt19937& random, std::size_t n) {
+  std::vector<std::uint8_t> b(n);
+  for (auto& x : b) x = static_cast<std::uint8_t>(random());
+  return b;
+}
+
+template <class Ops>
+const char* NameOf() {
+  if constexpr (std::is_same_v<Ops, ScalarOps>) return "scalar";
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Ops, lanes::Sse2Ops>) return "sse2";
+#endif
+  return "avx2";
+}
+
+// check(ops) once for every set the build and the processor have.
+template <class Check>
+void ForEachSet(Check&& check) {
+  check(ScalarOps{});
+#if defined(__SSE2__)
+  check(lanes::Sse2Ops{});
+#endif
+#if TESSERA_LANES_AVX2
+  LaneIsaCeiling() = LaneIsa::kAvx2;
+  if (BestLaneIsa() == LaneIsa::kAvx2) lanes::WithAvx2(check);
+#endif
+}
+
+lanes::AlphaRule RandomAlphaRule(std::mt19937& random) {
+  const auto bound = [&] { return lanes::ClampedBound(Pick(random, {-1, 0, 1, 127, 254, 255, int(random() % 256)})); };
+  return {bound(), bound(), static_cast<std::uint16_t>(Pick(random, {0, 255, int(random() % 256)})),
+          random() % 2 == 0};
+}
+lanes::ClampedShift RandomShift(std::mt19937& random) {
+  const auto one = [&] { return Pick(random, {0, 255, -255, 300, -300, int(random() % 601) - 300}); };
+  return lanes::ClampedShiftOf(one(), one(), one());
+}
+
+// The set's bytes equal the plain loops' on the first `done` pixels, and the rest are the
+// input's. A recoloured lane's fourth byte is no channel's (lane.h), and the plain loops
+// write it 0: with channelsOnly it is not compared.
+void ExpectCovered(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want,
+                   const std::vector<std::uint8_t>& input, std::int32_t done, int pixelBytes, const std::string& what,
+                   bool channelsOnly = false) {
+  constexpr std::size_t kFourth = kLaneBytes - 1;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const bool covered = static_cast<std::int32_t>(i) < done * pixelBytes;
+    if (channelsOnly && covered && i % kLaneBytes == kFourth) continue;
+    ASSERT_EQ(got[i], covered ? want[i] : input[i]) << what << ", byte " << i;
+  }
+}
+// The same where the steps must cover every whole register of n pixels, `lanes` a register.
+void ExpectSame(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want,
+                const std::vector<std::uint8_t>& input, std::int32_t done, std::int32_t n, int lanes,
+                int pixelBytes, const std::string& what, bool channelsOnly = false) {
+  ASSERT_EQ(done, n - n % lanes) << what;
+  ExpectCovered(got, want, input, done, pixelBytes, what, channelsOnly);
+}
+
+TEST(VectorSetsTest, BlendMatchesThePlainLoop) {
+  std::mt19937 random(1501);
+  for (int t = 0; t < kCases; ++t) {
+    const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
+    const auto d = Bytes(random, kLaneBytes * n), c = Bytes(random, kLaneBytes * n);
+    std::vector<std::uint16_t> w(n);
+    for (auto& x : w) x = static_cast<std::uint16_t>(Pick(random, {0, 256, 255, 1, int(random() % 257)}));
+    std::vector<std::uint8_t> want = d;
+    lanes::BlendScalar(want.data(), c.data(), w.data(), 0, n);
+    ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
+      using Ops = decltype(ops);
+      std::vector<std::uint8_t> got = d;
+      const std::int32_t done = lanes::BlendSteps(ops, got.data(), c.data(), w.data(), n);
+      ExpectSame(got, want, d, done, n, Ops::kLanes, kLaneBytes, std::string(NameOf<Ops>()) + " blend");
+    });
+  }
+}
+
+TEST(VectorSetsTest, OnePassLanesMatchThePlainLoop) {
+  std::mt19937 random(1502);
+  for (int t = 0; t < kCases; ++t) {
+    const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
+    const auto d = Bytes(random, kLaneBytes * n), c = Bytes(random, kLaneBytes * n);
+    auto a = Bytes(random, n);
+    if (random() % 3 == 0) std::fill(a.begin(), a.end(), static_cast<std::uint8_t>(Pick(random, {0, 255})));
+    const lanes::AlphaRule rule = RandomAlphaRule(random);
+    const lanes::ShiftOp<8> op8 = RandomShift(random);
+    const lanes::ShiftOp<5> op5 = RandomShift(random);
+    std::vector<std::uint8_t> want8 = d, want5 = d;
+    lanes::RecolourBlendScalar(op8, rule, want8.data(), c.data(), a.data(), 0, n);
+    lanes::RecolourBlendScalar(op5, rule, want5.data(), c.data(), a.data(), 0, n);
+    ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
+      using Ops = decltype(ops);
+      std::vector<std::uint8_t> got8 = d, got5 = d;
+      lanes::RecolourBlendSteps(ops, op8, rule, got8.data(), c.data(), a.data(), n);
+      lanes::RecolourBlendSteps(ops, op5, rule, got5.data(), c.data(), a.data(), n);
+      // The walks take every pixel, the last through a padded copy.
+      EXPECT_EQ(got8, want8) << NameOf<Ops>() << " one pass, 8 bits, " << n << " pixels";
+      EXPECT_EQ(got5, want5) << NameOf<Ops>() << " one pass, 5 bits, " << n << " pixels";
+    });
+  }
+}
+
+TEST(VectorSetsTest, OnePassWordsMatchThePlainLoop) {
+  std::mt19937 random(1503);
+  for (int t = 0; t < kCases; ++t) {
+    const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
+    const auto d = Bytes(random, 2 * n), c = Bytes(random, 2 * n);
+    const auto a = Bytes(random, n);
+    const lanes::AlphaRule rule = RandomAlphaRule(random);
+    const lanes::ShiftOp<5> op = RandomShift(random);
+    std::vector<std::uint8_t> want = d;
+    lanes::RecolourBlendWordsScalar(op, rule, want.data(), c.data(), a.data(), 0, n);
+    ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
+      std::vector<std::uint8_t> got = d;
+      lanes::RecolourBlendWordsSteps(ops, op, rule, got.data(), c.data(), a.data(), n);
+      EXPECT_EQ(got, want) << NameOf<decltype(ops)>() << " words, " << n << " pixels";
+    });
+  }
+}
+
+TEST(VectorSetsTest, MapOpAndNoiseMatchThePlainLoops) {
+  std::mt19937 random(1504);
+  for (int t = 0; t < kCases; ++t) {
+    const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
+    const auto in = Bytes(random, kLaneBytes * n), noise = Bytes(random, n);
+    const lanes::ShiftOp<5> op = RandomShift(random);
+    const Lane lowered = LoweredLaneBytes(static_cast<std::int32_t>(random() % 8));
+    std::vector<std::uint8_t> mapped(in.size()), noisy8(in.size()), noisy5(in.size());
+    lanes::MapOpScalar(op, in.data(), mapped.data(), 0, n);
+    snow_lanes::NoiseScalar<8>(lowered, in.data(), noise.data(), noisy8.data(), 0, n);
+    snow_lanes::NoiseScalar<5>(lowered, in.data(), noise.data(), noisy5.data(), 0, n);
+    ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
+      using Ops = decltype(ops);
+      const std::string set = NameOf<Ops>();
+      std::vector<std::uint8_t> got = in;
+      ExpectSame(got, mapped, in, lanes::MapOpSteps(ops, op, in.data(), got.data(), n), n, Ops::kLanes, kLaneBytes,
+                 set + " map op", true);
+      got = in;
+      ExpectSame(got, noisy8, in, snow_lanes::NoiseSteps<8>(ops, lowered, in.data(), noise.data(), got.data(), n), n,
+                 Ops::kLanes, kLaneBytes, set + " noise, 8 bits", true);
+      got = in;
+      ExpectSame(got, noisy5, in, snow_lanes::NoiseSteps<5>(ops, lowered, in.data(), noise.data(), got.data(), n), n,
+                 Ops::kLanes, kLaneBytes, set + " noise, 5 bits", true);
+    });
+  }
+}
+
+TEST(VectorSetsTest, ConvertersAndWeightsMatchThePlainLoops) {
+  std::mt19937 random(1505);
+  for (int t = 0; t < kCases; ++t) {
+    const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
+    const auto words = Bytes(random, 2 * n), lanesIn = Bytes(random, kLaneBytes * n);
+    auto touched = Bytes(random, n);
+    for (auto& x : touched) x = x % 2;
+    std::vector<std::uint8_t> fromWords(kLaneBytes * n), toWords = words;
+    for (std::int32_t i = 0; i < n; ++i) {
+      StoreLane(&fromWords[kLaneBytes * i], lanes::LaneOf555(words[2 * i] | std::uint32_t{words[2 * i + 1]} << 8));
+      if (touched[i] == 0) continue;
+      const std::uint32_t w = lanes::WordOfLane(LoadLane(&lanesIn[kLaneBytes * i]));
+      toWords[2 * i] = static_cast<std::uint8_t>(w);
+      toWords[2 * i + 1] = static_cast<std::uint8_t>(w >> 8);
+    }
+    const lanes::AlphaRule rule = RandomAlphaRule(random);
+    const auto alpha = Bytes(random, n);
+    ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
+      using Ops = decltype(ops);
+      const std::string set = NameOf<Ops>();
+      std::vector<std::uint8_t> got(fromWords.size());
+      const std::int32_t from = lanes::From555Steps(ops, words.data(), got.data(), n);
+      ExpectSame(got, fromWords, std::vector<std::uint8_t>(got.size()), from, n, Ops::kLanes, kLaneBytes,
+                 set + " from 5-5-5");
+      got = words;
+      ExpectSame(got, toWords, words, lanes::To555Steps(ops, lanesIn.data(), touched.data(), got.data(), n), n,
+                 Ops::kLanes, 2, set + " to 5-5-5");
+      std::vector<std::uint16_t> w(n, 0xffff);
+      std::vector<std::uint8_t> flags(n, 0xff);
+      std::uint32_t any = 0;
+      const std::int32_t filled = lanes::WeightsSteps(ops, rule, alpha.data(), w.data(), flags.data(), n, any);
+      ASSERT_EQ(filled, n - n % Ops::kWords) << set << " weights";
+      std::uint32_t anyWanted = 0;
+      for (std::int32_t i = 0; i < filled; ++i) {
+        const bool on = alpha[i] > rule.transparent;
+        anyWanted |= on ? 1u : 0u;
+        ASSERT_EQ(w[i], on ? lanes::RuleWeight(rule, alpha[i]) : 0) << set << " weight " << i;
+        ASSERT_EQ(flags[i], on ? 1 : 0) << set << " touched " << i;
+      }
+      EXPECT_EQ(any, anyWanted) << set << " any touched";
+    });
+  }
+}
+
+// Packed 3-byte pixels both ways, on the 16-byte sets whose steps they are.
+template <class Ops>
+void CheckPacked(std::mt19937& random) {
+  for (int t = 0; t < kCases; ++t) {
+    const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
+    const auto packed = Bytes(random, 3 * n);
+    auto lanesIn = Bytes(random, kLaneBytes * n);
+    std::vector<std::uint8_t> wantLanes(kLaneBytes * n), wantPacked(3 * n);
+    for (std::int32_t i = 0; i < n; ++i) {
+      std::memcpy(&wantLanes[kLaneBytes * i], &packed[3 * i], 3);
+      std::memcpy(&wantPacked[3 * i], &lanesIn[kLaneBytes * i], 3);
+    }
+    std::vector<std::uint8_t> got(wantLanes.size());
+    const std::int32_t from = lanes::FromPackedSteps(Ops{}, packed.data(), got.data(), n);
+    EXPECT_EQ(from, n < Ops::kLanes + 2 ? 0 : (n - 2) - (n - 2) % Ops::kLanes) << NameOf<Ops>() << " from packed";
+    ExpectCovered(got, wantLanes, std::vector<std::uint8_t>(got.size()), from, kLaneBytes,
+                  std::string(NameOf<Ops>()) + " from packed");
+    got.assign(3 * n, 0);
+    ExpectSame(got, wantPacked, std::vector<std::uint8_t>(got.size()),
+               lanes::ToPackedSteps(Ops{}, lanesIn.data(), got.data(), n), n, Ops::kLanes, 3,
+               std::string(NameOf<Ops>()) + " to packed");
+  }
+}
+
+TEST(VectorSetsTest, PackedBytesMatchThePlainLoops) {
+  std::mt19937 random(1506);
+  CheckPacked<ScalarOps>(random);
+#if defined(__SSE2__)
+  CheckPacked<lanes::Sse2Ops>(random);
+#endif
+}
+
+}  // namespace
+}  // namespace tessera::testing::differential
