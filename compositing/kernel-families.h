@@ -142,8 +142,10 @@ void WholeSpriteFamily(const KernelArgs& k, Rule& rule) {
 
 // Copy family: every pixel above the transparent threshold receives c' unblended, as three
 // bytes in the source's precision (the destination is an unpacked view of 3+ bytes).
+// Kept out of line: inlined into an effect's kernel beside the span walks, its loop ran a
+// fifth slower (Mosaic's copies onto 16-bit wide stages, measured against the baseline).
 template <class Src, class Rule>
-void CopyFamily(const KernelArgs& k, Rule& rule) {
+__attribute__((noinline)) void CopyFamily(const KernelArgs& k, Rule& rule) {
   PartWalk w;
   if (!w.Start(k)) return;
   NoteKernelTier(KernelTierKind::kPlain);

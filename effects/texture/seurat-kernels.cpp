@@ -163,6 +163,21 @@ void PaintDots(const DotArgs& k) {
 // colour view's precision, as the copy family writes). Wide bytes at 5-bit precision are
 // packed as red << 10 | green << 5 | blue as they are; a 5-5-5 pixel is repacked from its
 // fields.
+// Bytes of either precision are the same bytes to a pen (it loads and stores them as they
+// are): one kernel serves both.
+template <class Policy>
+struct PenPolicy {
+  using type = Policy;
+};
+template <>
+struct PenPolicy<DestBytes<kPackedPrecision>> {
+  using type = DestBytes<kFullPrecision>;
+};
+template <>
+struct PenPolicy<SourceBytes<kPackedPrecision>> {
+  using type = SourceBytes<kFullPrecision>;
+};
+
 struct DotRows {
   template <std::int32_t kKey>
   static constexpr DotKernelRow Row() {
@@ -174,7 +189,9 @@ struct DotRows {
       return NothingRow<DotKernel>(kKey);
     } else {
       constexpr bool kPlanes = kFamily == Family::kCopy;
-      return PolicyRow<DotKernel, Dst, Src>(kKey, &PaintDots<Dst, Src, kPlanes>, RowName<kFamily, Dst, Src>::kText.data());
+      return PolicyRow<DotKernel, Dst, Src>(
+          kKey, &PaintDots<typename PenPolicy<Dst>::type, typename PenPolicy<Src>::type, kPlanes>,
+          RowName<kFamily, Dst, Src>::kText.data());
     }
   }
 };
