@@ -80,6 +80,34 @@ inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, c
 #endif
 
 #if TESSERA_LANES_AVX2
+// The two passes' shared steps. A step of the first: the touched flags of eight pixels as
+// bytes (0 or all ones), answering whether any is touched, and their cells as 16-bit words.
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline bool StoreTouchedAvx2(__m256i on, std::uint8_t* touched) {
+  const __m128i halves = _mm_packs_epi32(_mm256_castsi256_si128(on), _mm256_extracti128_si256(on, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(touched), _mm_packs_epi16(halves, halves));
+  return !_mm256_testz_si256(on, on);
+}
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline void StoreCellsAvx2(__m256i cell, std::uint16_t* cells) {
+  _mm_store_si128(reinterpret_cast<__m128i*>(cells),
+                  _mm_packs_epi32(_mm256_castsi256_si128(cell), _mm256_extracti128_si256(cell, 1)));
+}
+// The second pass over m pixels (a multiple of eight): each touched one takes its cell's
+// index or, where `taken` is set, its byte of `fourth` (both none: no pixel is taken).
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline void SetIndicesOfCellsAvx2(
+    const std::uint8_t* inverse, const std::uint16_t* cells, const std::uint8_t* touched, const std::uint8_t* taken,
+    const std::uint8_t* fourth, std::uint8_t* d, std::int32_t m) {
+  for (std::int32_t i = 0; i < m; i += kVectorPixels) {
+    const __m128i mask = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i));
+    if (_mm_movemask_epi8(mask) == 0) continue;  // all eight untouched
+    __m128i fresh = IndicesOfCells(inverse, cells + i);
+    if (taken != nullptr)
+      fresh = _mm_blendv_epi8(fresh, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(fourth + i)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(taken + i)));
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_blendv_epi8(old, fresh, mask));
+  }
+}
+
 // Up to kSpanPixels pixels in two passes: the first reads the palette lanes one by one into
 // registers, recolours, blends and turns them into cells there, eight at a time; the second
 // reads the cells' indices from the inverse table and sets them into the touched pixels.
@@ -104,24 +132,14 @@ TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op,
     for (std::int32_t i = 0; i < m; i += kVectorPixels) {
       const __m256i a32 = WeightsAvx2::Alpha(a + x + i);
       const __m256i on = weights.Touched(a32);
-      const __m128i halves = _mm_packs_epi32(_mm256_castsi256_si128(on), _mm256_extracti128_si256(on, 1));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(touched + i), _mm_packs_epi16(halves, halves));
-      if (_mm256_testz_si256(on, on)) continue;  // all eight untouched: no index changes
+      if (!StoreTouchedAvx2(on, touched + i)) continue;  // all eight untouched: no index changes
       any = true;
       const __m256i wOdd = weights.OddWeights(a32, on);
       const __m256i dv = PaletteLanesAvx2(palette, dx + i);
       const __m256i cv = op.ApplyAvx2(k, PaletteLanesAvx2(colours, c + x + i));
-      const __m256i cell = CellsAvx2(BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd));
-      _mm_store_si128(reinterpret_cast<__m128i*>(cells + i),
-                      _mm_packs_epi32(_mm256_castsi256_si128(cell), _mm256_extracti128_si256(cell, 1)));
+      StoreCellsAvx2(CellsAvx2(BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd)), cells + i);
     }
-    if (!any) continue;
-    for (std::int32_t i = 0; i < m; i += kVectorPixels) {
-      const __m128i mask = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i));
-      if (_mm_movemask_epi8(mask) == 0) continue;  // all eight untouched
-      const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dx + i));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(dx + i), _mm_blendv_epi8(old, IndicesOfCells(inverse, cells + i), mask));
-    }
+    if (any) SetIndicesOfCellsAvx2(inverse, cells, touched, nullptr, nullptr, dx, m);
   }
   return whole;
 }
@@ -235,23 +253,43 @@ inline void BlendIntoIndices(LaneIsa isa, const Lane* palette, const std::uint8_
 // Lanes c blended into the indices of one row by the weights of their alpha bytes (one
 // byte per pixel in every part), as BlendIntoIndices with the weights of WeightsOf.
 #if TESSERA_LANES_AVX2
+// In two passes over each span, as RecolourBlendIndicesAvx2; the written pixels' flags and
+// fourth bytes kept beside the cells. Answers how many pixels it drew, a multiple of eight.
 template <bool kWrittenTakesFourthByte>
 TESSERA_AVX2_FUNCTION inline std::int32_t BlendLanesIntoIndicesAvx2(const AlphaRule& r, const Lane* palette,
                                                                     const std::uint8_t* inverse, std::uint8_t* d,
                                                                     const std::uint8_t* c, const std::uint8_t* a,
                                                                     std::int32_t n) {
   const WeightsAvx2 weights(r);
-  std::int32_t i = 0;
-  for (; i + kVectorPixels <= n; i += kVectorPixels) {
-    const __m256i a32 = WeightsAvx2::Alpha(a + i);
-    const __m256i on = weights.Touched(a32);
-    if (_mm256_testz_si256(on, on)) continue;  // all eight untouched: no index changes
-    const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i));
-    const __m128i halves = _mm_packs_epi32(_mm256_castsi256_si128(on), _mm256_extracti128_si256(on, 1));
-    BlendStepIntoIndicesAvx2<kWrittenTakesFourthByte>(palette, inverse, d + i, cv, weights.OddWeights(a32, on),
-                                                      _mm_packs_epi16(halves, halves));
+  alignas(32) std::uint16_t cells[kSpanPixels];
+  alignas(32) std::uint8_t touched[kSpanPixels];
+  alignas(32) std::uint8_t taken[kSpanPixels];
+  alignas(32) std::uint8_t fourth[kSpanPixels];
+  const std::int32_t whole = n - n % kVectorPixels;
+  for (std::int32_t x = 0; x < whole; x += kSpanPixels) {
+    const std::int32_t m = whole - x < kSpanPixels ? whole - x : kSpanPixels;
+    std::uint8_t* const dx = d + x;
+    for (std::int32_t i = 0; i < m; i += kVectorPixels) {
+      const __m256i a32 = WeightsAvx2::Alpha(a + x + i);
+      const __m256i on = weights.Touched(a32);
+      if (!StoreTouchedAvx2(on, touched + i)) continue;  // all eight untouched: no index changes
+      const __m256i wOdd = weights.OddWeights(a32, on);
+      const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * (x + i)));
+      StoreCellsAvx2(
+          CellsAvx2(BlendBytes256(PaletteLanesAvx2(palette, dx + i), cv, WeightsAvx2::EvenWeights(wOdd), wOdd)),
+          cells + i);
+      if constexpr (kWrittenTakesFourthByte) {
+        const __m256i take = _mm256_cmpeq_epi32(wOdd, _mm256_set1_epi32(2 * kWriteWeight));
+        const __m256i index = _mm256_srli_epi32(cv, 24);
+        const __m128i takeWords = _mm_packs_epi32(_mm256_castsi256_si128(take), _mm256_extracti128_si256(take, 1));
+        const __m128i indexWords = _mm_packus_epi32(_mm256_castsi256_si128(index), _mm256_extracti128_si256(index, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(taken + i), _mm_packs_epi16(takeWords, takeWords));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(fourth + i), _mm_packus_epi16(indexWords, indexWords));
+      }
+    }
+    SetIndicesOfCellsAvx2(inverse, cells, touched, kWrittenTakesFourthByte ? taken : nullptr, fourth, dx, m);
   }
-  return i;
+  return whole;
 }
 #endif
 

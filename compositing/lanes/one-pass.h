@@ -82,20 +82,45 @@ inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* 
   }
 }
 
-// A register of lanes a step, its weights in the lanes of another; a step whose pixels are
-// all untouched changes no byte and is skipped. The last pixels take the step too, by the
-// set's loads and stores of a register's first lanes (AVX2's masked ones).
+// Two registers of lanes a step, the weights of both in one register of words; a step
+// whose pixels are all untouched changes no byte and is skipped. Then a register of lanes
+// with its weights in the lanes of another, and the last pixels by the set's loads and
+// stores of a register's first lanes (AVX2's masked ones).
+// Pairs of registers pay where weights in lanes cost the most: with 16-byte registers
+// (measured on SSE2: a sixth faster); AVX2's lanes hold eight weights already.
+template <class Ops>
+constexpr bool kPairSteps = Ops::kBytes == 16;
+
 template <class Ops, class Op>
 TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
                                             const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
   using V = typename Ops::V;
+  constexpr int kHalfBits = 16;
   const auto k = op.template Prepare<Ops>();
+  const auto blendedBy = [&](V dv, V cv, V wEven) TESSERA_LANE_LAMBDA {
+    return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), wEven, Ops::template ShrU32<kHalfBits>(wEven));
+  };
+  std::int32_t i = 0;
+  {
+    const WordWeights<Ops> weights(r);
+    for (; kPairSteps<Ops> && i + 2 * Ops::kLanes <= n; i += 2 * Ops::kLanes) {
+      const auto a16 = Ops::LoadBytesAs16Paired(a + i);
+      const auto on = weights.Touched(a16);
+      if (!Ops::AnyNonZero(on)) continue;
+      const auto w2 = Ops::template Shl<1>(Ops::And(on, weights.Weight(a16)));
+      std::uint8_t* dp = d + kLaneBytes * i;
+      const std::uint8_t* cp = c + kLaneBytes * i;
+      constexpr std::ptrdiff_t kRegister = kLaneBytes * Ops::kLanes;
+      Ops::StoreLanes(dp, blendedBy(Ops::LoadLanes(dp), Ops::LoadLanes(cp), Ops::UnpackLo(w2, w2)));
+      Ops::StoreLanes(dp + kRegister,
+                      blendedBy(Ops::LoadLanes(dp + kRegister), Ops::LoadLanes(cp + kRegister), Ops::UnpackHi(w2, w2)));
+    }
+  }
   const LaneWeights<Ops> weights(r);
   const auto blended = [&](V a32, V on, V dv, V cv) TESSERA_LANE_LAMBDA {
     const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
     return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), EvenWeights<Ops>(wOdd), wOdd);
   };
-  std::int32_t i = 0;
   for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
     const auto a32 = Ops::LoadBytesAs32(a + i);
     const auto on = weights.Touched(a32);

@@ -61,6 +61,12 @@ struct Avx2Ops {
   TESSERA_AVX2_FUNCTION static V LoadBytesAs16(const std::uint8_t* p) {
     return {_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))};
   }
+  // Words 0..3, 8..11 in the low block and 4..7, 12..15 in the high one, so that the
+  // in-block UnpackLo gives pixels 0..7 and UnpackHi pixels 8..15.
+  TESSERA_AVX2_FUNCTION static V LoadBytesAs16Paired(const std::uint8_t* p) {
+    constexpr int kQuartersCrossed = 0xD8;  // quarters 0, 2, 1, 3
+    return {_mm256_permute4x64_epi64(LoadBytesAs16(p).v, kQuartersCrossed)};
+  }
   TESSERA_AVX2_FUNCTION static V LoadBytesAs32(const std::uint8_t* p) {
     return {_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))};
   }

@@ -89,6 +89,9 @@ struct ScalarOps : FirstLanesByCopy<ScalarOps> {
     for (int i = 0; i < kWords; ++i) x.e[i] = p[i];
     return Of(x);
   }
+  // kWords bytes as words in the order UnpackLo and UnpackHi of the words give two
+  // registers of lanes of kLanes pixels each: here, as one block, memory order.
+  static V LoadBytesAs16Paired(const std::uint8_t* p) { return LoadBytesAs16(p); }
   static V LoadBytesAs32(const std::uint8_t* p) {
     Elements<std::uint32_t> x;
     for (int i = 0; i < kLanes; ++i) x.e[i] = p[i];

@@ -34,6 +34,9 @@ struct Sse2Ops : FirstLanesByCopy<Sse2Ops> {
   static V LoadBytesAs16(const std::uint8_t* p) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
   }
+  // kWords bytes as words in the order UnpackLo and UnpackHi of the words give two
+  // registers of lanes of kLanes pixels each: here, as one block, memory order.
+  static V LoadBytesAs16Paired(const std::uint8_t* p) { return LoadBytesAs16(p); }
   // kLanes bytes, each widened to a lane.
   static V LoadBytesAs32(const std::uint8_t* p) {
     std::int32_t four;

@@ -62,7 +62,8 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
     for (std::int32_t x0 = 0; x0 < b.width; x0 += kSpanPixels) {
       const std::int32_t n = b.width - x0 < kSpanPixels ? b.width - x0 : kSpanPixels;
       TwistIndices(isa, rows, n, index);
-      const auto position = [&](std::int32_t r) {
+      // Out of line: called from two places, inlined it would be two copies per kernel.
+      const auto position = [&](std::int32_t r) __attribute__((noinline)) {
         SpanPositions& p = positions[r & 1];
         TwistPositions<kInterpolate>(isa, g, static_cast<std::int32_t>(dxFirst + x0),
                                      static_cast<std::int32_t>(dyFirst + y0 + r), index[r], n, p);
