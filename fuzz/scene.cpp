@@ -35,6 +35,16 @@ std::int32_t Size(Input& in, std::int32_t most, Decision d = Decision::kFree) {
 }
 std::int32_t Origin(Input& in) { return in.Usually(50) ? 0 : in.Int(-kMaxOrigin, kMaxOrigin); }
 
+// The stage's row padding: the last choice pads by a page more, so that stage rows of a page
+// or more (whose next row the resampling kernels ask for ahead) are drawn too; the pad keeps
+// its remainder, and the input reads as it did.
+constexpr int kStagePadChoices = 4;
+constexpr std::int32_t kPageBytes = 4096;
+std::int32_t StagePad(Input& in) {
+  const std::int32_t pad = in.Pick(kStagePadChoices);
+  return pad == kStagePadChoices - 1 ? pad + kPageBytes : pad;
+}
+
 std::unique_ptr<host::Image> MakeImage(Input& in, std::int32_t w, std::int32_t h, host::ImageFormat f) {
   return std::make_unique<host::Image>(w, h, f, Origin(in), Origin(in));
 }
@@ -98,7 +108,7 @@ Scene::Scene(Input& in, InversePalette* palette)
   colour_ = MakeImage(in, sameSize ? w : Size(in, kMaxSprite), sameSize ? h : Size(in, kMaxSprite), colourFormat);
   host::ImageFormat stageFormat =
       in.Usually(60, Decision::kStageFormat) ? colourFormat : PickFormat(in, kFormats, Decision::kStageFormat);
-  stageFormat.extraRowBytes = in.Pick(4);
+  stageFormat.extraRowBytes = StagePad(in);
   const std::int32_t sw = Size(in, kMaxStage, Decision::kStageSize), sh = Size(in, kMaxStage, Decision::kStageSize);
   stage_ = MakeWindow(in, sw, sh, stageFormat);
   const bool planeIsStage = in.Usually(70);
