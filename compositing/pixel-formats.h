@@ -89,9 +89,9 @@ struct WordFormat {
   static constexpr std::int32_t kPixelBytes = 2;
   static Rgb Load(const std::uint8_t* p, const InversePalette*) { return Unpack555(p); }
   static constexpr bool kLanesInPlace = false;
-  static void ReadLanes(LaneIsa, const std::uint8_t* p, std::int32_t step, const Lane*, std::uint8_t* lanes,
+  static void ReadLanes(LaneIsa isa, const std::uint8_t* p, std::int32_t step, const Lane*, std::uint8_t* lanes,
                         std::int32_t n) {
-    lanes::From555(p, step, lanes, n);
+    lanes::From555(isa, p, step, lanes, n);
   }
 };
 
@@ -104,9 +104,9 @@ struct BytesFormat {
   static constexpr std::int32_t kPixelBytes = 3;
   static Rgb Load(const std::uint8_t* p, const InversePalette*) { return LoadBytes(p); }
   static constexpr bool kLanesInPlace = true;
-  static void ReadLanes(LaneIsa, const std::uint8_t* p, std::int32_t step, const Lane*, std::uint8_t* lanes,
+  static void ReadLanes(LaneIsa isa, const std::uint8_t* p, std::int32_t step, const Lane*, std::uint8_t* lanes,
                         std::int32_t n) {
-    lanes::FromBytes(p, step, lanes, n);
+    lanes::FromBytes(isa, p, step, lanes, n);
   }
 };
 
@@ -142,9 +142,9 @@ struct DestPal8 : IndexFormat {
 struct Dest555 : WordFormat {
   static constexpr const char* kName = "dst_555";
   static void Store(std::uint8_t* p, Rgb c, const InversePalette*) { Pack555(p, c); }
-  static void WriteLanes(LaneIsa, const std::uint8_t* lanes, const std::uint8_t* touched, const InversePalette*,
+  static void WriteLanes(LaneIsa isa, const std::uint8_t* lanes, const std::uint8_t* touched, const InversePalette*,
                          std::uint8_t* p, std::int32_t step, std::int32_t n) {
-    lanes::To555(lanes, touched, p, step, n);
+    lanes::To555(isa, lanes, touched, p, step, n);
   }
 };
 
@@ -179,8 +179,9 @@ struct DestBytes : BytesFormat<Bits> {
   }
   // Every lane back, touched or not (the one-pass walks' lanes on the stack, which come back
   // as they went where untouched).
-  static void WriteEveryLane(const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step, std::int32_t n) {
-    lanes::ToBytes(lanes, p, step, n);
+  static void WriteEveryLane(LaneIsa isa, const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step,
+                             std::int32_t n) {
+    lanes::ToBytes(isa, lanes, p, step, n);
   }
 };
 

@@ -2,9 +2,10 @@
 // (or on its column too: HasColumnSpan) and whose channels fit a byte. Such a rule offers, beside its operator(),
 //     void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) const;
 // which writes to `out` the c' of n lanes of `in` (compositing/lanes/lane.h), exactly what operator() gives
-// for each of them; in and out may be the same lanes and out's fourth bytes are free.
+// for each of them; in and out may be the same lanes and out's fourth bytes are free. n is at
+// most kLongSpanPixels.
 //
-// The walk takes a row kSpanPixels pixels at a time: the colour part's pixels become lanes
+// The walk takes a row kLongSpanPixels pixels at a time: the colour part's pixels become lanes
 // (4-byte pixels are read in place), the rule recolours all of them, the family's
 // compositing rule gives every pixel a weight (0..256, 256 writing c' as it is) and a
 // touched flag (untouched pixels keep every byte), and the destination blends the lanes in.
@@ -176,13 +177,19 @@ constexpr bool kSpanKernel = (HasSpan<Rule>::value || HasColumnSpan<Rule>::value
 
 // --- one span --------------------------------------------------------------------------------
 
-// The weights and touched flags of up to kSpanPixels pixels, filled by a family, and the
+// The walks hand the rule spans longer than kSpanPixels: the call through SpanRuleRef and
+// the rule's choice of instruction set are then paid once per long span (measured: a call
+// per span of kSpanPixels cost Snow an eighth of its time). A long span with a touched
+// pixel is recoloured whole; the blend leaves its untouched pixels as they are.
+constexpr std::int32_t kLongSpanPixels = 4 * kSpanPixels;
+
+// The weights and touched flags of up to kLongSpanPixels pixels, filled by a family, and the
 // lanes a span works in (set once per kernel call, reused by every span).
 struct SpanBuffers {
-  std::uint16_t w[kSpanPixels] = {};
-  std::uint8_t touched[kSpanPixels] = {};
-  alignas(32) Lane colour[kSpanPixels] = {};
-  alignas(32) Lane scratch[kSpanPixels] = {};
+  std::uint16_t w[kLongSpanPixels] = {};
+  std::uint8_t touched[kLongSpanPixels] = {};
+  alignas(32) Lane colour[kLongSpanPixels] = {};
+  alignas(32) Lane scratch[kLongSpanPixels] = {};
 };
 
 template <class Dst, class Src, class Rule>
@@ -255,7 +262,7 @@ struct OnePass<DestBytes<Bits>, Src> {
                                                       reinterpret_cast<std::uint8_t*>(colour), span);
       DestBytes<Bits>::ReadLanes(s.isa, dp, s.dStep, nullptr, out, span);
       lanes::RecolourBlend(s.isa, op, r, out, in, a + x, span);
-      DestBytes<Bits>::WriteEveryLane(out, dp, s.dStep, span);
+      DestBytes<Bits>::WriteEveryLane(s.isa, out, dp, s.dStep, span);
     }
   }
 };
@@ -335,14 +342,14 @@ class SpanRuleRef {
   void (*span_)(const void*, LaneIsa, const std::uint8_t*, std::uint8_t*, std::int32_t, std::int32_t);
 };
 
-// Calls draw(x, n, a) for every span of the walk's rows that has a touched pixel (one
-// alpha byte per pixel), then steps to the next row.
-template <class Draw>
+// Calls draw(x, n, a) for every span of kPixels of the walk's rows that has a touched pixel
+// (one alpha byte per pixel), then steps to the next row.
+template <std::int32_t kPixels = kSpanPixels, class Draw>
 void ForTouchedSpans(PartWalk& w, const SpanRuleRef& rule, const lanes::AlphaRule& alphaRule, Draw&& draw) {
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
-    for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
-      const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
+    for (std::int32_t x = 0; x < w.width; x += kPixels) {
+      const std::int32_t n = w.width - x < kPixels ? w.width - x : kPixels;
       const std::uint8_t* a = w.a + x;
       if (lanes::AnyTouched(alphaRule, a, n)) draw(static_cast<std::ptrdiff_t>(x), n, a);
     }
@@ -406,11 +413,12 @@ TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes
     if (w.dStep == kLaneBytes && w.aStep == 1) {
       std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
       std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
-      return ForTouchedSpans(w, rule, alphaRule, [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
+      const auto draw = [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
         rule.Span(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out, static_cast<std::int32_t>(x),
                   n);
         lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
-      });
+      };
+      return ForTouchedSpans<kLongSpanPixels>(w, rule, alphaRule, draw);
     }
   }
   // Index destinations one byte apart and one alpha byte per pixel: weights, blend and
@@ -429,8 +437,8 @@ TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes
   }
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
-    for (std::int32_t x = 0; x < w.width; x += kSpanPixels) {
-      const std::int32_t n = w.width - x < kSpanPixels ? w.width - x : kSpanPixels;
+    for (std::int32_t x = 0; x < w.width; x += kLongSpanPixels) {
+      const std::int32_t n = w.width - x < kLongSpanPixels ? w.width - x : kLongSpanPixels;
       if (lanes::WeightsOf(alphaRule, w.a + static_cast<std::ptrdiff_t>(x) * w.aStep, w.aStep, b.w, b.touched, n))
         DrawSpan<Dst, Src>(s, w.d + static_cast<std::ptrdiff_t>(x) * w.dStep,
                            w.c + static_cast<std::ptrdiff_t>(x) * w.cStep, b, x, n, rule);
@@ -541,7 +549,7 @@ TESSERA_SHARED_WALK void ConvertedSpansByRuns(const SpanContext& s, const RunRul
     const std::int32_t end = x + n;
     while (x < end) {
       if (filled == 0) start = x;
-      const std::int32_t part = end - x < kSpanPixels - filled ? end - x : kSpanPixels - filled;
+      const std::int32_t part = end - x < kLongSpanPixels - filled ? end - x : kLongSpanPixels - filled;
       if (write) {
         for (std::int32_t i = 0; i < part; ++i) {
           b.w[filled + i] = kWriteWeight;
@@ -553,7 +561,7 @@ TESSERA_SHARED_WALK void ConvertedSpansByRuns(const SpanContext& s, const RunRul
       }
       filled += part;
       x += part;
-      if (filled == kSpanPixels) flush();
+      if (filled == kLongSpanPixels) flush();
     }
   };
   ForRuns(

@@ -35,6 +35,18 @@ namespace lanes {
 // The converters are each one function out of line (TESSERA_LANE_ENTRY): every span walker
 // calls them, and their vector steps inlined into each would grow the module many times.
 
+// Fewer pixels than this take the plain loop alone: on a short run (a whole sprite's soft
+// edge) the choice of set costs more than its steps save.
+constexpr std::int32_t kFewestStepPixels = 16;
+
+// steps(ops), which answers how many pixels it converted, in the instruction set's vector
+// steps where the pixels lie packed and are not too few; then plain(from) for the rest.
+template <class Steps, class Plain>
+TESSERA_LANE_INLINE void WithConverterSteps(LaneIsa isa, bool packed, std::int32_t n, Steps&& steps, Plain&& plain) {
+  if (!kBaselineSteps || isa == LaneIsa::kScalar || !packed || n < kFewestStepPixels) return plain(0);
+  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { plain(steps(ops)); });
+}
+
 // Lane of a word: b = w & 31, g = (w >> 5) & 31, r = (w >> 10) & 31.
 inline Lane LaneOf555(std::uint32_t w) {
   return (w & kBlueLaneBits555) | (w << kGreenWordToLane & kGreenLaneBits555) | (w << kRedWordToLane & kRedLaneBits555);
@@ -60,13 +72,27 @@ TESSERA_LANE_INLINE std::int32_t From555Steps(Ops, const std::uint8_t* p, std::u
   return i;
 }
 
-TESSERA_LANE_ENTRY inline void From555(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
-  constexpr std::int32_t kWordBytes = 2;
-  std::int32_t i = kBaselineSteps && step == kWordBytes ? From555Steps(BaselineOps{}, p, out, n) : 0;
-  for (; i < n; ++i) {
+constexpr std::int32_t kWordBytes555 = 2;  // a 5-5-5 word's bytes: the step of packed words
+
+// The plain loop from lane `from` on.
+TESSERA_LANE_ENTRY inline void From555Plain(const std::uint8_t* p, std::int32_t step, std::uint8_t* out,
+                                            std::int32_t from, std::int32_t n) {
+  for (std::int32_t i = from; i < n; ++i) {
     const std::uint8_t* q = p + static_cast<std::ptrdiff_t>(step) * i;
     StoreLane(out + kLaneBytes * i, LaneOf555(q[0] | static_cast<std::uint32_t>(q[1]) << 8));
   }
+}
+
+// Packed words a register at a time in the instruction set's vector steps (eight lanes a
+// step with AVX2), the rest and words further apart by the plain loop.
+inline void From555(LaneIsa isa, const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
+  WithConverterSteps(
+      isa, step == kWordBytes555, n, [&](auto ops) TESSERA_LANE_LAMBDA { return From555Steps(ops, p, out, n); },
+      [&](std::int32_t from) { From555Plain(p, step, out, from, n); });
+}
+// In the baseline set, for callers without a choice of set.
+inline void From555(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
+  From555(LaneIsa::kSse2, p, step, out, n);
 }
 
 // Whole registers of lanes to words 2 bytes apart, the untouched pixels' words kept.
@@ -90,12 +116,11 @@ TESSERA_LANE_INLINE std::int32_t To555Steps(Ops, const std::uint8_t* lanes, cons
   return i;
 }
 
-// Stores the touched lanes as words; the others keep their word, bit 15 too.
-TESSERA_LANE_ENTRY inline void To555(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,
-                  std::int32_t n) {
-  constexpr std::int32_t kWordBytes = 2;
-  std::int32_t i = kBaselineSteps && step == kWordBytes ? To555Steps(BaselineOps{}, lanes, touched, p, n) : 0;
-  for (; i < n; ++i) {
+// The plain loop from lane `from` on: the touched lanes as words; the others keep their
+// word, bit 15 too.
+TESSERA_LANE_ENTRY inline void To555Plain(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p,
+                                          std::int32_t step, std::int32_t from, std::int32_t n) {
+  for (std::int32_t i = from; i < n; ++i) {
     if (touched[i] == 0) continue;
     std::uint8_t* q = p + static_cast<std::ptrdiff_t>(step) * i;
     const std::uint32_t word = WordOfLane(LoadLane(lanes + kLaneBytes * i));
@@ -104,33 +129,50 @@ TESSERA_LANE_ENTRY inline void To555(const std::uint8_t* lanes, const std::uint8
   }
 }
 
+// Packed words a register at a time in the instruction set's vector steps, as From555.
+inline void To555(LaneIsa isa, const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p,
+                  std::int32_t step, std::int32_t n) {
+  WithConverterSteps(
+      isa, step == kWordBytes555, n,
+      [&](auto ops) TESSERA_LANE_LAMBDA { return To555Steps(ops, lanes, touched, p, n); },
+      [&](std::int32_t from) { To555Plain(lanes, touched, p, step, from, n); });
+}
+
 // --- three or more bytes per pixel -----------------------------------------------------------
 
-// The four lanes' masks of a block: lane k's channel bytes.
+// The four lanes' masks of a block: lane k's channel bytes; and for the sets that shuffle
+// bytes, a block's byte indices from twelve packed bytes to four lanes (fourth bytes 0) and
+// back (bytes 12..15 0).
 template <class Ops>
 struct BlockLaneMasks {
   static constexpr auto kBits = static_cast<std::int32_t>(kChannelBits);
+  static constexpr std::int32_t Indices(std::uint32_t bytes) { return static_cast<std::int32_t>(bytes); }
   TESSERA_LANE_INLINE BlockLaneMasks()
       : first(Ops::Block32(kBits, 0, 0, 0)),
         second(Ops::Block32(0, kBits, 0, 0)),
         third(Ops::Block32(0, 0, kBits, 0)),
-        fourth(Ops::Block32(0, 0, 0, kBits)) {}
-  typename Ops::V first, second, third, fourth;
+        fourth(Ops::Block32(0, 0, 0, kBits)),
+        spread(Ops::Block32(Indices(0x80020100u), Indices(0x80050403u), Indices(0x80080706u), Indices(0x800b0a09u))),
+        pack(Ops::Block32(Indices(0x04020100u), Indices(0x09080605u), Indices(0x0e0d0c0au), Indices(0x80808080u))) {}
+  typename Ops::V first, second, third, fourth, spread, pack;
 };
 
 constexpr std::int32_t kPackedBytes = 3;
 
-// Packed 3-byte pixels to lanes, a block of four lanes from the twelve bytes at the start
-// of sixteen: lane k's bytes move up k bytes. A block reads four bytes past its pixels, so
-// the steps stop while two pixels are left. Answers how many lanes it made.
+// Packed 3-byte pixels to lanes, each block of four lanes from twelve bytes read as sixteen:
+// lane k's bytes move up k bytes. A block reads four bytes past its pixels, so the steps
+// stop while two pixels are left. Answers how many lanes it made.
 template <class Ops>
 TESSERA_LANE_INLINE std::int32_t FromPackedSteps(Ops, const std::uint8_t* p, std::uint8_t* out, std::int32_t n) {
-  static_assert(Ops::kBytes == Ops::kBlockBytes, "one block a register");
   constexpr std::int32_t kReadPast = 2;  // pixels whose bytes the block's last four overlap
   const BlockLaneMasks<Ops> m;
   std::int32_t i = 0;
   for (; i + Ops::kLanes + kReadPast <= n; i += Ops::kLanes, p += Ops::kLanes * kPackedBytes) {
-    const auto v = Ops::LoadLanes(p);
+    const auto v = Ops::LoadBlocks12(p);
+    if constexpr (Ops::kShufflesBytes) {
+      Ops::StoreLanes(out + kLaneBytes * i, Ops::ShuffleBytes(v, m.spread));
+      continue;
+    }
     const auto l = Ops::Or(Ops::Or(Ops::And(v, m.first), Ops::And(Ops::template ShiftBytesLeft<1>(v), m.second)),
                            Ops::Or(Ops::And(Ops::template ShiftBytesLeft<2>(v), m.third),
                                    Ops::And(Ops::template ShiftBytesLeft<3>(v), m.fourth)));
@@ -139,17 +181,22 @@ TESSERA_LANE_INLINE std::int32_t FromPackedSteps(Ops, const std::uint8_t* p, std
   return i;
 }
 
-// Every pixel but the last is read 4 bytes at a time: its fourth byte is a byte of the
-// next pixel (or its own fourth), never past the n pixels.
-TESSERA_LANE_ENTRY inline void FromBytes(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
-  if (n <= 0) return;
-  std::int32_t i = 0;
-  if (kBaselineSteps && step == kPackedBytes) {
-    i = FromPackedSteps(BaselineOps{}, p, out, n);
-    p += static_cast<std::ptrdiff_t>(i) * kPackedBytes;
-  }
+// The plain loop from lane `from` on (p at that lane's pixel). Every pixel but the last is
+// read 4 bytes at a time: its fourth byte is a byte of the next pixel (or its own fourth),
+// never past the n pixels.
+TESSERA_LANE_ENTRY inline void FromBytesPlain(const std::uint8_t* p, std::int32_t step, std::uint8_t* out,
+                                              std::int32_t from, std::int32_t n) {
+  if (from >= n) return;
+  std::int32_t i = from;
   for (; i + 1 < n; ++i, p += step) StoreLane(out + kLaneBytes * i, LoadLane(p) & kChannelBits);
   StoreLane(out + kLaneBytes * (n - 1), p[0] | static_cast<Lane>(p[1]) << 8 | static_cast<Lane>(p[2]) << 16);
+}
+// Packed 3-byte pixels a register at a time in the instruction set's vector steps (eight
+// lanes a step with AVX2), the rest and pixels further apart by the plain loop.
+inline void FromBytes(LaneIsa isa, const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
+  WithConverterSteps(
+      isa, step == kPackedBytes, n, [&](auto ops) TESSERA_LANE_LAMBDA { return FromPackedSteps(ops, p, out, n); },
+      [&](std::int32_t from) { FromBytesPlain(p + static_cast<std::ptrdiff_t>(from) * step, step, out, from, n); });
 }
 // Whole registers of lanes to packed 3-byte pixels: in each block of four lanes lane k's
 // bytes move down k bytes into twelve. Answers how many lanes it stored.
@@ -159,6 +206,10 @@ TESSERA_LANE_INLINE std::int32_t ToPackedSteps(Ops, const std::uint8_t* lanes, s
   std::int32_t i = 0;
   for (; i + Ops::kLanes <= n; i += Ops::kLanes, p += Ops::kLanes * kPackedBytes) {
     const auto l = Ops::LoadLanes(lanes + kLaneBytes * i);
+    if constexpr (Ops::kShufflesBytes) {
+      Ops::StoreBlocks12(p, Ops::ShuffleBytes(l, m.pack));
+      continue;
+    }
     const auto packed =
         Ops::Or(Ops::Or(Ops::And(l, m.first), Ops::template ShiftBytesRight<1>(Ops::And(l, m.second))),
                 Ops::Or(Ops::template ShiftBytesRight<2>(Ops::And(l, m.third)),
@@ -168,19 +219,21 @@ TESSERA_LANE_INLINE std::int32_t ToPackedSteps(Ops, const std::uint8_t* lanes, s
   return i;
 }
 
-// Bytes 0..2 of every lane; packed 3-byte pixels a register at a time.
-TESSERA_LANE_ENTRY inline void ToBytes(const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step, std::int32_t n) {
-  std::int32_t i = 0;
-  if (kBaselineSteps && step == kPackedBytes) {
-    i = ToPackedSteps(BaselineOps{}, lanes, p, n);
-    p += static_cast<std::ptrdiff_t>(i) * kPackedBytes;
-  }
-  for (; i < n; ++i, p += step) {
+// The plain loop from lane `from` on (p at that lane's pixel): bytes 0..2 of every lane.
+TESSERA_LANE_ENTRY inline void ToBytesPlain(const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step,
+                                            std::int32_t from, std::int32_t n) {
+  for (std::int32_t i = from; i < n; ++i, p += step) {
     const Lane l = LoadLane(lanes + kLaneBytes * i);
     p[0] = static_cast<std::uint8_t>(l);
     p[1] = static_cast<std::uint8_t>(l >> 8);
     p[2] = static_cast<std::uint8_t>(l >> 16);
   }
+}
+// Bytes 0..2 of every lane; packed 3-byte pixels a register at a time, as FromBytes.
+inline void ToBytes(LaneIsa isa, const std::uint8_t* lanes, std::uint8_t* p, std::int32_t step, std::int32_t n) {
+  WithConverterSteps(
+      isa, step == kPackedBytes, n, [&](auto ops) TESSERA_LANE_LAMBDA { return ToPackedSteps(ops, lanes, p, n); },
+      [&](std::int32_t from) { ToBytesPlain(lanes, p + static_cast<std::ptrdiff_t>(from) * step, step, from, n); });
 }
 // Bytes 0..2 of every touched lane.
 inline void ToBytes(const std::uint8_t* lanes, const std::uint8_t* touched, std::uint8_t* p, std::int32_t step,

@@ -90,6 +90,14 @@ struct Avx2Ops {
   }
   static constexpr int kBlockBytes = 16;
   static constexpr int kBlockStored = 12;
+  TESSERA_AVX2_FUNCTION static V LoadBlocks12(const std::uint8_t* p) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kBlockStored));
+    return {_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1)};
+  }
+  // Each block's byte i the block's byte index[i], or 0 where that index has bit 7 set.
+  static constexpr bool kShufflesBytes = true;
+  TESSERA_AVX2_FUNCTION static V ShuffleBytes(V v, V index) { return {_mm256_shuffle_epi8(v.v, index.v)}; }
   TESSERA_AVX2_FUNCTION static void StoreBlocks12(std::uint8_t* p, V v) {
     const __m128i lo = _mm256_castsi256_si128(v.v), hi = _mm256_extracti128_si256(v.v, 1);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), lo);

@@ -123,6 +123,8 @@ struct ScalarOps : FirstLanesByCopy<ScalarOps> {
   static constexpr int kBlockBytes = 16;
   static constexpr int kBlockStored = 12;
   static void StoreBlocks12(std::uint8_t* p, V v) { std::memcpy(p, v.b, kBlockStored); }
+  static V LoadBlocks12(const std::uint8_t* p) { return LoadLanes(p); }
+  static constexpr bool kShufflesBytes = false;  // no ShuffleBytes: the bodies shift and mask
 
   static V Add(V a, V b) { return Each<std::uint16_t>(a, b, [](auto x, auto y) { return x + y; }); }
   static V Sub(V a, V b) { return Each<std::uint16_t>(a, b, [](auto x, auto y) { return x - y; }); }

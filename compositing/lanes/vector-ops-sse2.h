@@ -66,6 +66,9 @@ struct Sse2Ops : FirstLanesByCopy<Sse2Ops> {
   // Bytes 0..11 of each 16-byte block, one after the other.
   static constexpr int kBlockBytes = 16;
   static constexpr int kBlockStored = 12;
+  // Each block's 12 bytes from the next 12 of p, its last four the 4 bytes after them.
+  static V LoadBlocks12(const std::uint8_t* p) { return LoadLanes(p); }
+  static constexpr bool kShufflesBytes = false;  // no ShuffleBytes (SSSE3): the bodies shift and mask
   static void StoreBlocks12(std::uint8_t* p, V v) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
     const std::int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));

@@ -14,6 +14,7 @@
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
 #include "compositing/lanes/vector-ops.h"
+#include "effects/texture/plasma-row.h"
 #include "effects/texture/snow-chroma.h"
 #include "effects/texture/snow-noise-rule.h"
 
@@ -65,14 +66,30 @@ TESSERA_LANE_INLINE std::int32_t NoiseSteps(Ops, Lane lowered, const std::uint8_
   return i;
 }
 
-// out = the noise rule on n lanes of in (which may be out); noise holds n bytes.
+// out = the noise rule on n lanes of in (which may be out) from column x on, the noise bytes
+// those of a row of entries (plasma-row.h): a span of kSpanPixels at a time, each reading its
+// entries without a wrap, all in one call of the instruction set's body.
 template <int Bits>
-inline void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::uint8_t* noise, std::uint8_t* out,
-                  std::int32_t n) {
-  if (isa == LaneIsa::kScalar) return NoiseScalar<Bits>(lowered, in, noise, out, 0, n);  // the plain loop
+inline void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::uint8_t* row, std::int32_t x,
+                  std::uint8_t* out, std::int32_t n) {
+  const auto spans = [&](auto body) TESSERA_LANE_LAMBDA {
+    for (std::int32_t i = 0; i < n; i += kSpanPixels) {
+      const std::int32_t m = n - i < kSpanPixels ? n - i : kSpanPixels;
+      body(in + kLaneBytes * i, row + PlasmaRowEntry(x + i), out + kLaneBytes * i, m);
+    }
+  };
+  if (isa == LaneIsa::kScalar) {  // the plain loop
+    return spans([&](const std::uint8_t* from, const std::uint8_t* noise, std::uint8_t* to, std::int32_t m) {
+      NoiseScalar<Bits>(lowered, from, noise, to, 0, m);
+    });
+  }
   lanes::ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
-    const std::int32_t done = NoiseSteps<Bits>(ops, lowered, in, noise, out, n);
-    if (done < n) NoiseScalar<Bits>(lowered, in, noise, out, done, n);
+    const auto steps = [&](const std::uint8_t* from, const std::uint8_t* noise, std::uint8_t* to,
+                           std::int32_t m) TESSERA_LANE_LAMBDA {
+      const std::int32_t done = NoiseSteps<Bits>(ops, lowered, from, noise, to, m);
+      if (done < m) NoiseScalar<Bits>(lowered, from, noise, to, done, m);
+    };
+    spans(steps);
   });
 }
 

@@ -41,7 +41,7 @@ class SnowRowRule {
             SnowChannel<Bits>(c.b, noise, bits_ & kChromaBlueBit)};
   }
   void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x, std::int32_t n) const {
-    snow_lanes::Noise<Bits>(isa, lowered_, in, noise_ + PlasmaRowEntry(x), out, n);
+    snow_lanes::Noise<Bits>(isa, lowered_, in, noise_, x, out, n);
   }
 
  private:

@@ -66,7 +66,8 @@ Draw RandomDraw(std::mt19937& random, const std::vector<px::FormatCase>& formats
   d.rule = static_cast<RuleKind>(random() % 3);
   d.format = formats[random() % formats.size()];
   // Widths around the span and vector lengths, and odd ones for the tails.
-  d.width = random() % 3 == 0 ? Pick(random, {1, 3, 7, 8, 9, 63, 64, 65, 127, 128, 129}) : 1 + random() % 150;
+  d.width = random() % 3 == 0 ? Pick(random, {1, 3, 7, 8, 9, 63, 64, 65, 127, 128, 129, 255, 256, 257, 513})
+                              : 1 + random() % 150;
   d.height = 1 + random() % 5;
   const bool unpacked = d.format.stage.bytesPerPixel >= 3;
   const CompositingValues v = RandomCompositing(random, unpacked);

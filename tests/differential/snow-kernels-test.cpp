@@ -49,8 +49,9 @@ SnowDraw RandomSnowDraw(std::mt19937& random, const std::vector<px::FormatCase>&
   SnowDraw d{};
   d.format = formats[random() % formats.size()];
   // Widths around the vectors, the spans and the map's period; tall draws reuse the rows.
-  d.width = random() % 3 == 0 ? Pick(random, {1, 3, 7, 8, 9, 63, 64, 65, 319, 320, 321, 383, 384, 385, 700})
-                              : 1 + static_cast<int>(random() % 150);
+  d.width = random() % 3 == 0
+                ? Pick(random, {1, 3, 7, 8, 9, 63, 64, 65, 255, 256, 257, 319, 320, 321, 383, 384, 385, 700})
+                : 1 + static_cast<int>(random() % 150);
   d.height = 1 + static_cast<int>(random() % 4);
   if (random() % 6 == 0) {
     d.width = 1 + static_cast<int>(random() % 40);

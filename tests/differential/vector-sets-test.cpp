@@ -220,9 +220,9 @@ TEST(VectorSetsTest, ConvertersAndWeightsMatchThePlainLoops) {
   }
 }
 
-// Packed 3-byte pixels both ways, on the 16-byte sets whose steps they are.
-template <class Ops>
-void CheckPacked(std::mt19937& random) {
+// Packed 3-byte pixels both ways, on every set (AVX2 reads and writes two 12-byte blocks).
+TEST(VectorSetsTest, PackedBytesMatchThePlainLoops) {
+  std::mt19937 random(1506);
   for (int t = 0; t < kCases; ++t) {
     const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
     const auto packed = Bytes(random, 3 * n);
@@ -232,24 +232,18 @@ void CheckPacked(std::mt19937& random) {
       std::memcpy(&wantLanes[kLaneBytes * i], &packed[3 * i], 3);
       std::memcpy(&wantPacked[3 * i], &lanesIn[kLaneBytes * i], 3);
     }
-    std::vector<std::uint8_t> got(wantLanes.size());
-    const std::int32_t from = lanes::FromPackedSteps(Ops{}, packed.data(), got.data(), n);
-    EXPECT_EQ(from, n < Ops::kLanes + 2 ? 0 : (n - 2) - (n - 2) % Ops::kLanes) << NameOf<Ops>() << " from packed";
-    ExpectCovered(got, wantLanes, std::vector<std::uint8_t>(got.size()), from, kLaneBytes,
-                  std::string(NameOf<Ops>()) + " from packed");
-    got.assign(3 * n, 0);
-    ExpectSame(got, wantPacked, std::vector<std::uint8_t>(got.size()),
-               lanes::ToPackedSteps(Ops{}, lanesIn.data(), got.data(), n), n, Ops::kLanes, 3,
-               std::string(NameOf<Ops>()) + " to packed");
+    ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
+      using Ops = decltype(ops);
+      const std::string set = NameOf<Ops>();
+      std::vector<std::uint8_t> got(wantLanes.size());
+      const std::int32_t from = lanes::FromPackedSteps(ops, packed.data(), got.data(), n);
+      EXPECT_EQ(from, n < Ops::kLanes + 2 ? 0 : (n - 2) - (n - 2) % Ops::kLanes) << set << " from packed";
+      ExpectCovered(got, wantLanes, std::vector<std::uint8_t>(got.size()), from, kLaneBytes, set + " from packed");
+      got.assign(3 * n, 0);
+      ExpectSame(got, wantPacked, std::vector<std::uint8_t>(got.size()),
+                 lanes::ToPackedSteps(ops, lanesIn.data(), got.data(), n), n, Ops::kLanes, 3, set + " to packed");
+    });
   }
-}
-
-TEST(VectorSetsTest, PackedBytesMatchThePlainLoops) {
-  std::mt19937 random(1506);
-  CheckPacked<ScalarOps>(random);
-#if defined(__SSE2__)
-  CheckPacked<lanes::Sse2Ops>(random);
-#endif
 }
 
 }  // namespace
