@@ -171,12 +171,12 @@ TESSERA_LANE_INLINE std::int32_t FromPackedSteps(Ops, const std::uint8_t* p, std
     const auto v = Ops::LoadBlocks12(p);
     if constexpr (Ops::kShufflesBytes) {
       Ops::StoreLanes(out + kLaneBytes * i, Ops::ShuffleBytes(v, m.spread));
-      continue;
+    } else {
+      const auto l = Ops::Or(Ops::Or(Ops::And(v, m.first), Ops::And(Ops::template ShiftBytesLeft<1>(v), m.second)),
+                             Ops::Or(Ops::And(Ops::template ShiftBytesLeft<2>(v), m.third),
+                                     Ops::And(Ops::template ShiftBytesLeft<3>(v), m.fourth)));
+      Ops::StoreLanes(out + kLaneBytes * i, l);
     }
-    const auto l = Ops::Or(Ops::Or(Ops::And(v, m.first), Ops::And(Ops::template ShiftBytesLeft<1>(v), m.second)),
-                           Ops::Or(Ops::And(Ops::template ShiftBytesLeft<2>(v), m.third),
-                                   Ops::And(Ops::template ShiftBytesLeft<3>(v), m.fourth)));
-    Ops::StoreLanes(out + kLaneBytes * i, l);
   }
   return i;
 }
@@ -208,13 +208,13 @@ TESSERA_LANE_INLINE std::int32_t ToPackedSteps(Ops, const std::uint8_t* lanes, s
     const auto l = Ops::LoadLanes(lanes + kLaneBytes * i);
     if constexpr (Ops::kShufflesBytes) {
       Ops::StoreBlocks12(p, Ops::ShuffleBytes(l, m.pack));
-      continue;
+    } else {
+      const auto packed =
+          Ops::Or(Ops::Or(Ops::And(l, m.first), Ops::template ShiftBytesRight<1>(Ops::And(l, m.second))),
+                  Ops::Or(Ops::template ShiftBytesRight<2>(Ops::And(l, m.third)),
+                          Ops::template ShiftBytesRight<3>(Ops::And(l, m.fourth))));
+      Ops::StoreBlocks12(p, packed);
     }
-    const auto packed =
-        Ops::Or(Ops::Or(Ops::And(l, m.first), Ops::template ShiftBytesRight<1>(Ops::And(l, m.second))),
-                Ops::Or(Ops::template ShiftBytesRight<2>(Ops::And(l, m.third)),
-                        Ops::template ShiftBytesRight<3>(Ops::And(l, m.fourth))));
-    Ops::StoreBlocks12(p, packed);
   }
   return i;
 }
