@@ -4,6 +4,7 @@
 
 #include "compositing/kernel-dispatch.h"
 #include "compositing/span-kernels.h"
+#include "effects/pattern/lineskip-plane-rows.h"
 #include "effects/pattern/pass-through.h"
 #include "interface/palette-lookup.h"
 
@@ -112,6 +113,9 @@ void DrawPlaneLines(const PlaneParts& parts, const LinePattern& p, std::int32_t 
       !HasPixels(*parts.alpha))
     return;
   KeepColour rule;
+  // Planes of lanes take the span walkers in place; the others PlaneRows, made once a frame.
+  const bool lanePlane = !WideButNotLanes(*parts.colourPlane);
+  const PlaneRows<Src> rows(lanePlane ? nullptr : parts.palette);
   const auto skip = [&](std::int32_t first, std::int32_t count) {
     PixelView alphaPlane(*parts.alphaPlane, RowsOf(*parts.alphaPlane, first, count));
     WriteCoverage(alphaPlane, nullptr);
@@ -125,7 +129,9 @@ void DrawPlaneLines(const PlaneParts& parts, const LinePattern& p, std::int32_t 
     // The copy family reads only the transparent threshold.
     const KernelArgs band{&colourPlane, &colour, &alpha, nullptr, parts.palette, kOpaqueLevel, kOpaqueLevel,
                           parts.transparentThreshold};
-    PassThroughCopy<Src>(band, rule);
+    if (lanePlane) return SpanCopyFamily<Src>(band, rule);
+    NoteKernelTier(KernelTierKind::kConvertedSpans, BestLaneIsa());
+    rows.Draw(band);
   };
   ForEachBand(p, top, parts.colourPlane->bounds.height, skip, draw);
 }

@@ -63,7 +63,12 @@ bool DrawnRow(const LineDraw& d, int y) {
   return position >= skip && position % period >= skip;
 }
 
-using LineSkipKernelsTest = KernelTest;
+class LineSkipKernelsTest : public KernelTest {
+ protected:
+  // Seeded random plane renders against the plain copy, every instruction set; a width
+  // picker overrides the draw's random width.
+  void ExpectPlaneDrawsMatch(std::uint32_t seed, int draws, int (*widthOf)(std::mt19937&) = nullptr);
+};
 
 TEST_F(LineSkipKernelsTest, SeededRandomDrawsMatchThePlainRuleOnTheDrawnRows) {
   std::mt19937 random(5150);
@@ -130,12 +135,12 @@ const PlaneFormat kPlaneFormats[] = {
 // A drawn row copies the coverage into byte 0 of the alpha plane and the colour of every
 // pixel above the transparent threshold into the colour plane; a skipped row clears byte 0
 // of the alpha plane and leaves the colour plane.
-TEST_F(LineSkipKernelsTest, SeededRandomPlaneRendersMatchThePlainCopyOnTheDrawnRows) {
-  std::mt19937 random(6174);
-  constexpr int kDraws = 1500;
+void LineSkipKernelsTest::ExpectPlaneDrawsMatch(std::uint32_t seed, int draws, int (*widthOf)(std::mt19937&)) {
+  std::mt19937 random(seed);
   const InversePalette& pal = *palette.Get();
-  for (int i = 0; i < kDraws && !HasFailure(); ++i) {
+  for (int i = 0; i < draws && !HasFailure(); ++i) {
     LineDraw d = RandomLineDraw(random);
+    if (widthOf != nullptr) d.width = widthOf(random);
     const PlaneFormat& f = kPlaneFormats[random() % std::size(kPlaneFormats)];
     const host::ImageFormat alphaPlaneFormat{8, random() % 3 == 0 ? 4 : 1, static_cast<std::int32_t>(random() % 3)};
     const int w = d.width, h = d.height;
@@ -191,6 +196,19 @@ TEST_F(LineSkipKernelsTest, SeededRandomPlaneRendersMatchThePlainCopyOnTheDrawnR
       EXPECT_TRUE(drawnColour.Untouched() && drawnAlpha.Untouched()) << what;
     });
   }
+}
+
+TEST_F(LineSkipKernelsTest, SeededRandomPlaneRendersMatchThePlainCopyOnTheDrawnRows) {
+  constexpr int kDraws = 1500;
+  ExpectPlaneDrawsMatch(6174, kDraws);
+}
+
+// Rows longer than one of the plane walk's spans, ending inside a register and on its edge.
+TEST_F(LineSkipKernelsTest, WidePlaneRowsMatchThePlainCopyAcrossSpans) {
+  constexpr int kDraws = 120;
+  ExpectPlaneDrawsMatch(6175, kDraws, [](std::mt19937& random) {
+    return Pick(random, {255, 256, 257, 263, 512, 519, 600 + static_cast<int>(random() % 200)});
+  });
 }
 
 }  // namespace
