@@ -484,17 +484,21 @@ void SpanByAlpha(const KernelArgs& k, Rule& rule, PartWalk& w, const lanes::Alph
   ConvertedSpansByAlpha<Dst, Src>(setup.context, alphaRule, w, erased);
 }
 
+// The per-pixel family's thresholds and level as the span kernels weigh them (SpanLevel).
+inline lanes::AlphaRule PerPixelAlphaRule(const KernelArgs& k) {
+  // a >= opaque is a > opaque - 1; an opaque threshold of 0 or less makes every pixel opaque.
+  const std::int32_t opaqueBelow = k.opaqueThreshold <= 0 ? -1 : k.opaqueThreshold - 1;
+  return {lanes::ClampedBound(k.transparentThreshold), lanes::ClampedBound(opaqueBelow),
+          static_cast<std::uint16_t>(k.blendLevel), k.blendLevel == kOpaqueLevel};
+}
+
 template <class Dst, class Src, class Rule>
 void SpanPerPixelFamily(const KernelArgs& k, Rule& rule) {
   if (!SpanLevel(k.blendLevel))
     return WithPlainRule(rule, [&k](auto& plain) { PerPixelFamily<Dst, Src>(k, plain); });
   PartWalk w;
   if (!w.Start(k)) return;
-  // a >= opaque is a > opaque - 1; an opaque threshold of 0 or less makes every pixel opaque.
-  const std::int32_t opaqueBelow = k.opaqueThreshold <= 0 ? -1 : k.opaqueThreshold - 1;
-  const lanes::AlphaRule r{lanes::ClampedBound(k.transparentThreshold), lanes::ClampedBound(opaqueBelow),
-                           static_cast<std::uint16_t>(k.blendLevel), k.blendLevel == kOpaqueLevel};
-  SpanByAlpha<Dst, Src>(k, rule, w, r);
+  SpanByAlpha<Dst, Src>(k, rule, w, PerPixelAlphaRule(k));
 }
 
 // Copy: touched pixels take c' unblended (weight 256) in three bytes of the source's precision.

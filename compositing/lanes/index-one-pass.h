@@ -12,6 +12,7 @@
 #include "compositing/lanes/lane.h"
 #include "compositing/lanes/one-pass.h"
 #include "compositing/lanes/palette-indices.h"
+#include "compositing/lanes/vector-ops.h"
 #include "compositing/lanes/weights.h"
 #include "interface/inverse-palette.h"
 
@@ -40,48 +41,10 @@ inline void RecolourBlendIndicesSpan([[maybe_unused]] LaneIsa isa, const Op& op,
   }
 }
 
-#if defined(__SSE2__)
-// The SSE2 body of RecolourBlendIndicesAvx2 below, four lanes at a time.
-template <bool kScaled, class Op>
-inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, const Lane* colours,
-                                             const Lane* palette, const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
-                                             const std::uint8_t* a, std::int32_t n) {
-  const auto k = op.PrepareSse2();
-  const WeightsSse2 weights(r);
-  const __m128i low = _mm_set1_epi16(0x00ff);
-  const auto lanesOf = [](const Lane* table, const std::uint8_t* p) {
-    return _mm_setr_epi32(static_cast<int>(table[p[0]]), static_cast<int>(table[p[1]]),
-                          static_cast<int>(table[p[2]]), static_cast<int>(table[p[3]]));
-  };
-  std::int32_t i = 0;
-  for (; i + kVectorPixels <= n; i += kVectorPixels) {
-    std::uint8_t* dp = d + i;
-    const __m128i a8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i));
-    const __m128i a16 = _mm_srli_epi16(_mm_unpacklo_epi8(a8, a8), 8);
-    const __m128i on = weights.Touched(a16);
-    if (_mm_movemask_epi8(on) == 0) continue;  // all eight untouched: no index changes
-    const __m128i w2 = _mm_slli_epi16(_mm_and_si128(on, weights.WeightOf<kScaled>(a16)), 1);
-    __m128i halves[2];
-    for (int half = 0; half < 2; ++half) {
-      const __m128i cv = op.ApplySse2(k, lanesOf(colours, c + i + 4 * half));
-      const __m128i wEven = half == 0 ? _mm_unpacklo_epi16(w2, w2) : _mm_unpackhi_epi16(w2, w2);
-      halves[half] = CellsSse2(BlendBytes128(lanesOf(palette, dp + 4 * half), cv, wEven, _mm_srli_epi32(wEven, 16), low));
-    }
-    alignas(16) std::uint16_t cells[kVectorPixels];
-    _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_packs_epi32(halves[0], halves[1]));
-    const __m128i touched = _mm_packs_epi16(on, on);
-    const __m128i fresh = IndicesOfCells(inverse, cells);
-    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dp),
-                     _mm_or_si128(_mm_and_si128(touched, fresh), _mm_andnot_si128(touched, old)));
-  }
-  return i;
-}
-#endif
-
 #if TESSERA_LANES_AVX2
-// The two passes' shared steps. A step of the first: the touched flags of eight pixels as
-// bytes (0 or all ones), answering whether any is touched, and their cells as 16-bit words.
+// The steps of BlendLanesIntoIndicesAvx2's two passes (below). A step of the first: the
+// touched flags of eight pixels as bytes (0 or all ones), answering whether any is touched,
+// and their cells as 16-bit words.
 TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline bool StoreTouchedAvx2(__m256i on, std::uint8_t* touched) {
   const __m128i halves = _mm_packs_epi32(_mm256_castsi256_si128(on), _mm256_extracti128_si256(on, 1));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(touched), _mm_packs_epi16(halves, halves));
@@ -108,42 +71,58 @@ TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline void SetIndicesOfCel
   }
 }
 
-// Up to kSpanPixels pixels in two passes: the first reads the palette lanes one by one into
-// registers, recolours, blends and turns them into cells there, eight at a time; the second
-// reads the cells' indices from the inverse table and sets them into the touched pixels.
-// Apart, the second pass's loads (mostly outside the first level of cache) overlap with
-// each other instead of waiting behind the vector work. Answers how many pixels it drew,
-// a multiple of eight.
-template <class Op>
-TESSERA_AVX2_FUNCTION inline std::int32_t RecolourBlendIndicesAvx2(const Op& op, const AlphaRule& r,
-                                                                   const Lane* colours, const Lane* palette,
-                                                                   const std::uint8_t* inverse,
-                                                                   std::uint8_t* d, const std::uint8_t* c,
-                                                                   const std::uint8_t* a, std::int32_t n) {
-  const auto k = op.PrepareAvx2();
-  const WeightsAvx2 weights(r);
+#endif
+
+// The second pass of the one-pass body over m pixels (whole registers): each pixel whose
+// byte of `touched` is all ones takes its cell's index, a register's lanes at a time; a
+// register of untouched pixels is neither read nor written.
+template <class Ops>
+TESSERA_LANE_INLINE void SetTouchedIndices(Ops, const std::uint8_t* inverse, const std::uint16_t* cells,
+                                           const std::uint8_t* touched, std::uint8_t* d, std::int32_t m) {
+  for (std::int32_t i = 0; i < m; i += Ops::kLanes) {
+    const auto mask = Ops::LoadBytesLow(touched + i);
+    if (!Ops::AnyNonZero(mask)) continue;
+    Ops::StoreBytesLow(d + i, Ops::Select(mask, Ops::TableBytes(inverse, cells + i), Ops::LoadBytesLow(d + i)));
+  }
+}
+
+// The whole steps of eight of n pixels, a span of up to kSpanPixels at a time, in two passes:
+// the first reads the palette lanes one by one into registers, recolours, blends and turns
+// them into cells there; the second reads the cells' indices from the inverse table and sets
+// them into the touched pixels. Apart, the second pass's loads (mostly outside the first
+// level of cache) overlap with each other instead of waiting behind the vector work.
+// Answers how many pixels it drew. Registers whose pixels are all untouched leave their
+// cells unset, and the second pass reads none of them.
+template <class Ops, class Op>
+TESSERA_LANE_INLINE std::int32_t RecolourBlendIndicesSteps(Ops, const Op& op, const AlphaRule& r, const Lane* colours,
+                                                           const Lane* palette, const std::uint8_t* inverse,
+                                                           std::uint8_t* d, const std::uint8_t* c,
+                                                           const std::uint8_t* a, std::int32_t n) {
+  static_assert(kVectorPixels % Ops::kLanes == 0 && kSpanPixels % kVectorPixels == 0, "spans of whole registers");
+  const auto k = op.template Prepare<Ops>();
+  const LaneWeights<Ops> weights(r);
   alignas(32) std::uint16_t cells[kSpanPixels];
   alignas(32) std::uint8_t touched[kSpanPixels];
   const std::int32_t whole = n - n % kVectorPixels;
   for (std::int32_t x = 0; x < whole; x += kSpanPixels) {
     const std::int32_t m = whole - x < kSpanPixels ? whole - x : kSpanPixels;
-    std::uint8_t* const dx = d + x;
     bool any = false;
-    for (std::int32_t i = 0; i < m; i += kVectorPixels) {
-      const __m256i a32 = WeightsAvx2::Alpha(a + x + i);
-      const __m256i on = weights.Touched(a32);
-      if (!StoreTouchedAvx2(on, touched + i)) continue;  // all eight untouched: no index changes
+    for (std::int32_t i = 0; i < m; i += Ops::kLanes) {
+      const auto a32 = Ops::LoadBytesAs32(a + x + i);
+      const auto on = weights.Touched(a32);
+      Ops::StoreMasksAsBytes(touched + i, on);
+      if (!Ops::AnyNonZero(on)) continue;  // no index of the register changes
       any = true;
-      const __m256i wOdd = weights.OddWeights(a32, on);
-      const __m256i dv = PaletteLanesAvx2(palette, dx + i);
-      const __m256i cv = op.ApplyAvx2(k, PaletteLanesAvx2(colours, c + x + i));
-      StoreCellsAvx2(CellsAvx2(BlendBytes256(dv, cv, WeightsAvx2::EvenWeights(wOdd), wOdd)), cells + i);
+      const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
+      const auto dv = Ops::LoadTableLanes(palette, d + x + i);
+      const auto cv = op.template Apply<Ops>(k, Ops::LoadTableLanes(colours, c + x + i));
+      Ops::StoreLanesAsWords(reinterpret_cast<std::uint8_t*>(cells + i),
+                             CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
     }
-    if (any) SetIndicesOfCellsAvx2(inverse, cells, touched, nullptr, nullptr, dx, m);
+    if (any) SetTouchedIndices(Ops{}, inverse, cells, touched, d + x, m);
   }
   return whole;
 }
-#endif
 
 // --- lanes blended into indices -----------------------------------------------------------
 //
@@ -327,21 +306,9 @@ inline void RecolourBlendIndices([[maybe_unused]] LaneIsa isa, const Op& op, con
   if (isa == LaneIsa::kScalar) return spans(d, c, a, n);
   WithVectorTail<1>(d, c, a, n, [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av,
                                     std::int32_t m) {
-#if TESSERA_LANES_AVX2
-    if (isa == LaneIsa::kAvx2) {
-      RecolourBlendIndicesAvx2(op, r, colours, palette, inverse, dv, cv, av, m);
-      return;
-    }
-#endif
-#if defined(__SSE2__)
-    if (r.level != 255) {
-      RecolourBlendIndicesSse2<true>(op, r, colours, palette, inverse, dv, cv, av, m);
-    } else {
-      RecolourBlendIndicesSse2<false>(op, r, colours, palette, inverse, dv, cv, av, m);
-    }
-#else
-    spans(dv, cv, av, m);
-#endif
+    ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
+      RecolourBlendIndicesSteps(ops, op, r, colours, palette, inverse, dv, cv, av, m);
+    });
   });
 }
 

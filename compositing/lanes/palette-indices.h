@@ -13,6 +13,7 @@
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
+#include "compositing/lanes/vector-ops.h"
 #include "interface/inverse-palette.h"
 #include "interface/palette-lookup.h"
 
@@ -29,14 +30,26 @@ inline std::uint32_t CellOfLane(Lane l) {
   return (l >> kRedToCell & kRedCellBits) | (l >> kGreenToCell & kGreenCellBits) | (l >> kBlueToCell & kBlueCellBits);
 }
 
-#if defined(__SSE2__)
-// The cells of four lanes in 32-bit lanes.
-inline __m128i CellsSse2(__m128i l) {
-  return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(l, kRedToCell), _mm_set1_epi32(kRedCellBits)),
-                                   _mm_and_si128(_mm_srli_epi32(l, kGreenToCell), _mm_set1_epi32(kGreenCellBits))),
-                      _mm_and_si128(_mm_srli_epi32(l, kBlueToCell), _mm_set1_epi32(kBlueCellBits)));
+// The cells of a register of lanes, in its lanes. Where the set multiplies bytes: bytes
+// 0..2 with their low three bits cleared are 8 times the cell's coordinates; blue plus 32
+// green in one word and red in the other (byte pairs), then blue + 32 green + 1024 red in
+// the lane (word pairs) is 8 times the cell.
+template <class Ops>
+TESSERA_LANE_INLINE typename Ops::V CellsOfLanes(typename Ops::V l) {
+  if constexpr (Ops::kMultipliesBytes) {
+    constexpr std::int32_t kCoordinates = 0x00f8f8f8;
+    const auto bytePairs = Ops::Splat32(1 | InversePalette::kGreenCellStride << 8 | 1 << 16);
+    const auto wordPairs = Ops::Splat32(1 | InversePalette::kRedCellStride << 16);
+    const auto cell8 = Ops::MulAddWords(Ops::MulAddBytes(Ops::And(l, Ops::Splat32(kCoordinates)), bytePairs), wordPairs);
+    return Ops::template ShrU32<InversePalette::kCellShift>(cell8);
+  }
+  const auto field = [](auto shifted, Lane bits) TESSERA_LANE_LAMBDA {
+    return Ops::And(shifted, Ops::Splat32(static_cast<std::int32_t>(bits)));
+  };
+  return Ops::Or(Ops::Or(field(Ops::template ShrU32<kRedToCell>(l), kRedCellBits),
+                         field(Ops::template ShrU32<kGreenToCell>(l), kGreenCellBits)),
+                 field(Ops::template ShrU32<kBlueToCell>(l), kBlueCellBits));
 }
-#endif
 
 // The cells of n lanes.
 inline void CellsOf(const std::uint8_t* lanes, std::uint16_t* cells, std::int32_t n) {
@@ -45,7 +58,7 @@ inline void CellsOf(const std::uint8_t* lanes, std::uint16_t* cells, std::int32_
   for (; i + 8 <= n; i += 8) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * i));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + kLaneBytes * (i + 4)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm_packs_epi32(CellsSse2(low), CellsSse2(high)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm_packs_epi32(CellsOfLanes<Sse2Ops>(low), CellsOfLanes<Sse2Ops>(high)));
   }
 #endif
   for (; i < n; ++i) cells[i] = static_cast<std::uint16_t>(CellOfLane(LoadLane(lanes + kLaneBytes * i)));
@@ -68,16 +81,7 @@ inline __m128i IndicesOfCells(const std::uint8_t* inverse, const std::uint16_t* 
 #endif
 
 #if TESSERA_LANES_AVX2
-// The cells of eight lanes. Bytes 0..2 with their low three bits cleared are 8 times the
-// cell's coordinates: blue plus 32 green in one word and red in the other (byte pairs),
-// then blue + 32 green + 1024 red in the lane (word pairs): 8 times the cell.
-TESSERA_AVX2_FUNCTION inline __m256i CellsAvx2(__m256i l) {
-  const __m256i coordinates = _mm256_set1_epi32(0x00f8f8f8);
-  const __m256i bytePairs = _mm256_set1_epi32(1 | InversePalette::kGreenCellStride << 8 | 1 << 16);
-  const __m256i wordPairs = _mm256_set1_epi32(1 | InversePalette::kRedCellStride << 16);
-  const __m256i cell8 = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_and_si256(l, coordinates), bytePairs), wordPairs);
-  return _mm256_srli_epi32(cell8, InversePalette::kCellShift);
-}
+TESSERA_AVX2_FUNCTION inline __m256i CellsAvx2(__m256i l) { return CellsOfLanes<Avx2Ops>({l}).v; }
 
 // The inverse table's indices of eight cells (32-bit lanes) in bytes 0..7.
 TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m128i InverseIndicesAvx2(const std::uint8_t* inverse,

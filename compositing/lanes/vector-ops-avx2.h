@@ -84,6 +84,42 @@ struct Avx2Ops {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
                      _mm_packus_epi16(_mm256_castsi256_si128(v.v), _mm256_extracti128_si256(v.v, 1)));
   }
+  // Lanes of a table of 32-bit entries at kLanes index bytes, read one by one straight into
+  // the register: on the processors measured a gather costs more than eight loads.
+  TESSERA_AVX2_FUNCTION static V LoadTableLanes(const std::uint32_t* table, const std::uint8_t* p) {
+    std::uint32_t low, high;
+    std::memcpy(&low, p, sizeof low);
+    std::memcpy(&high, p + sizeof low, sizeof high);
+    const auto at = [table](std::uint32_t word, int byte) { return static_cast<int>(table[word >> 8 * byte & 0xffu]); };
+    return {_mm256_setr_epi32(at(low, 0), at(low, 1), at(low, 2), at(low, 3), at(high, 0), at(high, 1), at(high, 2),
+                              at(high, 3))};
+  }
+  // kLanes bytes into the register's first bytes, the rest 0, and back.
+  TESSERA_AVX2_FUNCTION static V LoadBytesLow(const std::uint8_t* p) {
+    return {_mm256_zextsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))};
+  }
+  TESSERA_AVX2_FUNCTION static void StoreBytesLow(std::uint8_t* p, V v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v.v));
+  }
+  // The bytes of a table at kLanes 16-bit keys, in the register's first bytes, the rest 0:
+  // built as two 32-bit halves moved into the register. A 64-bit integer would be two
+  // registers on the 32-bit build, stored and loaded back as one, which the processor
+  // cannot forward from its store buffer.
+  TESSERA_AVX2_FUNCTION static V TableBytes(const std::uint8_t* table, const std::uint16_t* keys) {
+    constexpr int kHalf = kLanes / 2;
+    std::uint32_t low = 0, high = 0;
+    for (int j = 0; j < kHalf; ++j) {
+      low |= static_cast<std::uint32_t>(table[keys[j]]) << 8 * j;
+      high |= static_cast<std::uint32_t>(table[keys[kHalf + j]]) << 8 * j;
+    }
+    const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)), _mm_cvtsi32_si128(static_cast<int>(high)));
+    return {_mm256_zextsi128_si256(bytes)};
+  }
+  // Lanes of 0 or all ones (masks) as kLanes bytes of 0 or all ones.
+  TESSERA_AVX2_FUNCTION static void StoreMasksAsBytes(std::uint8_t* p, V v) {
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v.v), _mm256_extracti128_si256(v.v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi16(words, words));
+  }
   TESSERA_AVX2_FUNCTION static void StoreLanesAsWords(std::uint8_t* p, V v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
                      _mm_packs_epi32(_mm256_castsi256_si128(v.v), _mm256_extracti128_si256(v.v, 1)));
@@ -97,6 +133,11 @@ struct Avx2Ops {
   }
   // Each block's byte i the block's byte index[i], or 0 where that index has bit 7 set.
   static constexpr bool kShufflesBytes = true;
+  static constexpr bool kMultipliesBytes = true;  // MulAddBytes and MulAddWords (SSSE3)
+  // Adjacent products summed: unsigned bytes of a by signed bytes of b into words, and
+  // words by words into lanes.
+  TESSERA_AVX2_FUNCTION static V MulAddBytes(V a, V b) { return {_mm256_maddubs_epi16(a.v, b.v)}; }
+  TESSERA_AVX2_FUNCTION static V MulAddWords(V a, V b) { return {_mm256_madd_epi16(a.v, b.v)}; }
   TESSERA_AVX2_FUNCTION static V ShuffleBytes(V v, V index) { return {_mm256_shuffle_epi8(v.v, index.v)}; }
   TESSERA_AVX2_FUNCTION static void StoreBlocks12(std::uint8_t* p, V v) {
     const __m128i lo = _mm256_castsi256_si128(v.v), hi = _mm256_extracti128_si256(v.v, 1);

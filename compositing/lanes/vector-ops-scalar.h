@@ -113,6 +113,30 @@ struct ScalarOps : FirstLanesByCopy<ScalarOps> {
     const Elements<std::int16_t> x = As<std::int16_t>(v);
     for (int i = 0; i < kWords; ++i) p[i] = Saturated<std::uint8_t>(x.e[i], 0, 255);
   }
+  // Lanes of a table of 32-bit entries at kLanes index bytes.
+  static V LoadTableLanes(const std::uint32_t* table, const std::uint8_t* p) {
+    Elements<std::uint32_t> x;
+    for (int i = 0; i < kLanes; ++i) x.e[i] = table[p[i]];
+    return Of(x);
+  }
+  // kLanes bytes into the register's first bytes, the rest 0, and back.
+  static V LoadBytesLow(const std::uint8_t* p) {
+    V v{};
+    std::memcpy(v.b, p, kLanes);
+    return v;
+  }
+  static void StoreBytesLow(std::uint8_t* p, V v) { std::memcpy(p, v.b, kLanes); }
+  // The bytes of a table at kLanes 16-bit keys, in the register's first bytes, the rest 0.
+  static V TableBytes(const std::uint8_t* table, const std::uint16_t* keys) {
+    V v{};
+    for (int i = 0; i < kLanes; ++i) v.b[i] = table[keys[i]];
+    return v;
+  }
+  // Lanes of 0 or all ones (masks) as kLanes bytes of 0 or all ones.
+  static void StoreMasksAsBytes(std::uint8_t* p, V v) {
+    const Elements<std::uint32_t> x = As<std::uint32_t>(v);
+    for (int i = 0; i < kLanes; ++i) p[i] = static_cast<std::uint8_t>(x.e[i]);
+  }
   static void StoreLanesAsWords(std::uint8_t* p, V v) {
     const Elements<std::int32_t> x = As<std::int32_t>(v);
     for (int i = 0; i < kLanes; ++i) {
@@ -125,6 +149,7 @@ struct ScalarOps : FirstLanesByCopy<ScalarOps> {
   static void StoreBlocks12(std::uint8_t* p, V v) { std::memcpy(p, v.b, kBlockStored); }
   static V LoadBlocks12(const std::uint8_t* p) { return LoadLanes(p); }
   static constexpr bool kShufflesBytes = false;  // no ShuffleBytes: the bodies shift and mask
+  static constexpr bool kMultipliesBytes = false;  // MulAddBytes and MulAddWords (SSSE3)
 
   static V Add(V a, V b) { return Each<std::uint16_t>(a, b, [](auto x, auto y) { return x + y; }); }
   static V Sub(V a, V b) { return Each<std::uint16_t>(a, b, [](auto x, auto y) { return x - y; }); }

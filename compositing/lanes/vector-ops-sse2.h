@@ -60,6 +60,37 @@ struct Sse2Ops : FirstLanesByCopy<Sse2Ops> {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
   }
   // kLanes lanes of -32768..32767 as words.
+  // Lanes of a table of 32-bit entries at kLanes index bytes, read one by one: on the
+  // processors measured a gather costs more than its loads.
+  static V LoadTableLanes(const std::uint32_t* table, const std::uint8_t* p) {
+    std::uint32_t indices;
+    std::memcpy(&indices, p, sizeof indices);
+    const auto at = [table, indices](int byte) { return static_cast<int>(table[indices >> 8 * byte & 0xffu]); };
+    return _mm_setr_epi32(at(0), at(1), at(2), at(3));
+  }
+  // kLanes bytes into the register's first bytes, the rest 0, and back.
+  static V LoadBytesLow(const std::uint8_t* p) {
+    std::int32_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return _mm_cvtsi32_si128(bytes);
+  }
+  static void StoreBytesLow(std::uint8_t* p, V v) {
+    const std::int32_t bytes = _mm_cvtsi128_si32(v);
+    std::memcpy(p, &bytes, sizeof bytes);
+  }
+  // The bytes of a table at kLanes 16-bit keys, in the register's first bytes, the rest 0:
+  // built in a 32-bit word and moved in whole.
+  static V TableBytes(const std::uint8_t* table, const std::uint16_t* keys) {
+    std::uint32_t bytes = 0;
+    for (int i = 0; i < kLanes; ++i) bytes |= static_cast<std::uint32_t>(table[keys[i]]) << 8 * i;
+    return _mm_cvtsi32_si128(static_cast<int>(bytes));
+  }
+  // Lanes of 0 or all ones (masks) as kLanes bytes of 0 or all ones.
+  static void StoreMasksAsBytes(std::uint8_t* p, V v) {
+    const __m128i words = _mm_packs_epi32(v, v);
+    const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packs_epi16(words, words));
+    std::memcpy(p, &bytes, sizeof bytes);
+  }
   static void StoreLanesAsWords(std::uint8_t* p, V v) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(v, v));
   }
@@ -69,6 +100,7 @@ struct Sse2Ops : FirstLanesByCopy<Sse2Ops> {
   // Each block's 12 bytes from the next 12 of p, its last four the 4 bytes after them.
   static V LoadBlocks12(const std::uint8_t* p) { return LoadLanes(p); }
   static constexpr bool kShufflesBytes = false;  // no ShuffleBytes (SSSE3): the bodies shift and mask
+  static constexpr bool kMultipliesBytes = false;  // MulAddBytes and MulAddWords (SSSE3)
   static void StoreBlocks12(std::uint8_t* p, V v) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
     const std::int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));

@@ -1,6 +1,7 @@
 #include "effects/pattern/lineskip-kernels.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "compositing/kernel-dispatch.h"
 #include "compositing/span-kernels.h"
@@ -23,10 +24,38 @@ Rect RowsOf(const PixelView& part, std::int32_t first, std::int32_t count) {
   return Rect(b.left, b.top + first, b.right, b.top + first + count);
 }
 
+// Indices on both sides, one byte per pixel in every part: each drawn row in one pass, the
+// palette's lanes made once a frame (a span walk per band made them once per band, which a
+// pattern of narrow bands paid many times a frame). Answers whether it drew.
+bool DrawIndexLines(const KernelArgs& k, const LinePattern& p, std::int32_t top) {
+  using Pass = OnePass<DestPal8, SourcePal8>;
+  PartWalk w;
+  if (!SpanLevel(k.blendLevel) || !w.Start(k) || !Pass::Fits(w)) return false;
+  Lane paletteLanes[InversePalette::kMaxEntries];
+  lanes::PaletteLanes(*k.palette, paletteLanes);
+  const SpanContext context{BestLaneIsa(), w.dStep, w.cStep, k.palette, paletteLanes};
+  NoteKernelTier(KernelTierKind::kOnePass, context.isa);
+  const lanes::AlphaRule rule = PerPixelAlphaRule(k);
+  std::int32_t row = 0;  // the walk's row
+  const auto skip = [](std::int32_t, std::int32_t) {};
+  const auto draw = [&](std::int32_t first, std::int32_t count) {
+    for (; row < first + count; ++row) {
+      if (row >= first) Pass::Draw(context, KeepColour::kOp, rule, w.d, w.c, w.a, w.width);
+      w.Advance(w.width);
+      w.NextRow();
+    }
+  };
+  ForEachBand(p, top, w.height, skip, draw);
+  return true;
+}
+
 // Skipped rows are stepped over whole; each drawn band is a sub-view of every part drawn by
 // the per-pixel span walker.
 template <class Dst, class Src>
 void DrawLines(const KernelArgs& k, const LinePattern& p, std::int32_t top) {
+  if constexpr (std::is_same_v<Dst, DestPal8> && std::is_same_v<Src, SourcePal8>) {
+    if (DrawIndexLines(k, p, top)) return;
+  }
   KeepColour rule;
   const auto skip = [](std::int32_t, std::int32_t) {};
   const auto draw = [&](std::int32_t first, std::int32_t count) {

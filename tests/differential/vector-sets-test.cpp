@@ -13,10 +13,12 @@
 
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/converters.h"
+#include "compositing/lanes/index-one-pass.h"
 #include "compositing/lanes/map-op.h"
 #include "compositing/lanes/one-pass.h"
 #include "compositing/lanes/vector-ops.h"
 #include "compositing/lanes/weights.h"
+#include "interface/inverse-palette.h"
 #include "effects/colour/rgb-shift-lanes.h"
 #include "effects/texture/snow-noise-lanes.h"
 #include "tests/differential/pick.h"
@@ -242,6 +244,42 @@ TEST(VectorSetsTest, PackedBytesMatchThePlainLoops) {
       got.assign(3 * n, 0);
       ExpectSame(got, wantPacked, std::vector<std::uint8_t>(got.size()),
                  lanes::ToPackedSteps(ops, lanesIn.data(), got.data(), n), n, Ops::kLanes, 3, set + " to packed");
+    });
+  }
+}
+
+// Palette indices recoloured, blended and set back through the inverse table, against the
+// arithmetic pixel by pixel: random tables, so that any lane or cell taken from the wrong
+// pixel shows. The rows cross a span's end (kSpanPixels) where they are long enough.
+TEST(VectorSetsTest, OnePassIndicesMatchThePlainLoop) {
+  std::mt19937 random(1507);
+  std::vector<Lane> palette(InversePalette::kMaxEntries), colours(InversePalette::kMaxEntries);
+  for (auto& l : palette) l = static_cast<Lane>(random());
+  for (auto& l : colours) l = static_cast<Lane>(random());
+  const auto inverse = Bytes(random, InversePalette::kCellCount);
+  for (int t = 0; t < kCases; ++t) {
+    const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
+    const auto d = Bytes(random, n), c = Bytes(random, n);
+    auto a = Bytes(random, n);
+    if (random() % 3 == 0) std::fill(a.begin(), a.end(), static_cast<std::uint8_t>(Pick(random, {0, 255})));
+    const lanes::AlphaRule rule = RandomAlphaRule(random);
+    const lanes::ShiftOp<8> op = RandomShift(random);
+    std::vector<std::uint8_t> want = d;
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (a[i] <= rule.transparent) continue;
+      std::uint8_t under[kLaneBytes], over[kLaneBytes];
+      StoreLane(under, palette[d[i]]);
+      StoreLane(over, op.ApplyScalar(colours[c[i]]));
+      const std::uint16_t w = lanes::RuleWeight(rule, a[i]);
+      lanes::BlendScalar(under, over, &w, 0, 1);
+      want[i] = inverse[lanes::CellOfLane(LoadLane(under))];
+    }
+    ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
+      using Ops = decltype(ops);
+      std::vector<std::uint8_t> got = d;
+      const std::int32_t done = lanes::RecolourBlendIndicesSteps(ops, op, rule, colours.data(), palette.data(),
+                                                                 inverse.data(), got.data(), c.data(), a.data(), n);
+      ExpectSame(got, want, d, done, n, lanes::kVectorPixels, 1, std::string(NameOf<Ops>()) + " indices");
     });
   }
 }
