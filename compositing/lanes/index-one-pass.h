@@ -304,11 +304,14 @@ inline void RecolourBlendIndices([[maybe_unused]] LaneIsa isa, const Op& op, con
     }
   };
   if (isa == LaneIsa::kScalar) return spans(d, c, a, n);
-  WithVectorTail<1>(d, c, a, n, [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av,
-                                    std::int32_t m) {
-    ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
-      RecolourBlendIndicesSteps(ops, op, r, colours, palette, inverse, dv, cv, av, m);
-    });
+  // One entry into the set's code per row or run, its tail included: whole-sprite runs are
+  // often short.
+  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
+    WithVectorTail<1>(d, c, a, n,
+                      [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av, std::int32_t m)
+                          TESSERA_LANE_LAMBDA {
+                            RecolourBlendIndicesSteps(ops, op, r, colours, palette, inverse, dv, cv, av, m);
+                          });
   });
 }
 

@@ -26,7 +26,7 @@ constexpr std::int32_t kVectorPixels = 8;  // pixels a step of the index bodies 
 // n % 8 pixels copied into eight on the stack, of which only those go back: a row's last
 // pixels take the vector body too, and no byte past them is read or written.
 template <std::int32_t kPixelBytes, class Body>
-inline void WithVectorTail(std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a, std::int32_t n,
+TESSERA_LANE_INLINE void WithVectorTail(std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a, std::int32_t n,
                            Body&& body) {
   const std::int32_t whole = n - n % kVectorPixels;
   if (whole > 0) body(d, c, a, whole);
