@@ -107,7 +107,29 @@ TESSERA_LANE_INLINE std::int32_t RecolourBlendIndicesSteps(Ops, const Op& op, co
   for (std::int32_t x = 0; x < whole; x += kSpanPixels) {
     const std::int32_t m = whole - x < kSpanPixels ? whole - x : kSpanPixels;
     bool any = false;
-    for (std::int32_t i = 0; i < m; i += Ops::kLanes) {
+    std::int32_t i = 0;
+    // Sets of 16-byte registers take two a step, their weights in one register of words
+    // (measured on SSE2: weights in lanes cost a fourteenth more).
+    if constexpr (kPairSteps<Ops>) {
+      constexpr int kHalfBits = 16;
+      const WordWeights<Ops> words(r);
+      for (; i < m; i += 2 * Ops::kLanes) {
+        const auto a16 = Ops::LoadBytesAs16(a + x + i);
+        const auto on = words.Touched(a16);
+        Ops::StoreWordsAsBytes(touched + i, Ops::template ShrU<kByteBits>(on));
+        if (!Ops::AnyNonZero(on)) continue;  // no index of the two registers changes
+        any = true;
+        const auto w2 = Ops::template Shl<1>(Ops::And(on, words.Weight(a16)));
+        const auto cellsOf = [&](std::int32_t at, typename Ops::V wEven) TESSERA_LANE_LAMBDA {
+          const auto dv = Ops::LoadTableLanes(palette, d + x + at);
+          const auto cv = op.template Apply<Ops>(k, Ops::LoadTableLanes(colours, c + x + at));
+          return CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, wEven, Ops::template ShrU32<kHalfBits>(wEven)));
+        };
+        Ops::StoreLanes(reinterpret_cast<std::uint8_t*>(cells + i),
+                        Ops::PackWords(cellsOf(i, Ops::UnpackLo(w2, w2)), cellsOf(i + Ops::kLanes, Ops::UnpackHi(w2, w2))));
+      }
+    }
+    for (; i < m; i += Ops::kLanes) {
       const auto a32 = Ops::LoadBytesAs32(a + x + i);
       const auto on = weights.Touched(a32);
       Ops::StoreMasksAsBytes(touched + i, on);
@@ -292,18 +314,23 @@ inline void BlendLanesIntoIndices(LaneIsa isa, const AlphaRule& r, const Lane* p
 // from `colours` (the palette's lanes, or a table of them recoloured once per frame) and
 // the destination's from `palette`: the vector bodies take a row's last pixels too,
 // through eight on the stack.
+// The scalar tier: the plain loops a span at a time, out of line as the other tiers are.
 template <class Op>
-inline void RecolourBlendIndices([[maybe_unused]] LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* colours,
+TESSERA_LANE_ENTRY void RecolourBlendIndicesPlain(const Op& op, const AlphaRule& r, const Lane* colours,
+                                                  const Lane* palette, const std::uint8_t* inverse, std::uint8_t* d,
+                                                  const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+  for (std::int32_t x = 0; x < n; x += kSpanPixels) {
+    const std::int32_t span = n - x < kSpanPixels ? n - x : kSpanPixels;
+    if (AnyTouched(r, a + x, span))
+      RecolourBlendIndicesSpan(LaneIsa::kScalar, op, r, colours, palette, inverse, d + x, c + x, a + x, span);
+  }
+}
+
+template <class Op>
+inline void RecolourBlendIndices(LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* colours,
                                  const Lane* palette, const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
                                  const std::uint8_t* a, std::int32_t n) {
-  const auto spans = [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av, std::int32_t m) {
-    for (std::int32_t x = 0; x < m; x += kSpanPixels) {
-      const std::int32_t span = m - x < kSpanPixels ? m - x : kSpanPixels;
-      if (AnyTouched(r, av + x, span))
-        RecolourBlendIndicesSpan(isa, op, r, colours, palette, inverse, dv + x, cv + x, av + x, span);
-    }
-  };
-  if (isa == LaneIsa::kScalar) return spans(d, c, a, n);
+  if (isa == LaneIsa::kScalar) return RecolourBlendIndicesPlain(op, r, colours, palette, inverse, d, c, a, n);
   // One entry into the set's code per row or run, its tail included: whole-sprite runs are
   // often short.
   ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
