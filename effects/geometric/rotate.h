@@ -16,6 +16,7 @@
 #include "effects/common/effect-traits.h"
 #include "effects/common/plane-request.h"
 #include "effects/geometric/angle-tables.h"
+#include "effects/geometric/coverage-lanes.h"
 #include "effects/geometric/rotate-params.h"
 #include "framework/timeline.h"
 #include "interface/effect-interface.h"
@@ -48,6 +49,7 @@ struct RotateEffect {
   std::int32_t useRadians;      // the functions take and give radians
   HostRect lastSpriteRect;      // the alpha view's bounds at the last render
   HostRect lastDestRect;        // the destination view's bounds at the last render
+  CoverageLanes coverage;       // the bilinear span kernels' packed copy of the sprite
 
   static constexpr EffectTraits kTraits = {
       "rotate", "Rotate", 102, 1, kRotateParams, kRotateParamCount,
