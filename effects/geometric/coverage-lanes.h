@@ -16,6 +16,8 @@
 
 namespace tessera {
 
+constexpr int kCoverageShift = 24;  // the coverage's place in a packed lane: the fourth byte
+
 struct CoverageLanes {
   Lane* lanes = nullptr;
   std::uint32_t capacity = 0;  // lanes the block holds
@@ -27,9 +29,18 @@ struct CoverageLanes {
 Lane* CoverageLanesFor(CoverageLanes& block, std::int64_t count, HostAllocator* allocator);
 void ReleaseCoverageLanes(CoverageLanes& block, HostAllocator* allocator);
 
-namespace lanes {
+// Whether a frame drawing `drawn` pixels gains by packing `copied` first. Sprites whose
+// colour and coverage fit the first-level data cache together are drawn from the views: the
+// gathers' misses the copy saves are few there. The copy is of the whole source, the walk of
+// the pixels drawn: a frame drawing fewer than half as many pixels as it would copy reads
+// the views.
+constexpr std::int64_t kPackedFromPixels = 64 * 64;
+constexpr std::int64_t kDrawnPerCopied = 2;
+constexpr bool PackingPays(std::int64_t copied, std::int64_t drawn) {
+  return copied >= kPackedFromPixels && drawn * kDrawnPerCopied >= copied;
+}
 
-constexpr int kCoverageShift = 24;  // the coverage's place in a packed lane
+namespace lanes {
 
 // Four-byte colour pixels and coverage bytes side by side, a register of lanes a step;
 // answers how many of the n it packed.
@@ -62,7 +73,7 @@ void PackCoverageLanes(const Read& read, const std::uint8_t* colour, std::ptrdif
   }
   for (; i < n; ++i)
     out[i] = (read(colour + i * colourRight) & kChannelBits) |
-             static_cast<Lane>(alpha[i * alphaRight]) << lanes::kCoverageShift;
+             static_cast<Lane>(alpha[i * alphaRight]) << kCoverageShift;
 }
 
 }  // namespace tessera

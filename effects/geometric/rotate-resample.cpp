@@ -163,22 +163,13 @@ TurnFrame FrameOf(const RotateEffect& e, SpriteParts& parts, const InversePalett
   return f;
 }
 
-// Sprites whose colour and coverage fit the first-level data cache together are drawn from
-// the views: the gathers' misses, which the copy saves, are few there.
-constexpr std::int64_t kPackedFromPixels = 64 * 64;
-// The copy is of the whole part, the walk of the pixels drawn: a frame drawing less than
-// half as many pixels as it would copy reads the views.
-constexpr std::int64_t kDrawnPerCopied = 2;
-
 // The frame with room for the bilinear gathers' packed copy of the sprite (AVX2 alone
 // gathers), `drawn` the pixels the frame walks. Without it, for want of memory too, the
 // kernel reads the views as they are and draws the same bytes.
 TurnFrame WithCoverageLanes(RotateEffect& e, SpriteParts& parts, bool interpolated, std::int64_t drawn, TurnFrame f) {
   const Rect& a = parts.Alpha().bounds;
   const std::int64_t pixels = static_cast<std::int64_t>(a.width) * a.height;
-  if (!interpolated || BestLaneIsa() != LaneIsa::kAvx2 || pixels < kPackedFromPixels ||
-      drawn * kDrawnPerCopied < pixels)
-    return f;
+  if (!interpolated || BestLaneIsa() != LaneIsa::kAvx2 || !PackingPays(pixels, drawn)) return f;
   f.coverageLaneCount = pixels;
   f.coverageLanes = CoverageLanesFor(e.coverage, pixels, e.header.allocator);
   return f;

@@ -37,6 +37,10 @@ struct SwirlFrame {
   std::int32_t blendLevel;
   std::int32_t opaqueThreshold;
   std::int32_t transparentThreshold;
+  // The source box's colour and coverage packed one lane per pixel, at the colour view's
+  // offsets from `packedCentre` bytes into the block (swirl-packed-source.h), or none.
+  const std::uint8_t* packed = nullptr;
+  std::int64_t packedCentre = 0;
 };
 
 // One quadrant: the destination (or colour plane) cut to it, the alpha plane cut to it

@@ -2,10 +2,12 @@
 // destination (or the colour plane) into four quadrants at its centre and twist each.
 #include "effects/geometric/swirl.h"
 
+#include "compositing/lanes/instruction-set.h"
 #include "compositing/place-sprite.h"
 #include "compositing/resample-dispatch.h"
 #include "effects/geometric/sampling-decision.h"
 #include "effects/geometric/swirl-kernels.h"
+#include "effects/geometric/swirl-packed-source.h"
 #include "effects/geometric/swirl-twist.h"
 #include "effects/geometric/visible-area.h"
 
@@ -85,7 +87,7 @@ void TwistQuadrants(SwirlEffect& e, const TwistSetUp& setUp, SwirlKernel kernel,
   const std::int32_t cx = Add32(t.left, t.width >> 1);
   const std::int32_t cy = Add32(t.top, t.height >> 1);
   const Rect& a = alpha->bounds;
-  const SwirlFrame frame{&e.tables,
+  SwirlFrame frame{&e.tables,
                          e.swirlAngle,
                          {e.colourCentre, setUp.colour->bytesPerPixel, setUp.colour->negRowBytes},
                          {e.alphaCentre, alpha->bytesPerPixel, alpha->negRowBytes},
@@ -98,6 +100,14 @@ void TwistQuadrants(SwirlEffect& e, const TwistSetUp& setUp, SwirlKernel kernel,
                          blendLevel,
                          record->opaqueThreshold,
                          record->transparentThreshold};
+  if (setUp.interpolating && BestLaneIsa() == LaneIsa::kAvx2 &&
+      PackingPays(std::int64_t{frame.source.width} * frame.source.height,
+                  std::int64_t{drawn.width} * drawn.height)) {
+    // The gathers' packed copy, made once for the four quadrants; without its memory they
+    // read the views and draw the same bytes.
+    Lane* room = CoverageLanesFor(e.coverage, SwirlPackedLanes(frame), e.header.allocator);
+    if (room != nullptr) PackSwirlSource(frame, room);
+  }
   // The centre column belongs to the right quadrants, the centre row to the lower ones;
   // each twist walks toward or away from the centre as its signs say.
   struct Quadrant {

@@ -16,6 +16,7 @@
 #include "compositing/pixel-formats.h"
 #include "compositing/resample-spans.h"
 #include "effects/geometric/bilinear-lanes.h"
+#include "effects/geometric/coverage-lanes.h"
 #include "effects/geometric/swirl-span-positions.h"
 
 namespace tessera {
@@ -31,6 +32,10 @@ struct TwistSources {
   // up to (not including) alphaEnd. Every byte between lies in the view's rows or between
   // them, in the host's pixel memory.
   std::int64_t alphaFirst = 0, alphaEnd = 0;
+  // The frame's packed lanes (swirl-packed-source.h), addressed by the colour offsets from
+  // packedCentre bytes on; none: the views are gathered.
+  const std::uint8_t* packed = nullptr;
+  std::int64_t packedCentre = 0;
 };
 
 // The alpha bytes of the pixels of the source box `box` (and with `neighbours` those one
@@ -56,8 +61,6 @@ struct SpanSamples {
   alignas(32) std::uint8_t own[kSpanPixels];  // the coverage of each sample's own pixel
   BilinearQuads quads;                        // the bilinear samples' neighbours
 };
-
-constexpr int kCoverageShift = 24;  // a lane's fourth byte
 
 // A lane's channels with the coverage byte at p in its fourth byte, which the blend of a
 // lane never reads back into a channel: the bilinear blend of the lanes then blends the
@@ -128,6 +131,14 @@ constexpr std::int32_t kAskedEvery = 4;
 [[gnu::noinline]] inline void AskForSamples(const TwistSources& s, const SpanPositions& p, std::int32_t n,
                                             bool neighbours) {
   asm volatile("");
+  if (s.packed != nullptr) {
+    const std::uint8_t* const packed = s.packed + s.packedCentre;
+    for (std::int32_t i = 0; i < n; i += kAskedEvery) {
+      __builtin_prefetch(packed + p.colour[i]);
+      if (neighbours) __builtin_prefetch(packed + p.colour[i] + s.colourDown);
+    }
+    return;
+  }
   for (std::int32_t i = 0; i < n; i += kAskedEvery) {
     __builtin_prefetch(s.colour + p.colour[i]);
     if (neighbours) __builtin_prefetch(s.colour + p.colour[i] + s.colourDown);

@@ -149,7 +149,9 @@ TEST_F(RotateViewsTest, BilinearFramesOfLargeSpritesAreTheSameWithOrWithoutTheCo
         ASSERT_EQ(s.Render(rotate), kOk);
         EXPECT_EQ(s.destination.Pixels(), expected) << "frame " << frame + 2;
       }
-      if (copied) EXPECT_EQ(memory.Allocations(), allocations) << "later frames allocate nothing";
+      if (copied) {
+        EXPECT_EQ(memory.Allocations(), allocations) << "later frames allocate nothing";
+      }
 
       RenderSetup larger(host, 100, 70, format, format, 100, 100);
       Prepare(larger, random);
@@ -157,7 +159,9 @@ TEST_F(RotateViewsTest, BilinearFramesOfLargeSpritesAreTheSameWithOrWithoutTheCo
       const std::int64_t liveBefore = memory.LiveBlocks();
       ASSERT_EQ(larger.Render(rotate), kOk);
       EXPECT_EQ(larger.destination.Pixels(), expectedLarger) << "a larger sprite";
-      if (copied) EXPECT_EQ(memory.LiveBlocks(), liveBefore) << "the old copy returned for the larger one";
+      if (copied) {
+        EXPECT_EQ(memory.LiveBlocks(), liveBefore) << "the old copy returned for the larger one";
+      }
     }
   }
 }

@@ -8,11 +8,13 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/pixel-formats.h"
 #include "effects/geometric/angle-tables.h"
 #include "effects/geometric/swirl-kernels.h"
+#include "effects/geometric/swirl-packed-source.h"
 #include "effects/geometric/swirl-twist.h"
 #include "host/host.h"
 #include "host/image.h"
@@ -141,7 +143,7 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
     px::Scramble(start, random);
     px::Scramble(startPlane, random);
 
-    const SwirlFrame frame{&tables,
+    SwirlFrame frame{&tables,
                            c.angle,
                            {Centre(colour), colour.Format().bytesPerPixel, colour.View().negRowBytes},
                            {Centre(alpha), alpha.Format().bytesPerPixel, alpha.View().negRowBytes},
@@ -154,14 +156,25 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
                            c.level,
                            c.opaque,
                            c.transparent};
+    // Every other bilinear case samples a packed copy of the source box, its room noise
+    // first, as the gathers of large sprites do.
+    const bool packed = c.interpolate && i % 2 == 1 && SwirlPackedLanes(frame) > 0;
+    std::vector<Lane> room;
+    if (packed) {
+      std::mt19937 noise(static_cast<std::uint32_t>(i));
+      room.resize(static_cast<std::size_t>(SwirlPackedLanes(frame)));
+      for (auto& l : room) l = static_cast<Lane>(noise());
+      PackSwirlSource(frame, room.data());
+    }
+    const std::string what = c.Describe() + (packed ? " packed" : "");
     const auto select = [&](KernelPath path) {
       return c.pairing.planes
                  ? SelectSwirlPlaneKernel(c.interpolate, start.View(), colour.View(), palette.Get(), path)
                  : SelectSwirlKernel(c.interpolate, start.View(), colour.View(), palette.Get(), path);
     };
     const SwirlKernelRow plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
-    ASSERT_NE(plain.kernel, nullptr) << c.Describe();
-    ASSERT_NE(spans.kernel, nullptr) << c.Describe();
+    ASSERT_NE(plain.kernel, nullptr) << what;
+    ASSERT_NE(spans.kernel, nullptr) << what;
     const auto draw = [&](SwirlKernel kernel, host::Image& target, host::Image& plane) {
       px::CopyPixels(start, target);
       px::CopyPixels(startPlane, plane);
@@ -174,10 +187,10 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
       host::Image drawn(c.width, c.height, c.pairing.target, left, top);
       host::Image drawnPlane(c.width, c.height, alphaFormat, left, top);
       draw(spans.kernel, drawn, drawnPlane);
-      EXPECT_EQ(FirstDifference(drawn, expected), "") << c.Describe() << " instruction set " << static_cast<int>(isa);
+      EXPECT_EQ(FirstDifference(drawn, expected), "") << what << " instruction set " << static_cast<int>(isa);
       EXPECT_EQ(FirstDifference(drawnPlane, expectedPlane), "")
-          << c.Describe() << " alpha plane, instruction set " << static_cast<int>(isa);
-      EXPECT_TRUE(drawn.Untouched() && drawnPlane.Untouched()) << c.Describe();
+          << what << " alpha plane, instruction set " << static_cast<int>(isa);
+      EXPECT_TRUE(drawn.Untouched() && drawnPlane.Untouched()) << what;
     });
   }
 }
