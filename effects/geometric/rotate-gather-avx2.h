@@ -80,7 +80,7 @@ class TurnedGather {
   }
 
   // Bilinear taps from lanes packed `rowLanes` to a row (coverage-lanes.h), whose byte
-  // offsets the caller knows to fit 32 bits: one pair gather per row of neighbours.
+  // offsets the caller knows to fit 32 bits: one load per pixel and row of neighbours.
   void UsePacked(const Lane* lanes, std::int32_t rowLanes) {
     packed_.top = reinterpret_cast<const std::uint8_t*>(lanes);
     packed_.down = rowLanes * kLaneBytes;
@@ -108,8 +108,7 @@ class TurnedGather {
         const __m256i x1 = _mm256_add_epi32(x, one), y1 = _mm256_add_epi32(y, one);
         __m256i p[4];
         if (packedRows_) {
-          PackedPairs(x, y, p[0], p[1]);
-          PackedPairs(x, y1, p[2], p[3]);
+          PackedQuads(x, y, p);
         } else {
           ViewNeighbours(x, y, x1, y1, p);
         }
@@ -159,13 +158,16 @@ class TurnedGather {
     }
   }
 
-  // A packed pixel and its right neighbour (x + 1 is inside), as they are.
-  TESSERA_AVX2_FUNCTION __attribute__((always_inline)) void PackedPairs(__m256i x, __m256i y, __m256i& left,
-                                                                       __m256i& right) const {
+  // Packed pixels and their right neighbours (x + 1 is inside) on rows y and y + 1, as they
+  // are, by loads (LoadPixelPairs).
+  TESSERA_AVX2_FUNCTION __attribute__((always_inline)) void PackedQuads(__m256i x, __m256i y, __m256i (&p)[4]) const {
     constexpr int kFourBytesShift = 2;
-    const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(packed_.down)),
-                                            _mm256_slli_epi32(x, kFourBytesShift));
-    GatherPixelPairs(packed_.top, offset, left, right, kWholeLane);
+    alignas(32) std::int32_t offsets[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
+                       _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(packed_.down)),
+                                        _mm256_slli_epi32(x, kFourBytesShift)));
+    LoadPixelPairs(packed_.top, 0, offsets, p[0], p[1]);
+    LoadPixelPairs(packed_.top, packed_.down, offsets, p[2], p[3]);
   }
 
   // A neighbour's colour lane with its coverage (0..255) in the fourth byte.

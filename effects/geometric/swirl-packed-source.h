@@ -12,11 +12,13 @@
 
 namespace tessera {
 
-// The lanes a packed copy of f's source box takes, or 0 where the frame has none: colour
-// pixels of another size, rows that are not a whole number of lanes, an empty box.
-std::int64_t SwirlPackedLanes(const SwirlFrame& f);
+// The lanes a packed copy of f's source box takes (with `neighbours`, bilinear frames', the
+// column right of it and the row below too), or 0 where the frame has none: colour pixels
+// of another size, rows that are not a whole number of lanes, an empty box.
+std::int64_t SwirlPackedLanes(const SwirlFrame& f, bool neighbours);
 
-// Packs a bilinear frame's source box into `room` (at least SwirlPackedLanes(f) lanes) and points f at it.
-void PackSwirlSource(SwirlFrame& f, Lane* room);
+// Packs f's source box into `room` (at least SwirlPackedLanes(f, neighbours) lanes) and
+// points f at it.
+void PackSwirlSource(SwirlFrame& f, Lane* room, bool neighbours);
 
 }  // namespace tessera

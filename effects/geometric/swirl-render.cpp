@@ -100,13 +100,12 @@ void TwistQuadrants(SwirlEffect& e, const TwistSetUp& setUp, SwirlKernel kernel,
                          blendLevel,
                          record->opaqueThreshold,
                          record->transparentThreshold};
-  if (setUp.interpolating && BestLaneIsa() == LaneIsa::kAvx2 &&
-      PackingPays(std::int64_t{frame.source.width} * frame.source.height,
-                  std::int64_t{drawn.width} * drawn.height)) {
-    // The gathers' packed copy, made once for the four quadrants; without its memory they
+  if (BestLaneIsa() == LaneIsa::kAvx2 && PackingPays(std::int64_t{frame.source.width} * frame.source.height,
+                                                     std::int64_t{drawn.width} * drawn.height)) {
+    // The samples' packed copy, made once for the four quadrants; without its memory they
     // read the views and draw the same bytes.
-    Lane* room = CoverageLanesFor(e.coverage, SwirlPackedLanes(frame), e.header.allocator);
-    if (room != nullptr) PackSwirlSource(frame, room);
+    Lane* room = CoverageLanesFor(e.coverage, SwirlPackedLanes(frame, setUp.interpolating), e.header.allocator);
+    if (room != nullptr) PackSwirlSource(frame, room, setUp.interpolating);
   }
   // The centre column belongs to the right quadrants, the centre row to the lower ones;
   // each twist walks toward or away from the centre as its signs say.

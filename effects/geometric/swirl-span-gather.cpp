@@ -28,18 +28,16 @@ struct AlphaWindows {
   }
 };
 
-// From the packed lanes: the two rows of neighbours as they are, the own coverage the
-// pixel's fourth byte.
+// From the packed lanes: the two rows of neighbours by loads, as they are, the own coverage
+// the pixel's fourth byte.
 TESSERA_AVX2_FUNCTION std::int32_t GatherPackedAvx2(const TwistSources& s, const SpanPositions& p, std::int32_t n,
                                                     SpanSamples& out) {
-  const __m256i centre = _mm256_set1_epi32(static_cast<std::int32_t>(s.packedCentre));
-  const __m256i colourDown = _mm256_set1_epi32(static_cast<std::int32_t>(s.colourDown));
+  const std::ptrdiff_t upper = s.packedCentre, lower = upper + s.colourDown;
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const __m256i c = _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(p.colour + i)), centre);
     __m256i q[4];
-    GatherPixelPairs(s.packed, c, q[0], q[1], kWholeLane);
-    GatherPixelPairs(s.packed, _mm256_add_epi32(c, colourDown), q[2], q[3], kWholeLane);
+    LoadPixelPairs(s.packed, upper, p.colour + i, q[0], q[1]);
+    LoadPixelPairs(s.packed, lower, p.colour + i, q[2], q[3]);
     const __m256i tx = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(p.tx + i)));
     const __m256i ty = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(p.ty + i)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.colour + i), lanes::BilinearQuads256(q, tx, ty));

@@ -46,10 +46,8 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
   TwistSources sources{f.alpha.centre, f.alpha.right, f.alpha.down,          f.colour.centre,
                        f.colour.right, f.colour.down, f.transparentThreshold};
   AlphaBytesOfBox(f.source, kInterpolate, sources);
-  if constexpr (kInterpolate) {
-    sources.packed = f.packed;
-    sources.packedCentre = f.packedCentre;
-  }
+  sources.packed = f.packed;
+  sources.packedCentre = f.packedCentre;
   const LaneIsa isa = BestLaneIsa();
 
   QuadrantTwist twist(f.swirlAngle, f.halfWidth, f.halfHeight, Abs32(Sub32(b.top, f.cy)), part.ys);

@@ -156,15 +156,15 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
                            c.level,
                            c.opaque,
                            c.transparent};
-    // Every other bilinear case samples a packed copy of the source box, its room noise
-    // first, as the gathers of large sprites do.
-    const bool packed = c.interpolate && i % 2 == 1 && SwirlPackedLanes(frame) > 0;
+    // Every other case samples a packed copy of the source box, its room noise first, as
+    // the frames of large sprites do.
+    const bool packed = i % 2 == 1 && SwirlPackedLanes(frame, c.interpolate) > 0;
     std::vector<Lane> room;
     if (packed) {
       std::mt19937 noise(static_cast<std::uint32_t>(i));
-      room.resize(static_cast<std::size_t>(SwirlPackedLanes(frame)));
+      room.resize(static_cast<std::size_t>(SwirlPackedLanes(frame, c.interpolate)));
       for (auto& l : room) l = static_cast<Lane>(noise());
-      PackSwirlSource(frame, room.data());
+      PackSwirlSource(frame, room.data(), c.interpolate);
     }
     const std::string what = c.Describe() + (packed ? " packed" : "");
     const auto select = [&](KernelPath path) {
