@@ -129,7 +129,10 @@ TESSERA_AVX2_FUNCTION TESSERA_LANE_INLINE __m256i BilinearQuads256(const __m256i
 #endif
 
 // out[i]: every byte of the four neighbours' lanes of pixel i blended by its fractions.
-inline void BilinearLanes(LaneIsa isa, const NeighbourLanes& q, Lane* out, std::int32_t n) {
+// Out of line as a whole: its callers' gathering loops are compiled apart from the choice
+// of set (inlined into them, Swirl's 5-5-5 gathering loop spilled its words to the stack,
+// measured 9.3 -> 39 ns a pixel at a 1024 square).
+TESSERA_LANE_ENTRY inline void BilinearLanes(LaneIsa isa, const NeighbourLanes& q, Lane* out, std::int32_t n) {
   // The scalar tier is the plain loop, which compilers vectorise better than the scalar set.
   if (isa == LaneIsa::kScalar) return BilinearLanesScalar(q, out, 0, n);
   ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {

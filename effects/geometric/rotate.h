@@ -7,7 +7,8 @@
 // Lingo functions), rotate-resample.cpp (the two renders and the hit test),
 // rotate-kernels.* (the pixel kernels' choice), rotate-span-kernels.h and
 // rotate-gather-avx2.h (the span kernels), rotate-inside-runs.* (a row's runs inside the
-// sprite), rotate-plain-kernels.h (the per-pixel reference), rotate-turned-area.h.
+// sprite), rotate-plain-kernels.h (the per-pixel reference), rotate-turned-area.h;
+// coverage-lanes.* (the bilinear gathers' packed copy, shared with Swirl).
 #pragma once
 
 #include <cstdint>
