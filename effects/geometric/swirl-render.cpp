@@ -100,12 +100,17 @@ void TwistQuadrants(SwirlEffect& e, const TwistSetUp& setUp, SwirlKernel kernel,
                          blendLevel,
                          record->opaqueThreshold,
                          record->transparentThreshold};
-  if (BestLaneIsa() == LaneIsa::kAvx2 && PackingPays(std::int64_t{frame.source.width} * frame.source.height,
-                                                     std::int64_t{drawn.width} * drawn.height)) {
-    // The samples' packed copy, made once for the four quadrants; without its memory they
-    // read the views and draw the same bytes.
-    Lane* room = CoverageLanesFor(e.coverage, SwirlPackedLanes(frame, setUp.interpolating), e.header.allocator);
-    if (room != nullptr) PackSwirlSource(frame, room, setUp.interpolating);
+  SwirlPackedSource packed;
+  // Plain samples read one pixel of each view: the copy pays for them only where it is a
+  // vector copy, of four-byte colours (measured at a 1024 square: 32-bit 2.62 -> 2.44 ns a
+  // pixel, 24-bit 4.18 -> 4.34).
+  const bool packs = setUp.interpolating || setUp.colour->bytesPerPixel == kLaneBytes;
+  if (packs && BestLaneIsa() == LaneIsa::kAvx2 &&
+      PackingPays(std::int64_t{frame.source.width} * frame.source.height, std::int64_t{drawn.width} * drawn.height)) {
+    // Room for the samples' packed copy, which the first quadrant makes for all four;
+    // without its memory they read the views and draw the same bytes.
+    packed.room = CoverageLanesFor(e.coverage, SwirlPackedLanes(frame.source, setUp.interpolating), e.header.allocator);
+    if (packed.room != nullptr) frame.packed = &packed;
   }
   // The centre column belongs to the right quadrants, the centre row to the lower ones;
   // each twist walks toward or away from the centre as its signs say.

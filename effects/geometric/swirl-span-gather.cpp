@@ -92,8 +92,7 @@ std::int32_t GatherTwistedQuadsAvx2([[maybe_unused]] LaneIsa isa, [[maybe_unused
                                     [[maybe_unused]] const SpanPositions& p, [[maybe_unused]] std::int32_t n,
                                     [[maybe_unused]] SpanSamples& out) {
 #if TESSERA_LANES_AVX2
-  // The offsets fit 32 bits (TwistRange), and so do the packed ones (SwirlPackedLanes); a
-  // window needs four alpha bytes to lie in.
+  // The offsets fit 32 bits (TwistRange); a window needs four alpha bytes to lie in.
   if (isa == LaneIsa::kAvx2 && s.packed != nullptr) return GatherPackedAvx2(s, p, n, out);
   if (isa == LaneIsa::kAvx2 && s.alphaEnd - s.alphaFirst >= kWindowBytes) return GatherAvx2(s, p, n, out);
 #endif

@@ -32,8 +32,8 @@ struct TwistSources {
   // up to (not including) alphaEnd. Every byte between lies in the view's rows or between
   // them, in the host's pixel memory.
   std::int64_t alphaFirst = 0, alphaEnd = 0;
-  // The frame's packed lanes (swirl-packed-source.h), addressed by the colour offsets from
-  // packedCentre bytes on; none: the views are gathered.
+  // The frame's packed lanes (swirl-packed-source.h), addressed by the positions' offsets
+  // from packedCentre bytes on, a row colourDown bytes long; none: the views are read.
   const std::uint8_t* packed = nullptr;
   std::int64_t packedCentre = 0;
 };
@@ -113,10 +113,11 @@ inline void ChooseCoverageSse2(const SpanPositions& p, const std::uint8_t* own, 
 }
 #endif
 
-// Bilinear samples of four-byte colour pixels over one-byte coverages, eight a step (AVX2):
-// the blended lanes into out.colour and the own coverages into out.own, as the scalar
-// gathering and blend give them. Answers how many of the n it sampled (a multiple of 8; 0
-// without AVX2 or where the alpha bytes are too few for its windows).
+// Bilinear samples of four-byte colour pixels over one-byte coverages, or of the packed
+// lanes, eight a step (AVX2): the blended lanes into out.colour and the own coverages into
+// out.own, as the scalar gathering and blend give them. Answers how many of the n it
+// sampled (a multiple of 8; 0 without AVX2 or where the alpha bytes are too few for its
+// windows).
 std::int32_t GatherTwistedQuadsAvx2(LaneIsa isa, const TwistSources& s, const SpanPositions& p, std::int32_t n,
                                     SpanSamples& out);
 
@@ -160,26 +161,42 @@ void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const
   const std::uint8_t* const colour = s.colour;
   if constexpr (kInterpolate) {
     std::int32_t from = 0;  // the pixels before it are sampled and blended
-    if constexpr (std::is_same_v<Reader, LaneOfFourBytes>) {
-      if (s.colourRight == kLaneBytes) from = GatherTwistedQuadsAvx2(isa, s, p, n, out);
-    }
-    // The neighbours' colours first, then their coverage bytes: each pass keeps one view's
-    // pointer and steps live, which eight registers hold without spilling.
-    const std::ptrdiff_t colourRight = s.colourRight, colourDown = s.colourDown;
-    const std::ptrdiff_t alphaRight = s.alphaRight, alphaDown = s.alphaDown;
     BilinearQuads& q = out.quads;
-    for (std::int32_t i = from; i < n; ++i) q.Gather(i, read, colour + p.colour[i], colourRight, colourDown);
-    for (std::int32_t i = from; i < n; ++i) {
-      const std::uint8_t* a = alpha + p.alpha[i];
-      out.own[i] = a[0];
-      q.p00[i] = WithCoverage(q.p00[i], a);
-      q.p10[i] = WithCoverage(q.p10[i], a + alphaRight);
-      q.p01[i] = WithCoverage(q.p01[i], a + alphaDown);
-      q.p11[i] = WithCoverage(q.p11[i], a + alphaDown + alphaRight);
+    if (s.packed != nullptr) {
+      // The packed lanes (swirl-packed-source.h) hold colour and coverage as the taps take
+      // them, at the positions' offsets: eight a step with AVX2, the rest one by one.
+      from = GatherTwistedQuadsAvx2(isa, s, p, n, out);
+      const std::uint8_t* const packed = s.packed;
+      const std::ptrdiff_t centre = s.packedCentre, down = s.colourDown;
+      for (std::int32_t i = from; i < n; ++i) {
+        const std::uint8_t* l = packed + (centre + p.colour[i]);
+        q.p00[i] = LoadLane(l);
+        q.p10[i] = LoadLane(l + kLaneBytes);
+        q.p01[i] = LoadLane(l + down);
+        q.p11[i] = LoadLane(l + down + kLaneBytes);
+        out.own[i] = static_cast<std::uint8_t>(q.p00[i] >> kCoverageShift);
+      }
+    } else {
+      if constexpr (std::is_same_v<Reader, LaneOfFourBytes>) {
+        if (s.colourRight == kLaneBytes) from = GatherTwistedQuadsAvx2(isa, s, p, n, out);
+      }
+      // The neighbours' colours first, then their coverage bytes: each pass keeps one view's
+      // pointer and steps live, which eight registers hold without spilling.
+      const std::ptrdiff_t colourRight = s.colourRight, colourDown = s.colourDown;
+      const std::ptrdiff_t alphaRight = s.alphaRight, alphaDown = s.alphaDown;
+      for (std::int32_t i = from; i < n; ++i) q.Gather(i, read, colour + p.colour[i], colourRight, colourDown);
+      for (std::int32_t i = from; i < n; ++i) {
+        const std::uint8_t* a = alpha + p.alpha[i];
+        out.own[i] = a[0];
+        q.p00[i] = WithCoverage(q.p00[i], a);
+        q.p10[i] = WithCoverage(q.p10[i], a + alphaRight);
+        q.p01[i] = WithCoverage(q.p01[i], a + alphaDown);
+        q.p11[i] = WithCoverage(q.p11[i], a + alphaDown + alphaRight);
+      }
     }
     if (from < n) q.Blend(isa, p.tx, p.ty, out.colour, n, from);
-  } else if (std::is_same_v<Reader, LaneOfFourBytes> && s.packed != nullptr) {
-    // The packed lanes are four-byte colours' (swirl-packed-source.h), coverage included.
+  } else if (s.packed != nullptr) {
+    // The packed lanes (swirl-packed-source.h), coverage included, at the positions' offsets.
     const std::uint8_t* const packed = s.packed;
     const std::ptrdiff_t centre = s.packedCentre;
     for (std::int32_t i = 0; i < n; ++i) out.colour[i] = LoadLane(packed + (centre + p.colour[i]));

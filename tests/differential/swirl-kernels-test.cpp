@@ -156,15 +156,16 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
                            c.level,
                            c.opaque,
                            c.transparent};
-    // Every other case samples a packed copy of the source box, its room noise first, as
-    // the frames of large sprites do.
-    const bool packed = i % 2 == 1 && SwirlPackedLanes(frame, c.interpolate) > 0;
+    // Every other case samples a packed copy of the source box, as the frames of large
+    // sprites do: its room noise, packed afresh by each instruction set's first quadrant.
+    const std::int64_t packedLanes = SwirlPackedLanes(c.source, c.interpolate);
+    const bool packed = i % 2 == 1 && packedLanes > 0;
     std::vector<Lane> room;
+    SwirlPackedSource source;
     if (packed) {
-      std::mt19937 noise(static_cast<std::uint32_t>(i));
-      room.resize(static_cast<std::size_t>(SwirlPackedLanes(frame, c.interpolate)));
-      for (auto& l : room) l = static_cast<Lane>(noise());
-      PackSwirlSource(frame, room.data(), c.interpolate);
+      room.resize(static_cast<std::size_t>(packedLanes));
+      source.room = room.data();
+      frame.packed = &source;
     }
     const std::string what = c.Describe() + (packed ? " packed" : "");
     const auto select = [&](KernelPath path) {
@@ -178,6 +179,9 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
     const auto draw = [&](SwirlKernel kernel, host::Image& target, host::Image& plane) {
       px::CopyPixels(start, target);
       px::CopyPixels(startPlane, plane);
+      std::mt19937 noise(static_cast<std::uint32_t>(i));
+      for (auto& l : room) l = static_cast<Lane>(noise());
+      source.packed = false;
       kernel(frame, SwirlPart{&target.View(), c.pairing.planes ? &plane.View() : nullptr, c.xs, c.ys});
     };
     host::Image expected(c.width, c.height, c.pairing.target, left, top);
