@@ -3,7 +3,8 @@
 // windows of the alpha bytes, and the blend in registers (lanes::BilinearQuads256). A window
 // starts at its first byte, or, where that would pass the last alpha byte the samples may
 // read, as far back as it must, and is shifted so that the byte comes first: every byte read
-// lies among the alpha bytes the samples may read (TwistSources).
+// lies among the alpha bytes the samples may read (TwistSources). From a packed source
+// (swirl-packed-source.h) each row's pixel and neighbour is one 64-bit load instead.
 #include "effects/geometric/gather-avx2.h"
 #include "effects/geometric/swirl-span-samples.h"
 
