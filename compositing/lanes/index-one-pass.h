@@ -41,48 +41,22 @@ inline void RecolourBlendIndicesSpan([[maybe_unused]] LaneIsa isa, const Op& op,
   }
 }
 
-#if TESSERA_LANES_AVX2
-// The steps of BlendLanesIntoIndicesAvx2's two passes (below). A step of the first: the
-// touched flags of eight pixels as bytes (0 or all ones), answering whether any is touched,
-// and their cells as 16-bit words.
-TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline bool StoreTouchedAvx2(__m256i on, std::uint8_t* touched) {
-  const __m128i halves = _mm_packs_epi32(_mm256_castsi256_si128(on), _mm256_extracti128_si256(on, 1));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(touched), _mm_packs_epi16(halves, halves));
-  return !_mm256_testz_si256(on, on);
-}
-TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline void StoreCellsAvx2(__m256i cell, std::uint16_t* cells) {
-  _mm_store_si128(reinterpret_cast<__m128i*>(cells),
-                  _mm_packs_epi32(_mm256_castsi256_si128(cell), _mm256_extracti128_si256(cell, 1)));
-}
-// The second pass over m pixels (a multiple of eight): each touched one takes its cell's
-// index or, where `taken` is set, its byte of `fourth` (both none: no pixel is taken).
-TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline void SetIndicesOfCellsAvx2(
-    const std::uint8_t* inverse, const std::uint16_t* cells, const std::uint8_t* touched, const std::uint8_t* taken,
-    const std::uint8_t* fourth, std::uint8_t* d, std::int32_t m) {
-  for (std::int32_t i = 0; i < m; i += kVectorPixels) {
-    const __m128i mask = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i));
-    if (_mm_movemask_epi8(mask) == 0) continue;  // all eight untouched
-    __m128i fresh = IndicesOfCells(inverse, cells + i);
-    if (taken != nullptr)
-      fresh = _mm_blendv_epi8(fresh, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(fourth + i)),
-                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(taken + i)));
-    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_blendv_epi8(old, fresh, mask));
-  }
-}
 
-#endif
-
-// The second pass of the one-pass body over m pixels (whole registers): each pixel whose
-// byte of `touched` is all ones takes its cell's index, a register's lanes at a time; a
-// register of untouched pixels is neither read nor written.
-template <class Ops>
+// The second pass of the index bodies over m pixels (whole registers): each pixel whose
+// byte of `touched` is all ones takes its cell's index or, with kTakesFourth and its byte
+// of `taken` all ones, its byte of `fourth`; a register's lanes at a time. A register of
+// untouched pixels is neither read nor written.
+template <bool kTakesFourth = false, class Ops>
 TESSERA_LANE_INLINE void SetTouchedIndices(Ops, const std::uint8_t* inverse, const std::uint16_t* cells,
-                                           const std::uint8_t* touched, std::uint8_t* d, std::int32_t m) {
+                                           const std::uint8_t* touched, std::uint8_t* d, std::int32_t m,
+                                           const std::uint8_t* taken = nullptr,
+                                           const std::uint8_t* fourth = nullptr) {
   for (std::int32_t i = 0; i < m; i += Ops::kLanes) {
     const auto mask = Ops::LoadBytesLow(touched + i);
     if (!Ops::AnyNonZero(mask)) continue;
-    Ops::StoreBytesLow(d + i, Ops::Select(mask, Ops::TableBytes(inverse, cells + i), Ops::LoadBytesLow(d + i)));
+    auto fresh = Ops::TableBytes(inverse, cells + i);
+    if constexpr (kTakesFourth) fresh = Ops::Select(Ops::LoadBytesLow(taken + i), Ops::LoadBytesLow(fourth + i), fresh);
+    Ops::StoreBytesLow(d + i, Ops::Select(mask, fresh, Ops::LoadBytesLow(d + i)));
   }
 }
 
@@ -253,53 +227,56 @@ inline void BlendIntoIndices(LaneIsa isa, const Lane* palette, const std::uint8_
 
 // Lanes c blended into the indices of one row by the weights of their alpha bytes (one
 // byte per pixel in every part), as BlendIntoIndices with the weights of WeightsOf.
-#if TESSERA_LANES_AVX2
-// In two passes over each span, as RecolourBlendIndicesAvx2; the written pixels' flags and
-// fourth bytes kept beside the cells. Answers how many pixels it drew, a multiple of eight.
-template <bool kWrittenTakesFourthByte>
-TESSERA_AVX2_FUNCTION inline std::int32_t BlendLanesIntoIndicesAvx2(const AlphaRule& r, const Lane* palette,
-                                                                    const std::uint8_t* inverse, std::uint8_t* d,
-                                                                    const std::uint8_t* c, const std::uint8_t* a,
-                                                                    std::int32_t n) {
-  const WeightsAvx2 weights(r);
+// In two passes over each span, as RecolourBlendIndicesSteps; the written pixels' flags and
+// fourth bytes kept beside the cells. Answers how many pixels it drew, whole registers.
+template <bool kWrittenTakesFourthByte, class Ops>
+TESSERA_LANE_INLINE std::int32_t BlendLanesIntoIndicesSteps(Ops, const AlphaRule& r, const Lane* palette,
+                                                            const std::uint8_t* inverse, std::uint8_t* d,
+                                                            const std::uint8_t* c, const std::uint8_t* a,
+                                                            std::int32_t n) {
+  constexpr int kFourthShift = 24;
+  const LaneWeights<Ops> weights(r);
+  const auto written = Ops::Splat32(2 * kWriteWeight);
   alignas(32) std::uint16_t cells[kSpanPixels];
   alignas(32) std::uint8_t touched[kSpanPixels];
   alignas(32) std::uint8_t taken[kSpanPixels];
   alignas(32) std::uint8_t fourth[kSpanPixels];
-  const std::int32_t whole = n - n % kVectorPixels;
+  const std::int32_t whole = n - n % Ops::kLanes;
   for (std::int32_t x = 0; x < whole; x += kSpanPixels) {
     const std::int32_t m = whole - x < kSpanPixels ? whole - x : kSpanPixels;
-    std::uint8_t* const dx = d + x;
-    for (std::int32_t i = 0; i < m; i += kVectorPixels) {
-      const __m256i a32 = WeightsAvx2::Alpha(a + x + i);
-      const __m256i on = weights.Touched(a32);
-      if (!StoreTouchedAvx2(on, touched + i)) continue;  // all eight untouched: no index changes
-      const __m256i wOdd = weights.OddWeights(a32, on);
-      const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * (x + i)));
-      StoreCellsAvx2(
-          CellsAvx2(BlendBytes256(PaletteLanesAvx2(palette, dx + i), cv, WeightsAvx2::EvenWeights(wOdd), wOdd)),
-          cells + i);
+    for (std::int32_t i = 0; i < m; i += Ops::kLanes) {
+      const auto a32 = Ops::LoadBytesAs32(a + x + i);
+      const auto on = weights.Touched(a32);
+      Ops::StoreMasksAsBytes(touched + i, on);
+      if (!Ops::AnyNonZero(on)) continue;  // no index of the register changes
+      const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
+      const auto cv = Ops::LoadLanes(c + kLaneBytes * (x + i));
+      const auto dv = Ops::LoadTableLanes(palette, d + x + i);
+      Ops::StoreLanesAsWords(reinterpret_cast<std::uint8_t*>(cells + i),
+                             CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
       if constexpr (kWrittenTakesFourthByte) {
-        const __m256i take = _mm256_cmpeq_epi32(wOdd, _mm256_set1_epi32(2 * kWriteWeight));
-        const __m256i index = _mm256_srli_epi32(cv, 24);
-        const __m128i takeWords = _mm_packs_epi32(_mm256_castsi256_si128(take), _mm256_extracti128_si256(take, 1));
-        const __m128i indexWords = _mm_packus_epi32(_mm256_castsi256_si128(index), _mm256_extracti128_si256(index, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(taken + i), _mm_packs_epi16(takeWords, takeWords));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(fourth + i), _mm_packus_epi16(indexWords, indexWords));
+        Ops::StoreMasksAsBytes(taken + i, Ops::Eq32(wOdd, written));
+        Ops::StoreLanesAsBytes(fourth + i, Ops::template ShrU32<kFourthShift>(cv));
       }
     }
-    SetIndicesOfCellsAvx2(inverse, cells, touched, kWrittenTakesFourthByte ? taken : nullptr, fourth, dx, m);
+    SetTouchedIndices<kWrittenTakesFourthByte>(Ops{}, inverse, cells, touched, d + x, m, taken, fourth);
   }
   return whole;
 }
-#endif
 
+// AVX2 in its own steps; the other sets through BlendIntoIndices' lanes, which measured
+// faster with 16-byte registers.
 template <bool kWrittenTakesFourthByte>
 inline void BlendLanesIntoIndices(LaneIsa isa, const AlphaRule& r, const Lane* palette, const std::uint8_t* inverse,
                                   std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
   std::int32_t i = 0;
 #if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2) i = BlendLanesIntoIndicesAvx2<kWrittenTakesFourthByte>(r, palette, inverse, d, c, a, n);
+  if (isa == LaneIsa::kAvx2) {
+    auto steps = [&](auto ops) TESSERA_LANE_LAMBDA {
+      return BlendLanesIntoIndicesSteps<kWrittenTakesFourthByte>(ops, r, palette, inverse, d, c, a, n);
+    };
+    i = WithAvx2(steps);
+  }
 #endif
   std::uint16_t w[kSpanPixels];
   std::uint8_t touched[kSpanPixels];

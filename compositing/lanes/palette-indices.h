@@ -64,22 +64,6 @@ inline void CellsOf(const std::uint8_t* lanes, std::uint16_t* cells, std::int32_
   for (; i < n; ++i) cells[i] = static_cast<std::uint16_t>(CellOfLane(LoadLane(lanes + kLaneBytes * i)));
 }
 
-#if defined(__SSE2__)
-// The inverse table's indices of eight cells in a register's low eight bytes, byte j holding
-// cell j's. Built as two 32-bit halves moved into the register: a 64-bit integer would be
-// two registers on the 32-bit build, stored and loaded back as one, which the processor
-// cannot forward from its store buffer (that stall was most of an 8-bit row's time there).
-inline __m128i IndicesOfCells(const std::uint8_t* inverse, const std::uint16_t* cells) {
-  constexpr int kHalf = 4;
-  std::uint32_t low = 0, high = 0;
-  for (int j = 0; j < kHalf; ++j) {
-    low |= static_cast<std::uint32_t>(inverse[cells[j]]) << 8 * j;
-    high |= static_cast<std::uint32_t>(inverse[cells[kHalf + j]]) << 8 * j;
-  }
-  return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)), _mm_cvtsi32_si128(static_cast<int>(high)));
-}
-#endif
-
 #if TESSERA_LANES_AVX2
 TESSERA_AVX2_FUNCTION inline __m256i CellsAvx2(__m256i l) { return CellsOfLanes<Avx2Ops>({l}).v; }
 

@@ -116,6 +116,11 @@ struct Avx2Ops {
     return {_mm256_zextsi128_si256(bytes)};
   }
   // Lanes of 0 or all ones (masks) as kLanes bytes of 0 or all ones.
+  // Lanes of 0..255 as kLanes bytes.
+  TESSERA_AVX2_FUNCTION static void StoreLanesAsBytes(std::uint8_t* p, V v) {
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v.v), _mm256_extracti128_si256(v.v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
+  }
   TESSERA_AVX2_FUNCTION static void StoreMasksAsBytes(std::uint8_t* p, V v) {
     const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v.v), _mm256_extracti128_si256(v.v, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi16(words, words));

@@ -133,6 +133,8 @@ struct ScalarOps : FirstLanesByCopy<ScalarOps> {
     return v;
   }
   // Lanes of 0 or all ones (masks) as kLanes bytes of 0 or all ones.
+  // Lanes of 0..255 as kLanes bytes.
+  static void StoreLanesAsBytes(std::uint8_t* p, V v) { StoreMasksAsBytes(p, v); }
   static void StoreMasksAsBytes(std::uint8_t* p, V v) {
     const Elements<std::uint32_t> x = As<std::uint32_t>(v);
     for (int i = 0; i < kLanes; ++i) p[i] = static_cast<std::uint8_t>(x.e[i]);

@@ -86,6 +86,12 @@ struct Sse2Ops : FirstLanesByCopy<Sse2Ops> {
     return _mm_cvtsi32_si128(static_cast<int>(bytes));
   }
   // Lanes of 0 or all ones (masks) as kLanes bytes of 0 or all ones.
+  // Lanes of 0..255 as kLanes bytes.
+  static void StoreLanesAsBytes(std::uint8_t* p, V v) {
+    const __m128i words = _mm_packs_epi32(v, v);
+    const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+    std::memcpy(p, &bytes, sizeof bytes);
+  }
   static void StoreMasksAsBytes(std::uint8_t* p, V v) {
     const __m128i words = _mm_packs_epi32(v, v);
     const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packs_epi16(words, words));

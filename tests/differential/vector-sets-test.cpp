@@ -332,5 +332,43 @@ TEST(VectorSetsTest, BilinearLanesMatchThePlainLoop) {
   }
 }
 
+// Lanes blended into palette indices by the weights of their alpha, and (Mosaic's samples)
+// the written ones taking the index in their lane's fourth byte, against the arithmetic.
+TEST(VectorSetsTest, LanesIntoIndicesMatchThePlainLoop) {
+  std::mt19937 random(1508);
+  std::vector<Lane> palette(InversePalette::kMaxEntries);
+  for (auto& l : palette) l = static_cast<Lane>(random());
+  const auto inverse = Bytes(random, InversePalette::kCellCount);
+  for (int t = 0; t < kCases; ++t) {
+    const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
+    const auto d = Bytes(random, n), c = Bytes(random, kLaneBytes * n);
+    auto a = Bytes(random, n);
+    if (random() % 3 == 0) std::fill(a.begin(), a.end(), static_cast<std::uint8_t>(Pick(random, {0, 255})));
+    const lanes::AlphaRule rule = RandomAlphaRule(random);
+    std::vector<std::uint8_t> blended = d, taking = d;
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (a[i] <= rule.transparent) continue;
+      std::uint8_t under[kLaneBytes];
+      StoreLane(under, palette[d[i]]);
+      const std::uint16_t w = lanes::RuleWeight(rule, a[i]);
+      lanes::BlendScalar(under, &c[kLaneBytes * i], &w, 0, 1);
+      blended[i] = inverse[lanes::CellOfLane(LoadLane(under))];
+      taking[i] = w == kWriteWeight ? c[kLaneBytes * i + kLaneBytes - 1] : blended[i];
+    }
+    ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
+      using Ops = decltype(ops);
+      const std::string set = NameOf<Ops>();
+      std::vector<std::uint8_t> got = d;
+      std::int32_t done = lanes::BlendLanesIntoIndicesSteps<false>(ops, rule, palette.data(), inverse.data(),
+                                                                   got.data(), c.data(), a.data(), n);
+      ExpectSame(got, blended, d, done, n, Ops::kLanes, 1, set + " lanes into indices");
+      got = d;
+      done = lanes::BlendLanesIntoIndicesSteps<true>(ops, rule, palette.data(), inverse.data(), got.data(), c.data(),
+                                                     a.data(), n);
+      ExpectSame(got, taking, d, done, n, Ops::kLanes, 1, set + " lanes into indices, fourth bytes taken");
+    });
+  }
+}
+
 }  // namespace
 }  // namespace tessera::testing::differential
