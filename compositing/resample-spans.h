@@ -59,8 +59,27 @@ class ResampleSink {
     }
     if (ResampleDest<Dst>::kInPlace && context_.dStep == kLaneBytes)
       return lanes::RecolourBlend(context_.isa, lanes::IdentityOp{}, rule_, d, c, coverage, n);
+    // Indices one byte apart take their weights in the blend's own pass.
+    if constexpr (std::is_same_v<Dst, DestPal8>) {
+      if (context_.dStep == DestPal8::kPixelBytes)
+        return lanes::BlendLanesIntoIndices<false>(context_.isa, rule_, paletteLanes_, palette_->inverseTable, d, c,
+                                                   coverage, n);
+    }
     if (!lanes::WeightsOf(rule_, coverage, 1, w_, touched_, n)) return;
     ResampleDest<Dst>::Blend(context_, d, c, w_, touched_, reinterpret_cast<std::uint8_t*>(scratch_), n);
+  }
+
+  // A destination of 5-5-5 words may take a 5-5-5 source's samples as words and blend them
+  // on their fields in one pass, neither side made lanes in memory (measured at a 1024
+  // square: a 16-bit frame in half the time). Where the frame allows (SamplesInOnePass),
+  // CompositeSamples stands for Composite on the samples' lanes. Indices keep their lanes:
+  // the sampled row's palette lanes, made once, serve the rows that repeat it.
+  template <class Src>
+  static constexpr bool kOwnFormSamples = std::is_same_v<Dst, Dest555> && std::is_same_v<Src, Source555>;
+  bool SamplesInOnePass() const { return spans_ && context_.dStep == Dst::kPixelBytes; }
+  // n words one pixel apart.
+  void CompositeSamples(std::uint8_t* d, const std::uint8_t* samples, const std::uint8_t* coverage, std::int32_t n) {
+    lanes::RecolourBlendWords(context_.isa, lanes::IdentityOp{}, rule_, d, samples, coverage, n);
   }
 
  private:

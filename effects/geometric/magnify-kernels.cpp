@@ -149,6 +149,12 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   BilinearQuads quads[kInterpolate ? kLensStripColumns / kSpanPixels : 1];
   [[maybe_unused]] constexpr std::int32_t kWordBytes = 2;
   std::uint16_t words[kSpanPixels];  // 5-5-5 samples before they become lanes
+  // 5-5-5 words onto words: a strip row's samples as the source holds them, composited
+  // without lanes and kept for the next row of the same source row.
+  constexpr bool kOwnForm = !kInterpolate && ResampleSink<Dst>::template kOwnFormSamples<Src>;
+  constexpr std::int32_t kSampleBytes = Src::kPixelBytes;
+  std::uint8_t samples[kOwnForm ? kLensStripColumns * kSampleBytes : 1];
+  const bool ownForm = kOwnForm && sink.SamplesInOnePass() && rows.right == kSampleBytes;
   std::uint16_t rowFractions[kInterpolate ? kSpanPixels : 1];  // the row's fraction, once per pixel
   LensWindows windows;
   const LaneIsa isa = BestLaneIsa();
@@ -214,12 +220,18 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
               for (std::int32_t i = 0; i < n; ++i) q.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
             }
             q.Blend(isa, tx + first, rowFractions, lanes, n);
+          } else if (ownForm) {
+            if (resample) {
+              std::uint8_t* out = samples + first * kSampleBytes;
+              for (std::int32_t i = 0; i < n; ++i)
+                std::memcpy(out + i * kSampleBytes, colourRow + column[first + i], kSampleBytes);
+            }
           } else if (resample) {
             if constexpr (std::is_same_v<Src, Source555>) {
               // Words gathered as they are and widened in vector code: widening each one as
               // it is read holds more values than the 32-bit build has registers for.
               for (std::int32_t i = 0; i < n; ++i) std::memcpy(words + i, colourRow + column[first + i], kWordBytes);
-              lanes::From555(reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
+              lanes::From555(isa, reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
                              reinterpret_cast<std::uint8_t*>(lanes), n);
             } else if (windowed) {
               ReadLensWindows(isa, windows, first, colourRow, column + first, n, lanes);
@@ -234,7 +246,11 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
             for (std::int32_t i = 0; i < n; ++i) coverage[i] = a[i * rows.aPixel];
             a = coverage;
           }
-          sink.Composite(dRow + x * rows.dPixel, lanes, a, n);
+          if (ownForm) {
+            sink.CompositeSamples(dRow + x * rows.dPixel, samples + first * kSampleBytes, a, n);
+          } else {
+            sink.Composite(dRow + x * rows.dPixel, lanes, a, n);
+          }
         }
       }
     }

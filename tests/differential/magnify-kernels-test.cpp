@@ -148,6 +148,60 @@ TEST_F(MagnifyKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
   EXPECT_GT(drawnCases, kCases / 4) << "most cases draw something";
 }
 
+// 5-5-5 words whose top bit is set, in the colour view and the destination: the spans
+// blend the words' fields where the per-pixel kernel unpacks and packs them, so both must
+// drop the sample's bit 15, clear it where they write and keep it where they do not.
+TEST_F(MagnifyKernelsTest, WordsWithTheTopBitSetMatchThePerPixelKernels) {
+  std::mt19937 random(20270103);
+  constexpr int kCases = 400;
+  constexpr std::uint8_t kTopBit = 0x80;  // bit 15 of a word, in its high byte
+  const auto setTopBits = [&](host::Image& image) {
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x)
+        if (random() % 2 == 0) image.At(x, y)[1] |= kTopBit;
+  };
+  for (int i = 0; i < kCases && !HasFailure(); ++i) {
+    Case c = RandomCase(random);
+    c.pairing = Pairing{"16 on 16, top bits set", px::k16, px::k16, false};
+    host::Image colour(c.colourW, c.colourH, c.pairing.colour);
+    px::Scramble(colour, random);
+    setTopBits(colour);
+    host::Image start(c.width, c.height, c.pairing.destination, c.left, c.top);
+    host::Image alpha(c.width, c.height, host::ImageFormat{8, 1, 0}, c.left, c.top);
+    px::Scramble(start, random);
+    setTopBits(start);
+    ScrambleWideAlpha(alpha, random);
+    const auto select = [&](KernelPath path) {
+      return SelectLensKernel(c.interpolate, false, start.View(), colour.View(), palette.Get(), path);
+    };
+    const LensKernelRow plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
+    ASSERT_NE(plain.kernel, nullptr) << c.Describe();
+    ASSERT_NE(spans.kernel, nullptr) << c.Describe();
+    LensPlacement lens{};
+    lens.cx = c.cx;
+    lens.cy = c.cy;
+    Rect area = start.View().bounds;
+    area.Intersect(LensSampleArea(lens, c.anchor, c.colourW, c.colourH, c.step, plain.interpolated));
+    if (area.area == 0) continue;
+    ErrorCode error = kOk;
+    const LensFrame frame{&colour.View(), colour.View().TopRow(&error), c.anchor, c.cx, c.cy, c.step, c.step,
+                          palette.Get(), c.level, c.opaque, c.transparent};
+    const auto draw = [&](LensKernel kernel, host::Image& target) {
+      px::CopyPixels(start, target);
+      PixelView part(target.View(), area);
+      PixelView alphaPart(alpha.View(), area);
+      kernel(frame, LensPart{&part, &alphaPart, c.rightToLeft, c.bottomToTop});
+    };
+    host::Image expected(c.width, c.height, c.pairing.destination, c.left, c.top);
+    draw(plain.kernel, expected);
+    ForEachInstructionSet([&](LaneIsa isa) {
+      host::Image drawn(c.width, c.height, c.pairing.destination, c.left, c.top);
+      draw(spans.kernel, drawn);
+      EXPECT_EQ(FirstDifference(drawn, expected), "") << c.Describe() << " instruction set " << static_cast<int>(isa);
+    });
+  }
+}
+
 // A colour view that is the destination, drawn as the render draws it (its four quadrants
 // walked from their outer corners): later rows read what earlier rows wrote, so the spans
 // must sample again where the per-pixel kernel does, not reuse the previous row's samples.
