@@ -69,6 +69,12 @@ class ResampleSink {
     ResampleDest<Dst>::Blend(context_, d, c, w_, touched_, reinterpret_cast<std::uint8_t*>(scratch_), n);
   }
 
+  // The rule a frame blends four-byte lanes straight into the destination's memory by
+  // (lanes::RecolourBlend, as Composite does); none where it takes another way.
+  const lanes::AlphaRule* InPlaceRule() const {
+    return spans_ && ResampleDest<Dst>::kInPlace && context_.dStep == kLaneBytes ? &rule_ : nullptr;
+  }
+
   // A destination of 5-5-5 words may take a 5-5-5 source's samples as words and blend them
   // on their fields in one pass, neither side made lanes in memory (measured at a 1024
   // square: a 16-bit frame in half the time). Where the frame allows (SamplesInOnePass),

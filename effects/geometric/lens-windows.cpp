@@ -1,5 +1,8 @@
 #include "effects/geometric/lens-windows.h"
 
+#include "compositing/lanes/blend.h"
+#include "compositing/lanes/vector-ops.h"
+
 namespace tessera {
 namespace {
 
@@ -64,6 +67,66 @@ TESSERA_AVX2_FUNCTION void ReadQuadWindowsAvx2(const LensWindows& w, std::int32_
   }
   ReadQuads(row, down, column, i, n, q);
 }
+
+// Eight samples of a block: its window, or its pixels one by one.
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m256i BlockSamples(const LensWindows& w,
+                                                                                 std::int32_t block,
+                                                                                 const std::uint8_t* row,
+                                                                                 const std::ptrdiff_t* column) {
+  if (w.windowed[block / kWindowPixels]) return Window(row + column[0], PlaceOf(w, block));
+  const auto at = [&](std::int32_t i) { return static_cast<int>(LoadLane(row + column[i])); };
+  return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+}
+
+// RecolourBlendSteps' arithmetic (one-pass.h) with the identity op, on samples taken from
+// their windows: the weights of eight alpha bytes in lanes, the blend of BlendBytes.
+TESSERA_AVX2_FUNCTION void BlendWindowsAvx2(const LensWindows& w, std::int32_t first, const std::uint8_t* row,
+                                            const std::ptrdiff_t* column, const lanes::AlphaRule& r,
+                                            std::uint8_t* d, const std::uint8_t* a, std::int32_t n) {
+  using Ops = lanes::Avx2Ops;
+  const lanes::LaneWeights<Ops> weights(r);
+  const auto blended = [&](Ops::V a32, Ops::V on, Ops::V dv, Ops::V cv) TESSERA_LANE_LAMBDA {
+    const auto wOdd = Ops::Shl32<1>(Ops::And(on, weights.Weight(a32)));
+    return lanes::BlendBytes<Ops>(dv, cv, lanes::EvenWeights<Ops>(wOdd), wOdd);
+  };
+  std::int32_t i = 0;
+  {
+    // Two blocks a step, the weights of both in one register of words (16 alpha bytes
+    // weighed at once, and tested for any touched pixel once).
+    const lanes::WordWeights<Ops> pairWeights(r);
+    constexpr int kHalfBits = 16;
+    constexpr std::ptrdiff_t kBlockBytes = kLaneBytes * kWindowPixels;
+    for (; i + 2 * kWindowPixels <= n; i += 2 * kWindowPixels) {
+      const auto a16 = Ops::LoadBytesAs16Paired(a + i);
+      const auto on = pairWeights.Touched(a16);
+      if (!Ops::AnyNonZero(on)) continue;
+      const auto w2 = Ops::Shl<1>(Ops::And(on, pairWeights.Weight(a16)));
+      std::uint8_t* dp = d + kLaneBytes * i;
+      const Ops::V low{BlockSamples(w, first + i, row, column + i)};
+      const Ops::V high{BlockSamples(w, first + i + kWindowPixels, row, column + i + kWindowPixels)};
+      const auto evenLow = Ops::UnpackLo(w2, w2), evenHigh = Ops::UnpackHi(w2, w2);
+      Ops::StoreLanes(dp, lanes::BlendBytes<Ops>(Ops::LoadLanes(dp), low, evenLow, Ops::ShrU32<kHalfBits>(evenLow)));
+      Ops::StoreLanes(dp + kBlockBytes, lanes::BlendBytes<Ops>(Ops::LoadLanes(dp + kBlockBytes), high, evenHigh,
+                                                               Ops::ShrU32<kHalfBits>(evenHigh)));
+    }
+  }
+  for (; i + kWindowPixels <= n; i += kWindowPixels) {
+    const auto a32 = Ops::LoadBytesAs32(a + i);
+    const auto on = weights.Touched(a32);
+    if (!Ops::AnyNonZero(on)) continue;
+    std::uint8_t* dp = d + kLaneBytes * i;
+    const Ops::V cv{BlockSamples(w, first + i, row, column + i)};
+    Ops::StoreLanes(dp, blended(a32, on, Ops::LoadLanes(dp), cv));
+  }
+  const std::int32_t m = n - i;
+  if (m == 0) return;
+  alignas(32) Lane tail[kWindowPixels] = {};
+  ReadPixels(row, column + i, 0, m, tail);
+  const auto a32 = Ops::LoadBytesAs32First(a + i, m);
+  std::uint8_t* dp = d + kLaneBytes * i;
+  const auto cv = Ops::LoadLanes(reinterpret_cast<const std::uint8_t*>(tail));
+  Ops::StoreLanesFirst(dp, blended(a32, weights.Touched(a32), Ops::LoadLanesFirst(dp, m), cv), m);
+}
 #endif
 
 }  // namespace
@@ -91,6 +154,20 @@ void ReadLensWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWi
   if (isa == LaneIsa::kAvx2) return ReadWindowsAvx2(w, first, row, column, n, out);
 #endif
   ReadPixels(row, column, 0, n, out);
+}
+
+bool BlendLensWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWindows& w,
+                      [[maybe_unused]] std::int32_t first, [[maybe_unused]] const std::uint8_t* row,
+                      [[maybe_unused]] const std::ptrdiff_t* column, [[maybe_unused]] const lanes::AlphaRule& r,
+                      [[maybe_unused]] std::uint8_t* d, [[maybe_unused]] const std::uint8_t* a,
+                      [[maybe_unused]] std::int32_t n) {
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2) {
+    BlendWindowsAvx2(w, first, row, column, r, d, a, n);
+    return true;
+  }
+#endif
+  return false;
 }
 
 void ReadLensQuadWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWindows& w,

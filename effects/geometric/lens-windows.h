@@ -12,6 +12,7 @@
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
+#include "compositing/lanes/weights.h"
 #include "effects/geometric/bilinear-lanes.h"
 
 namespace tessera {
@@ -36,6 +37,15 @@ struct LensWindows {
 // n four-byte samples of `row` at `column` (one span, from a block's first column on).
 void ReadLensWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
                      const std::ptrdiff_t* column, std::int32_t n, Lane* out);
+
+// The same n samples blended straight into n four-byte destination pixels from d on by
+// their alpha bytes `a` (one apart) under rule r, as lanes::RecolourBlend on the samples'
+// lanes would: each window goes from its register into the blend, no lane is stored (a
+// 32-bit frame spent a third of its time storing and reloading them). AVX2 only: answers
+// false, drawing nothing, on the other sets. The colour row must not be the destination's.
+bool BlendLensWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
+                      const std::ptrdiff_t* column, const lanes::AlphaRule& r, std::uint8_t* d,
+                      const std::uint8_t* a, std::int32_t n);
 
 // The same span's four neighbours of each sample, `down` the colour view's row step.
 void ReadLensQuadWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,

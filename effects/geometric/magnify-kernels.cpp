@@ -183,6 +183,10 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
       }
       if (windowsFit) windows.Plan(column, width, colourRowBytes, kInterpolate);
       const bool windowed = windowsFit && windows.any;
+      // Plain windowed samples go from their windows straight into the blend, every row
+      // (a window costs what a reload of kept lanes would), unless a row may read what an
+      // earlier span wrote.
+      const lanes::AlphaRule* fused = !kInterpolate && windowed && reusable ? sink.InPlaceRule() : nullptr;
       const std::int32_t spans = width / kSpanPixels + (width % kSpanPixels != 0 ? 1 : 0);
       const std::uint8_t* sampledRow = nullptr;  // the source row whose lanes `colour` holds
       const auto sourceRow = [&](std::int32_t row) {
@@ -208,6 +212,13 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
                                kInterpolate ? rows.down : 0};
         const bool resample = !reusable || colourRow != sampledRow;
         sampledRow = colourRow;
+        if (fused != nullptr && rows.aPixel == 1) {
+          // The strip row in one call, the next row's bytes asked for first: a call and an
+          // ask per span cost a 256 square a sixth of its time.
+          if (next.destination != nullptr) next.Ask(x0, width, column[0], column[width - 1]);
+          BlendLensWindows(isa, windows, 0, colourRow, column, *fused, dRow + x0 * rows.dPixel, aRow + x0, width);
+          continue;
+        }
         for (std::int32_t k = 0; k < spans; ++k) {
           const std::int32_t first = walk(spans, part.rightToLeft ? -1 : 1, k) * kSpanPixels;
           const std::int32_t n = width - first < kSpanPixels ? width - first : kSpanPixels;
@@ -220,6 +231,8 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
               for (std::int32_t i = 0; i < n; ++i) q.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
             }
             q.Blend(isa, tx + first, rowFractions, lanes, n);
+          } else if (fused != nullptr) {
+            // sampled as it is blended
           } else if (ownForm) {
             if (resample) {
               std::uint8_t* out = samples + first * kSampleBytes;
@@ -246,7 +259,9 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
             for (std::int32_t i = 0; i < n; ++i) coverage[i] = a[i * rows.aPixel];
             a = coverage;
           }
-          if (ownForm) {
+          if (fused != nullptr) {
+            BlendLensWindows(isa, windows, first, colourRow, column + first, *fused, dRow + x * rows.dPixel, a, n);
+          } else if (ownForm) {
             sink.CompositeSamples(dRow + x * rows.dPixel, samples + first * kSampleBytes, a, n);
           } else {
             sink.Composite(dRow + x * rows.dPixel, lanes, a, n);
