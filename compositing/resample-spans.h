@@ -46,8 +46,8 @@ class ResampleSink {
              static_cast<std::uint16_t>(spans_ ? level : 0), level == kOpaqueLevel};
   }
 
-  // Composites n (at most kSpanPixels) lanes of `colour` by their coverages into the n
-  // destination pixels from d on.
+  // Composites n lanes of `colour` by their coverages into the n destination pixels from d
+  // on (the blends through the sink's buffers a span of kSpanPixels at a time).
   void Composite(std::uint8_t* d, const Lane* colour, const std::uint8_t* coverage, std::int32_t n) {
     const auto* c = reinterpret_cast<const std::uint8_t*>(colour);
     if (!spans_) {
@@ -65,8 +65,12 @@ class ResampleSink {
         return lanes::BlendLanesIntoIndices<false>(context_.isa, rule_, paletteLanes_, palette_->inverseTable, d, c,
                                                    coverage, n);
     }
-    if (!lanes::WeightsOf(rule_, coverage, 1, w_, touched_, n)) return;
-    ResampleDest<Dst>::Blend(context_, d, c, w_, touched_, reinterpret_cast<std::uint8_t*>(scratch_), n);
+    for (std::int32_t x = 0; x < n; x += kSpanPixels) {
+      const std::int32_t m = n - x < kSpanPixels ? n - x : kSpanPixels;
+      if (lanes::WeightsOf(rule_, coverage + x, 1, w_, touched_, m))
+        ResampleDest<Dst>::Blend(context_, d + static_cast<std::ptrdiff_t>(x) * context_.dStep, c + kLaneBytes * x, w_,
+                                 touched_, reinterpret_cast<std::uint8_t*>(scratch_), m);
+    }
   }
 
   // The rule a frame blends four-byte lanes straight into the destination's memory by

@@ -212,11 +212,46 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
                                kInterpolate ? rows.down : 0};
         const bool resample = !reusable || colourRow != sampledRow;
         sampledRow = colourRow;
-        if (fused != nullptr && rows.aPixel == 1) {
+        // Plain samples of n columns from `first` on, into the strip row's samples or lanes.
+        const auto sample = [&](std::int32_t first, std::int32_t n) {
+          if (ownForm) {
+            std::uint8_t* out = samples + first * kSampleBytes;
+            for (std::int32_t i = 0; i < n; ++i)
+              std::memcpy(out + i * kSampleBytes, colourRow + column[first + i], kSampleBytes);
+            return;
+          }
+          Lane* lanes = colour + first;
+          if constexpr (std::is_same_v<Src, Source555>) {
+            // Words gathered as they are and widened in vector code: widening each one as
+            // it is read holds more values than the 32-bit build has registers for.
+            for (std::int32_t i = 0; i < n; ++i) std::memcpy(words + i, colourRow + column[first + i], kWordBytes);
+            lanes::From555(isa, reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
+                           reinterpret_cast<std::uint8_t*>(lanes), n);
+          } else if (windowed) {
+            ReadLensWindows(isa, windows, first, colourRow, column + first, n, lanes);
+          } else {
+            for (std::int32_t i = 0; i < n; ++i) lanes[i] = read(colourRow + column[first + i]);
+          }
+        };
+        if (!kInterpolate && reusable && rows.aPixel == 1) {
           // The strip row in one call, the next row's bytes asked for first: a call and an
-          // ask per span cost a 256 square a sixth of its time.
+          // ask per span cost a 256 square a sixth of its time. The row is wholly read
+          // before any of it is written only where no row is the colour view's.
           if (next.destination != nullptr) next.Ask(x0, width, column[0], column[width - 1]);
-          BlendLensWindows(isa, windows, 0, colourRow, column, *fused, dRow + x0 * rows.dPixel, aRow + x0, width);
+          std::uint8_t* d = dRow + x0 * rows.dPixel;
+          const std::uint8_t* a = aRow + x0;
+          if (fused != nullptr) {
+            BlendLensWindows(isa, windows, 0, colourRow, column, *fused, d, a, width);
+            continue;
+          }
+          if (resample)
+            for (std::int32_t first = 0; first < width; first += kSpanPixels)
+              sample(first, width - first < kSpanPixels ? width - first : kSpanPixels);
+          if (ownForm) {
+            sink.CompositeSamples(d, samples, a, width);
+          } else {
+            sink.Composite(d, colour, a, width);
+          }
           continue;
         }
         for (std::int32_t k = 0; k < spans; ++k) {
@@ -231,27 +266,9 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
               for (std::int32_t i = 0; i < n; ++i) q.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
             }
             q.Blend(isa, tx + first, rowFractions, lanes, n);
-          } else if (fused != nullptr) {
-            // sampled as it is blended
-          } else if (ownForm) {
-            if (resample) {
-              std::uint8_t* out = samples + first * kSampleBytes;
-              for (std::int32_t i = 0; i < n; ++i)
-                std::memcpy(out + i * kSampleBytes, colourRow + column[first + i], kSampleBytes);
-            }
-          } else if (resample) {
-            if constexpr (std::is_same_v<Src, Source555>) {
-              // Words gathered as they are and widened in vector code: widening each one as
-              // it is read holds more values than the 32-bit build has registers for.
-              for (std::int32_t i = 0; i < n; ++i) std::memcpy(words + i, colourRow + column[first + i], kWordBytes);
-              lanes::From555(isa, reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
-                             reinterpret_cast<std::uint8_t*>(lanes), n);
-            } else if (windowed) {
-              ReadLensWindows(isa, windows, first, colourRow, column + first, n, lanes);
-            } else {
-              for (std::int32_t i = 0; i < n; ++i) lanes[i] = read(colourRow + column[first + i]);
-            }
-          }  // else the previous row's lanes of this span are this row's
+          } else if (fused == nullptr && resample) {
+            sample(first, n);
+          }  // else the previous row's samples of this span are this row's, or the windows blend
           const std::int32_t x = x0 + first;
           if (next.destination != nullptr) next.Ask(x, n, column[first], column[first + n - 1]);
           const std::uint8_t* a = aRow + x * rows.aPixel;
