@@ -1,5 +1,7 @@
 #include "effects/geometric/lens-windows.h"
 
+#include <cstring>
+
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/vector-ops.h"
 
@@ -23,6 +25,15 @@ inline void ReadQuads(const std::uint8_t* row, std::ptrdiff_t down, const std::p
     q.p01[i] = LoadLane(p + down);
     q.p11[i] = LoadLane(p + down + kLaneBytes);
   }
+}
+
+constexpr std::ptrdiff_t kWordBytes = 2;  // a 5-5-5 pixel's bytes
+
+// The four neighbours' words of columns from..to-1, one by one.
+inline void ReadQuadWords(const std::uint8_t* row, const std::ptrdiff_t* column, const std::ptrdiff_t* offset,
+                          std::int32_t from, std::int32_t to, std::uint16_t* const* corners) {
+  for (std::int32_t i = from; i < to; ++i)
+    for (std::int32_t k = 0; k < kQuadCorners; ++k) std::memcpy(corners[k] + i, row + column[i] + offset[k], kWordBytes);
 }
 
 #if TESSERA_LANES_AVX2
@@ -127,20 +138,44 @@ TESSERA_AVX2_FUNCTION void BlendWindowsAvx2(const LensWindows& w, std::int32_t f
   const auto cv = Ops::LoadLanes(reinterpret_cast<const std::uint8_t*>(tail));
   Ops::StoreLanesFirst(dp, blended(a32, weights.Touched(a32), Ops::LoadLanesFirst(dp, m), cv), m);
 }
+
+TESSERA_AVX2_FUNCTION void ReadQuadWordWindowsAvx2(const LensWindows& w, std::int32_t first, const std::uint8_t* row,
+                                                   const std::ptrdiff_t* column, const std::ptrdiff_t* offset,
+                                                   std::int32_t n, std::uint16_t* const* corners) {
+  // Word p of a window is its bytes 2p and 2p + 1: the shuffle's control word p * 0x0202 + 0x0100.
+  const __m128i spread = _mm_set1_epi16(0x0202), high = _mm_set1_epi16(0x0100);
+  std::int32_t i = 0;
+  for (; i + kWindowPixels <= n; i += kWindowPixels) {
+    if (!w.windowed[(first + i) / kWindowPixels]) {
+      ReadQuadWords(row, column, offset, i, i + kWindowPixels, corners);
+      continue;
+    }
+    const __m256i place = PlaceOf(w, first + i);
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(place), _mm256_extracti128_si256(place, 1));
+    const __m128i control = _mm_add_epi16(_mm_mullo_epi16(words, spread), high);
+    const std::uint8_t* p = row + column[i];
+    for (std::int32_t k = 0; k < kQuadCorners; ++k)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(corners[k] + i),
+                       _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset[k])), control));
+  }
+  ReadQuadWords(row, column, offset, i, n, corners);
+}
 #endif
 
 }  // namespace
 
-void LensWindows::Plan(const std::ptrdiff_t* column, std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours) {
-  const std::ptrdiff_t reach = kWindowBytes + (neighbours ? kLaneBytes : 0);
+void LensWindows::Plan(const std::ptrdiff_t* column, std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours,
+                       std::ptrdiff_t pixelBytes) {
+  const std::ptrdiff_t windowBytes = kWindowPixels * pixelBytes;
+  const std::ptrdiff_t reach = windowBytes + (neighbours ? pixelBytes : 0);
   any = false;
   for (std::int32_t b = 0; b + kWindowPixels <= width; b += kWindowPixels) {
     const std::ptrdiff_t base = column[b];
     bool fits = base >= 0 && base <= rowBytes - reach;
     for (std::int32_t i = b; i < b + kWindowPixels; ++i) {
       const std::ptrdiff_t at = column[i] - base;
-      fits = fits && at >= 0 && at < kWindowBytes;
-      place[i] = static_cast<std::int32_t>(at / kLaneBytes);
+      fits = fits && at >= 0 && at < windowBytes;
+      place[i] = static_cast<std::int32_t>(at / pixelBytes);
     }
     windowed[b / kWindowPixels] = fits;
     any = any || fits;
@@ -177,6 +212,16 @@ void ReadLensQuadWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const Le
   if (isa == LaneIsa::kAvx2) return ReadQuadWindowsAvx2(w, first, row, down, column, n, q);
 #endif
   ReadQuads(row, down, column, 0, n, q);
+}
+
+void ReadLensQuadWordWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWindows& w,
+                             [[maybe_unused]] std::int32_t first, const std::uint8_t* row, std::ptrdiff_t down,
+                             const std::ptrdiff_t* column, std::int32_t n, std::uint16_t* const* corners) {
+  const std::ptrdiff_t offset[kQuadCorners] = {0, kWordBytes, down, down + kWordBytes};
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2) return ReadQuadWordWindowsAvx2(w, first, row, column, offset, n, corners);
+#endif
+  ReadQuadWords(row, column, offset, 0, n, corners);
 }
 
 }  // namespace tessera

@@ -30,8 +30,10 @@ struct LensWindows {
   bool any = false;  // the planned strip has a windowed block: worth the vector path
 
   // column: the strip's width offsets (rising); rowBytes: the bytes of a colour row;
-  // neighbours: bilinear samples, which read one pixel more to the right.
-  void Plan(const std::ptrdiff_t* column, std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours);
+  // neighbours: bilinear samples, which read one pixel more to the right; pixelBytes: 4,
+  // or 2 for 5-5-5 words (windows of eight words).
+  void Plan(const std::ptrdiff_t* column, std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours,
+            std::ptrdiff_t pixelBytes = kLaneBytes);
 };
 
 // n four-byte samples of `row` at `column` (one span, from a block's first column on).
@@ -50,5 +52,13 @@ bool BlendLensWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, con
 // The same span's four neighbours of each sample, `down` the colour view's row step.
 void ReadLensQuadWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
                          std::ptrdiff_t down, const std::ptrdiff_t* column, std::int32_t n, BilinearQuads& q);
+
+// The same for 5-5-5 words (windows planned for 2-byte pixels), the neighbours kept as
+// words: corners[0..3] take each sample, its right, its lower and its lower right
+// neighbour. A window's words are put in place by a byte shuffle (AVX2's machines).
+constexpr std::int32_t kQuadCorners = 4;
+void ReadLensQuadWordWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
+                             std::ptrdiff_t down, const std::ptrdiff_t* column, std::int32_t n,
+                             std::uint16_t* const* corners);
 
 }  // namespace tessera

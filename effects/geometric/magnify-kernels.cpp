@@ -149,6 +149,9 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   BilinearQuads quads[kInterpolate ? kLensStripColumns / kSpanPixels : 1];
   [[maybe_unused]] constexpr std::int32_t kWordBytes = 2;
   std::uint16_t words[kSpanPixels];  // 5-5-5 samples before they become lanes
+  // With interpolation, a span's four neighbours as 5-5-5 words, before they become lanes.
+  constexpr bool kQuadWords = kInterpolate && std::is_same_v<Src, Source555>;
+  std::uint16_t quadWords[kQuadWords ? kQuadCorners : 1][kSpanPixels];
   // 5-5-5 words onto words: a strip row's samples as the source holds them, composited
   // without lanes and kept for the next row of the same source row.
   constexpr bool kOwnForm = !kInterpolate && ResampleSink<Dst>::template kOwnFormSamples<Src>;
@@ -171,7 +174,8 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   WithLaneReader<Src>(static_cast<std::int32_t>(rows.right), palette.table, [&](const auto& read) {
     // Four-byte pixels read as they are may be read a window at a time.
     constexpr bool kFourBytes = std::is_same_v<std::decay_t<decltype(read)>, LaneOfFourBytes>;
-    const bool windowsFit = kFourBytes && isa == LaneIsa::kAvx2 && rows.right == kLaneBytes;
+    const bool windowsFit = (kFourBytes && isa == LaneIsa::kAvx2 && rows.right == kLaneBytes) ||
+                            (kQuadWords && isa == LaneIsa::kAvx2 && rows.right == kWordBytes);
     const std::ptrdiff_t colourRowBytes = static_cast<std::ptrdiff_t>(f.colour->bounds.width) * rows.right;
     for (std::int32_t s = 0; s < strips; ++s) {
       const std::int32_t x0 = walk(strips, part.rightToLeft ? -1 : 1, s) * kLensStripColumns;
@@ -181,7 +185,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
         column[i] = static_cast<std::ptrdiff_t>(Add32(f.anchor.h, u >> kPositionShift)) * rows.right;
         if constexpr (kInterpolate) tx[i] = static_cast<std::uint16_t>(u & kFractionMask);
       }
-      if (windowsFit) windows.Plan(column, width, colourRowBytes, kInterpolate);
+      if (windowsFit) windows.Plan(column, width, colourRowBytes, kInterpolate, rows.right);
       const bool windowed = windowsFit && windows.any;
       // Plain windowed samples go from their windows straight into the blend, every row
       // (a window costs what a reload of kept lanes would), unless a row may read what an
@@ -260,7 +264,19 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
           Lane* lanes = kInterpolate ? colour : colour + first;
           if constexpr (kInterpolate) {
             BilinearQuads& q = quads[first / kSpanPixels];
-            if (resample && windowed) {
+            if (resample && kQuadWords) {
+              // The neighbours' words gathered as they are (a window at a time where one
+              // fits) and widened in vector code, as the plain samples' (each widened as it
+              // was read: half a 16-bit frame).
+              std::uint16_t* corner[kQuadCorners];
+              for (std::int32_t k = 0; k < kQuadCorners; ++k) corner[k] = quadWords[k % std::size(quadWords)];
+              ReadLensQuadWordWindows(windowed ? isa : LaneIsa::kScalar, windows, first, colourRow, rows.down,
+                                      column + first, n, corner);
+              Lane* out[kQuadCorners] = {q.p00, q.p10, q.p01, q.p11};
+              for (std::int32_t k = 0; k < kQuadCorners; ++k)
+                lanes::From555(isa, reinterpret_cast<const std::uint8_t*>(corner[k]), kWordBytes,
+                               reinterpret_cast<std::uint8_t*>(out[k]), n);
+            } else if (resample && windowed) {
               ReadLensQuadWindows(isa, windows, first, colourRow, rows.down, column + first, n, q);
             } else if (resample) {
               for (std::int32_t i = 0; i < n; ++i) q.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
