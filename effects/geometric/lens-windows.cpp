@@ -27,13 +27,13 @@ inline void ReadQuads(const std::uint8_t* row, std::ptrdiff_t down, const std::p
   }
 }
 
-constexpr std::ptrdiff_t kWordBytes = 2;  // a 5-5-5 pixel's bytes
-
-// The four neighbours' words of columns from..to-1, one by one.
-inline void ReadQuadWords(const std::uint8_t* row, const std::ptrdiff_t* column, const std::ptrdiff_t* offset,
-                          std::int32_t from, std::int32_t to, std::uint16_t* const* corners) {
+// The four neighbours of columns from..to-1, one by one, pixelBytes each.
+inline void ReadQuadSamples(const std::uint8_t* row, const std::ptrdiff_t* column, const std::ptrdiff_t* offset,
+                            std::ptrdiff_t pixelBytes, std::int32_t from, std::int32_t to,
+                            std::uint8_t* const* corners) {
   for (std::int32_t i = from; i < to; ++i)
-    for (std::int32_t k = 0; k < kQuadCorners; ++k) std::memcpy(corners[k] + i, row + column[i] + offset[k], kWordBytes);
+    for (std::int32_t k = 0; k < kQuadCorners; ++k)
+      std::memcpy(corners[k] + i * pixelBytes, row + column[i] + offset[k], static_cast<std::size_t>(pixelBytes));
 }
 
 #if TESSERA_LANES_AVX2
@@ -139,26 +139,36 @@ TESSERA_AVX2_FUNCTION void BlendWindowsAvx2(const LensWindows& w, std::int32_t f
   Ops::StoreLanesFirst(dp, blended(a32, weights.Touched(a32), Ops::LoadLanesFirst(dp, m), cv), m);
 }
 
-TESSERA_AVX2_FUNCTION void ReadQuadWordWindowsAvx2(const LensWindows& w, std::int32_t first, const std::uint8_t* row,
-                                                   const std::ptrdiff_t* column, const std::ptrdiff_t* offset,
-                                                   std::int32_t n, std::uint16_t* const* corners) {
-  // Word p of a window is its bytes 2p and 2p + 1: the shuffle's control word p * 0x0202 + 0x0100.
+// Pixel p of a window of kBytes-byte pixels is its bytes kBytes * p on: a window of words
+// is one 16-byte load, of indices an 8-byte one (no byte past the planned reach is read).
+template <std::int32_t kBytes>
+TESSERA_AVX2_FUNCTION void ReadQuadSampleWindowsAvx2(const LensWindows& w, std::int32_t first,
+                                                     const std::uint8_t* row, const std::ptrdiff_t* column,
+                                                     const std::ptrdiff_t* offset, std::int32_t n,
+                                                     std::uint8_t* const* corners) {
+  constexpr std::int32_t kWordBytes = 2;
+  // A word's control is p * 0x0202 + 0x0100: its bytes 2p and 2p + 1.
   const __m128i spread = _mm_set1_epi16(0x0202), high = _mm_set1_epi16(0x0100);
   std::int32_t i = 0;
   for (; i + kWindowPixels <= n; i += kWindowPixels) {
     if (!w.windowed[(first + i) / kWindowPixels]) {
-      ReadQuadWords(row, column, offset, i, i + kWindowPixels, corners);
+      ReadQuadSamples(row, column, offset, kBytes, i, i + kWindowPixels, corners);
       continue;
     }
     const __m256i place = PlaceOf(w, first + i);
     const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(place), _mm256_extracti128_si256(place, 1));
-    const __m128i control = _mm_add_epi16(_mm_mullo_epi16(words, spread), high);
     const std::uint8_t* p = row + column[i];
-    for (std::int32_t k = 0; k < kQuadCorners; ++k)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(corners[k] + i),
-                       _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset[k])), control));
+    for (std::int32_t k = 0; k < kQuadCorners; ++k) {
+      const auto* at = reinterpret_cast<const __m128i*>(p + offset[k]);
+      auto* out = reinterpret_cast<__m128i*>(corners[k] + kBytes * i);
+      if constexpr (kBytes == kWordBytes) {
+        _mm_storeu_si128(out, _mm_shuffle_epi8(_mm_loadu_si128(at), _mm_add_epi16(_mm_mullo_epi16(words, spread), high)));
+      } else {
+        _mm_storel_epi64(out, _mm_shuffle_epi8(_mm_loadl_epi64(at), _mm_packus_epi16(words, words)));
+      }
+    }
   }
-  ReadQuadWords(row, column, offset, i, n, corners);
+  ReadQuadSamples(row, column, offset, kBytes, i, n, corners);
 }
 #endif
 
@@ -214,14 +224,16 @@ void ReadLensQuadWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const Le
   ReadQuads(row, down, column, 0, n, q);
 }
 
-void ReadLensQuadWordWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWindows& w,
-                             [[maybe_unused]] std::int32_t first, const std::uint8_t* row, std::ptrdiff_t down,
-                             const std::ptrdiff_t* column, std::int32_t n, std::uint16_t* const* corners) {
-  const std::ptrdiff_t offset[kQuadCorners] = {0, kWordBytes, down, down + kWordBytes};
+void ReadLensQuadSampleWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWindows& w,
+                               [[maybe_unused]] std::int32_t first, const std::uint8_t* row, std::ptrdiff_t down,
+                               const std::ptrdiff_t* column, std::int32_t n, std::ptrdiff_t pixelBytes,
+                               std::uint8_t* const* corners) {
+  const std::ptrdiff_t offset[kQuadCorners] = {0, pixelBytes, down, down + pixelBytes};
 #if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2) return ReadQuadWordWindowsAvx2(w, first, row, column, offset, n, corners);
+  if (isa == LaneIsa::kAvx2 && pixelBytes == 2) return ReadQuadSampleWindowsAvx2<2>(w, first, row, column, offset, n, corners);
+  if (isa == LaneIsa::kAvx2 && pixelBytes == 1) return ReadQuadSampleWindowsAvx2<1>(w, first, row, column, offset, n, corners);
 #endif
-  ReadQuadWords(row, column, offset, 0, n, corners);
+  ReadQuadSamples(row, column, offset, pixelBytes, 0, n, corners);
 }
 
 }  // namespace tessera

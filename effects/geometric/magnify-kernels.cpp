@@ -149,9 +149,11 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   BilinearQuads quads[kInterpolate ? kLensStripColumns / kSpanPixels : 1];
   [[maybe_unused]] constexpr std::int32_t kWordBytes = 2;
   std::uint16_t words[kSpanPixels];  // 5-5-5 samples before they become lanes
-  // With interpolation, a span's four neighbours as 5-5-5 words, before they become lanes.
-  constexpr bool kQuadWords = kInterpolate && std::is_same_v<Src, Source555>;
-  std::uint16_t quadWords[kQuadWords ? kQuadCorners : 1][kSpanPixels];
+  // With interpolation, a span's four neighbours as 5-5-5 words or indices, before they
+  // become lanes.
+  constexpr bool kQuadSamples =
+      kInterpolate && (std::is_same_v<Src, Source555> || std::is_same_v<Src, SourcePal8>);
+  std::uint8_t quadSamples[kQuadSamples ? kQuadCorners : 1][kSpanPixels * Src::kPixelBytes];
   // 5-5-5 words onto words: a strip row's samples as the source holds them, composited
   // without lanes and kept for the next row of the same source row.
   constexpr bool kOwnForm = !kInterpolate && ResampleSink<Dst>::template kOwnFormSamples<Src>;
@@ -175,7 +177,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
     // Four-byte pixels read as they are may be read a window at a time.
     constexpr bool kFourBytes = std::is_same_v<std::decay_t<decltype(read)>, LaneOfFourBytes>;
     const bool windowsFit = (kFourBytes && isa == LaneIsa::kAvx2 && rows.right == kLaneBytes) ||
-                            (kQuadWords && isa == LaneIsa::kAvx2 && rows.right == kWordBytes);
+                            (kQuadSamples && isa == LaneIsa::kAvx2 && rows.right == kSampleBytes);
     const std::ptrdiff_t colourRowBytes = static_cast<std::ptrdiff_t>(f.colour->bounds.width) * rows.right;
     for (std::int32_t s = 0; s < strips; ++s) {
       const std::int32_t x0 = walk(strips, part.rightToLeft ? -1 : 1, s) * kLensStripColumns;
@@ -264,18 +266,23 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
           Lane* lanes = kInterpolate ? colour : colour + first;
           if constexpr (kInterpolate) {
             BilinearQuads& q = quads[first / kSpanPixels];
-            if (resample && kQuadWords) {
-              // The neighbours' words gathered as they are (a window at a time where one
-              // fits) and widened in vector code, as the plain samples' (each widened as it
-              // was read: half a 16-bit frame).
-              std::uint16_t* corner[kQuadCorners];
-              for (std::int32_t k = 0; k < kQuadCorners; ++k) corner[k] = quadWords[k % std::size(quadWords)];
-              ReadLensQuadWordWindows(windowed ? isa : LaneIsa::kScalar, windows, first, colourRow, rows.down,
-                                      column + first, n, corner);
+            if (resample && kQuadSamples) {
+              // The neighbours gathered as the source holds them (a window at a time where
+              // one fits), then made lanes in vector code: each made a lane as it was read
+              // took over half of a 16-bit frame.
+              std::uint8_t* corner[kQuadCorners];
+              for (std::int32_t k = 0; k < kQuadCorners; ++k) corner[k] = quadSamples[k % std::size(quadSamples)];
+              ReadLensQuadSampleWindows(windowed ? isa : LaneIsa::kScalar, windows, first, colourRow, rows.down,
+                                        column + first, n, kSampleBytes, corner);
               Lane* out[kQuadCorners] = {q.p00, q.p10, q.p01, q.p11};
-              for (std::int32_t k = 0; k < kQuadCorners; ++k)
-                lanes::From555(isa, reinterpret_cast<const std::uint8_t*>(corner[k]), kWordBytes,
-                               reinterpret_cast<std::uint8_t*>(out[k]), n);
+              for (std::int32_t k = 0; k < kQuadCorners; ++k) {
+                auto* lanesOut = reinterpret_cast<std::uint8_t*>(out[k]);
+                if constexpr (std::is_same_v<Src, Source555>) {
+                  lanes::From555(isa, corner[k], kWordBytes, lanesOut, n);
+                } else {
+                  lanes::FromIndices(isa, corner[k], SourcePal8::kPixelBytes, palette.table, lanesOut, n);
+                }
+              }
             } else if (resample && windowed) {
               ReadLensQuadWindows(isa, windows, first, colourRow, rows.down, column + first, n, q);
             } else if (resample) {
