@@ -30,9 +30,9 @@ inline void ReadQuads(const std::uint8_t* row, std::ptrdiff_t down, const std::p
 // The four neighbours of columns from..to-1, one by one, pixelBytes each.
 inline void ReadQuadSamples(const std::uint8_t* row, const std::ptrdiff_t* column, const std::ptrdiff_t* offset,
                             std::ptrdiff_t pixelBytes, std::int32_t from, std::int32_t to,
-                            std::uint8_t* const* corners) {
+                            std::uint8_t* const* corners, std::int32_t count) {
   for (std::int32_t i = from; i < to; ++i)
-    for (std::int32_t k = 0; k < kQuadCorners; ++k)
+    for (std::int32_t k = 0; k < count; ++k)
       std::memcpy(corners[k] + i * pixelBytes, row + column[i] + offset[k], static_cast<std::size_t>(pixelBytes));
 }
 
@@ -145,20 +145,20 @@ template <std::int32_t kBytes>
 TESSERA_AVX2_FUNCTION void ReadQuadSampleWindowsAvx2(const LensWindows& w, std::int32_t first,
                                                      const std::uint8_t* row, const std::ptrdiff_t* column,
                                                      const std::ptrdiff_t* offset, std::int32_t n,
-                                                     std::uint8_t* const* corners) {
+                                                     std::uint8_t* const* corners, std::int32_t count) {
   constexpr std::int32_t kWordBytes = 2;
   // A word's control is p * 0x0202 + 0x0100: its bytes 2p and 2p + 1.
   const __m128i spread = _mm_set1_epi16(0x0202), high = _mm_set1_epi16(0x0100);
   std::int32_t i = 0;
   for (; i + kWindowPixels <= n; i += kWindowPixels) {
     if (!w.windowed[(first + i) / kWindowPixels]) {
-      ReadQuadSamples(row, column, offset, kBytes, i, i + kWindowPixels, corners);
+      ReadQuadSamples(row, column, offset, kBytes, i, i + kWindowPixels, corners, count);
       continue;
     }
     const __m256i place = PlaceOf(w, first + i);
     const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(place), _mm256_extracti128_si256(place, 1));
     const std::uint8_t* p = row + column[i];
-    for (std::int32_t k = 0; k < kQuadCorners; ++k) {
+    for (std::int32_t k = 0; k < count; ++k) {
       const auto* at = reinterpret_cast<const __m128i*>(p + offset[k]);
       auto* out = reinterpret_cast<__m128i*>(corners[k] + kBytes * i);
       if constexpr (kBytes == kWordBytes) {
@@ -168,7 +168,7 @@ TESSERA_AVX2_FUNCTION void ReadQuadSampleWindowsAvx2(const LensWindows& w, std::
       }
     }
   }
-  ReadQuadSamples(row, column, offset, kBytes, i, n, corners);
+  ReadQuadSamples(row, column, offset, kBytes, i, n, corners, count);
 }
 #endif
 
@@ -224,16 +224,18 @@ void ReadLensQuadWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const Le
   ReadQuads(row, down, column, 0, n, q);
 }
 
-void ReadLensQuadSampleWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWindows& w,
-                               [[maybe_unused]] std::int32_t first, const std::uint8_t* row, std::ptrdiff_t down,
-                               const std::ptrdiff_t* column, std::int32_t n, std::ptrdiff_t pixelBytes,
-                               std::uint8_t* const* corners) {
+void ReadLensSampleWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWindows& w,
+                           [[maybe_unused]] std::int32_t first, const std::uint8_t* row, std::ptrdiff_t down,
+                           const std::ptrdiff_t* column, std::int32_t n, std::ptrdiff_t pixelBytes,
+                           std::uint8_t* const* corners, std::int32_t count) {
   const std::ptrdiff_t offset[kQuadCorners] = {0, pixelBytes, down, down + pixelBytes};
 #if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2 && pixelBytes == 2) return ReadQuadSampleWindowsAvx2<2>(w, first, row, column, offset, n, corners);
-  if (isa == LaneIsa::kAvx2 && pixelBytes == 1) return ReadQuadSampleWindowsAvx2<1>(w, first, row, column, offset, n, corners);
+  if (isa == LaneIsa::kAvx2 && pixelBytes == 2)
+    return ReadQuadSampleWindowsAvx2<2>(w, first, row, column, offset, n, corners, count);
+  if (isa == LaneIsa::kAvx2 && pixelBytes == 1)
+    return ReadQuadSampleWindowsAvx2<1>(w, first, row, column, offset, n, corners, count);
 #endif
-  ReadQuadSamples(row, column, offset, pixelBytes, 0, n, corners);
+  ReadQuadSamples(row, column, offset, pixelBytes, 0, n, corners, count);
 }
 
 }  // namespace tessera

@@ -54,12 +54,13 @@ void ReadLensQuadWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, 
                          std::ptrdiff_t down, const std::ptrdiff_t* column, std::int32_t n, BilinearQuads& q);
 
 // The same for pixels of 1 or 2 bytes (indices, 5-5-5 words; the windows planned for that
-// size), the neighbours kept as the source holds them: corners[0..3] take each sample, its
-// right, its lower and its lower right neighbour, pixelBytes apart. A window's pixels are
-// put in place by a byte shuffle (AVX2's machines).
+// size), the samples kept as the source holds them: corners[0..3] take each sample, its
+// right, its lower and its lower right neighbour, pixelBytes apart; only the first
+// `count` of them (1: the plain samples alone). A window's pixels are put in place by a
+// byte shuffle (AVX2's machines).
 constexpr std::int32_t kQuadCorners = 4;
-void ReadLensQuadSampleWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
-                               std::ptrdiff_t down, const std::ptrdiff_t* column, std::int32_t n,
-                               std::ptrdiff_t pixelBytes, std::uint8_t* const* corners);
+void ReadLensSampleWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
+                           std::ptrdiff_t down, const std::ptrdiff_t* column, std::int32_t n, std::ptrdiff_t pixelBytes,
+                           std::uint8_t* const* corners, std::int32_t count);
 
 }  // namespace tessera

@@ -149,6 +149,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   BilinearQuads quads[kInterpolate ? kLensStripColumns / kSpanPixels : 1];
   [[maybe_unused]] constexpr std::int32_t kWordBytes = 2;
   std::uint16_t words[kSpanPixels];  // 5-5-5 samples before they become lanes
+  std::uint8_t indices[kSpanPixels];  // and indices
   // With interpolation, a span's four neighbours as 5-5-5 words or indices, before they
   // become lanes.
   constexpr bool kQuadSamples =
@@ -176,8 +177,10 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   WithLaneReader<Src>(static_cast<std::int32_t>(rows.right), palette.table, [&](const auto& read) {
     // Four-byte pixels read as they are may be read a window at a time.
     constexpr bool kFourBytes = std::is_same_v<std::decay_t<decltype(read)>, LaneOfFourBytes>;
+    // So may words and indices, kept as they are.
+    constexpr bool kNarrowWindows = std::is_same_v<Src, Source555> || std::is_same_v<Src, SourcePal8>;
     const bool windowsFit = (kFourBytes && isa == LaneIsa::kAvx2 && rows.right == kLaneBytes) ||
-                            (kQuadSamples && isa == LaneIsa::kAvx2 && rows.right == kSampleBytes);
+                            (kNarrowWindows && isa == LaneIsa::kAvx2 && rows.right == kSampleBytes);
     const std::ptrdiff_t colourRowBytes = static_cast<std::ptrdiff_t>(f.colour->bounds.width) * rows.right;
     for (std::int32_t s = 0; s < strips; ++s) {
       const std::int32_t x0 = walk(strips, part.rightToLeft ? -1 : 1, s) * kLensStripColumns;
@@ -192,7 +195,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
       // Plain windowed samples go from their windows straight into the blend, every row
       // (a window costs what a reload of kept lanes would), unless a row may read what an
       // earlier span wrote.
-      const lanes::AlphaRule* fused = !kInterpolate && windowed && reusable ? sink.InPlaceRule() : nullptr;
+      const lanes::AlphaRule* fused = kFourBytes && !kInterpolate && windowed && reusable ? sink.InPlaceRule() : nullptr;
       const std::int32_t spans = width / kSpanPixels + (width % kSpanPixels != 0 ? 1 : 0);
       const std::uint8_t* sampledRow = nullptr;  // the source row whose lanes `colour` holds
       const auto sourceRow = [&](std::int32_t row) {
@@ -220,17 +223,22 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
         sampledRow = colourRow;
         // Plain samples of n columns from `first` on, into the strip row's samples or lanes.
         const auto sample = [&](std::int32_t first, std::int32_t n) {
-          if (ownForm) {
-            std::uint8_t* out = samples + first * kSampleBytes;
-            for (std::int32_t i = 0; i < n; ++i)
-              std::memcpy(out + i * kSampleBytes, colourRow + column[first + i], kSampleBytes);
-            return;
-          }
+          // Words and indices gathered as the source holds them, a window at a time where
+          // one fits.
+          const auto gather = [&](std::uint8_t* out) {
+            ReadLensSampleWindows(windowed ? isa : LaneIsa::kScalar, windows, first, colourRow, rows.down,
+                                  column + first, n, kSampleBytes, &out, 1);
+          };
+          if (ownForm) return gather(samples + first * kSampleBytes);
           Lane* lanes = colour + first;
-          if constexpr (std::is_same_v<Src, Source555>) {
+          if constexpr (std::is_same_v<Src, SourcePal8>) {
+            gather(indices);
+            lanes::FromIndices(isa, indices, SourcePal8::kPixelBytes, palette.table, reinterpret_cast<std::uint8_t*>(lanes),
+                               n);
+          } else if constexpr (std::is_same_v<Src, Source555>) {
             // Words gathered as they are and widened in vector code: widening each one as
             // it is read holds more values than the 32-bit build has registers for.
-            for (std::int32_t i = 0; i < n; ++i) std::memcpy(words + i, colourRow + column[first + i], kWordBytes);
+            gather(reinterpret_cast<std::uint8_t*>(words));
             lanes::From555(isa, reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
                            reinterpret_cast<std::uint8_t*>(lanes), n);
           } else if (windowed) {
@@ -272,8 +280,8 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
               // took over half of a 16-bit frame.
               std::uint8_t* corner[kQuadCorners];
               for (std::int32_t k = 0; k < kQuadCorners; ++k) corner[k] = quadSamples[k % std::size(quadSamples)];
-              ReadLensQuadSampleWindows(windowed ? isa : LaneIsa::kScalar, windows, first, colourRow, rows.down,
-                                        column + first, n, kSampleBytes, corner);
+              ReadLensSampleWindows(windowed ? isa : LaneIsa::kScalar, windows, first, colourRow, rows.down,
+                                    column + first, n, kSampleBytes, corner, kQuadCorners);
               Lane* out[kQuadCorners] = {q.p00, q.p10, q.p01, q.p11};
               for (std::int32_t k = 0; k < kQuadCorners; ++k) {
                 auto* lanesOut = reinterpret_cast<std::uint8_t*>(out[k]);
