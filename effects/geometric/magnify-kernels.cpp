@@ -87,6 +87,8 @@ void DrawLensPart(const LensFrame& f, const LensPart& part) {
 // row it samples when that is not the row this one sampled (none), with the row below it
 // for bilinear samples (down 0: none).
 constexpr std::ptrdiff_t kPageBytes = 4096;  // the smallest page of the processors the module runs on
+// Pixels of a plain strip row drawn by one call (a multiple of kSpanPixels).
+constexpr std::int32_t kLensRunPixels = 4 * kSpanPixels;
 
 struct NextLensRow {
   const std::uint8_t* destination;
@@ -248,23 +250,28 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
           }
         };
         if (!kInterpolate && reusable && rows.aPixel == 1) {
-          // The strip row in one call, the next row's bytes asked for first: a call and an
-          // ask per span cost a 256 square a sixth of its time. The row is wholly read
-          // before any of it is written only where no row is the colour view's.
-          if (next.destination != nullptr) next.Ask(x0, width, column[0], column[width - 1]);
-          std::uint8_t* d = dRow + x0 * rows.dPixel;
-          const std::uint8_t* a = aRow + x0;
-          if (fused != nullptr) {
-            BlendLensWindows(isa, windows, 0, colourRow, column, *fused, d, a, width);
-            continue;
-          }
-          if (resample)
-            for (std::int32_t first = 0; first < width; first += kSpanPixels)
-              sample(first, width - first < kSpanPixels ? width - first : kSpanPixels);
-          if (ownForm) {
-            sink.CompositeSamples(d, samples, a, width);
-          } else {
-            sink.Composite(d, colour, a, width);
+          // The strip row in runs of kLensRunPixels, a call and an ask each: a call and an
+          // ask per span cost a 256 square a sixth of its time, one ask for a whole row
+          // of a 4096 square a tenth. A run is wholly read before any of it is written only
+          // where no row is the colour view's.
+          for (std::int32_t first = 0; first < width; first += kLensRunPixels) {
+            const std::int32_t n = width - first < kLensRunPixels ? width - first : kLensRunPixels;
+            const std::int32_t x = x0 + first;
+            if (next.destination != nullptr) next.Ask(x, n, column[first], column[first + n - 1]);
+            std::uint8_t* d = dRow + x * rows.dPixel;
+            const std::uint8_t* a = aRow + x;
+            if (fused != nullptr) {
+              BlendLensWindows(isa, windows, first, colourRow, column + first, *fused, d, a, n);
+              continue;
+            }
+            if (resample)
+              for (std::int32_t at = first; at < first + n; at += kSpanPixels)
+                sample(at, first + n - at < kSpanPixels ? first + n - at : kSpanPixels);
+            if (ownForm) {
+              sink.CompositeSamples(d, samples + first * kSampleBytes, a, n);
+            } else {
+              sink.Composite(d, colour + first, a, n);
+            }
           }
           continue;
         }
