@@ -222,6 +222,11 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
                                rows.aPixel, fetchColour ? nextColourRow : nullptr, rows.right,
                                kInterpolate ? rows.down : 0};
         const bool resample = !reusable || colourRow != sampledRow;
+        // A bilinear row one source row on from the sampled one shares a pair of
+        // neighbours with it: the old lower pair is the new upper one (walking up, the
+        // other way round), and only the other pair is read.
+        const std::ptrdiff_t slide = reusable && sampledRow != nullptr ? colourRow - sampledRow : 0;
+        const bool slideDown = resample && slide == rows.down, slideUp = resample && slide == -rows.down;
         sampledRow = colourRow;
         // Plain samples of n columns from `first` on, into the strip row's samples or lanes.
         const auto sample = [&](std::int32_t first, std::int32_t n) {
@@ -287,10 +292,23 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
               // took over half of a 16-bit frame.
               std::uint8_t* corner[kQuadCorners];
               for (std::int32_t k = 0; k < kQuadCorners; ++k) corner[k] = quadSamples[k % std::size(quadSamples)];
-              ReadLensSampleWindows(windowed ? isa : LaneIsa::kScalar, windows, first, colourRow, rows.down,
-                                    column + first, n, kSampleBytes, corner, kQuadCorners);
               Lane* out[kQuadCorners] = {q.p00, q.p10, q.p01, q.p11};
-              for (std::int32_t k = 0; k < kQuadCorners; ++k) {
+              constexpr std::int32_t kPair = 2;  // corners a row holds: a sample and its right neighbour
+              const std::size_t pairBytes = static_cast<std::size_t>(n) * kLaneBytes;
+              std::int32_t from = 0, to = kQuadCorners;  // the corners read
+              if (slideDown) {
+                std::memcpy(q.p00, q.p01, pairBytes);
+                std::memcpy(q.p10, q.p11, pairBytes);
+                from = kPair;
+              } else if (slideUp) {
+                std::memcpy(q.p01, q.p00, pairBytes);
+                std::memcpy(q.p11, q.p10, pairBytes);
+                to = kPair;
+              }
+              ReadLensSampleWindows(windowed ? isa : LaneIsa::kScalar, windows, first,
+                                    colourRow + (from == kPair ? rows.down : 0), rows.down, column + first, n,
+                                    kSampleBytes, corner + from, to - from);
+              for (std::int32_t k = from; k < to; ++k) {
                 auto* lanesOut = reinterpret_cast<std::uint8_t*>(out[k]);
                 if constexpr (std::is_same_v<Src, Source555>) {
                   lanes::From555(isa, corner[k], kWordBytes, lanesOut, n);
