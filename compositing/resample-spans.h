@@ -46,8 +46,8 @@ class ResampleSink {
              static_cast<std::uint16_t>(spans_ ? level : 0), level == kOpaqueLevel};
   }
 
-  // Composites n lanes of `colour` by their coverages into the n destination pixels from d
-  // on (the blends through the sink's buffers a span of kSpanPixels at a time).
+  // Composites n (at most kSpanPixels) lanes of `colour` by their coverages into the n
+  // destination pixels from d on.
   void Composite(std::uint8_t* d, const Lane* colour, const std::uint8_t* coverage, std::int32_t n) {
     const auto* c = reinterpret_cast<const std::uint8_t*>(colour);
     if (!spans_) {
@@ -59,18 +59,23 @@ class ResampleSink {
     }
     if (ResampleDest<Dst>::kInPlace && context_.dStep == kLaneBytes)
       return lanes::RecolourBlend(context_.isa, lanes::IdentityOp{}, rule_, d, c, coverage, n);
-    // Indices one byte apart take their weights in the blend's own pass.
+    if (!lanes::WeightsOf(rule_, coverage, 1, w_, touched_, n)) return;
+    ResampleDest<Dst>::Blend(context_, d, c, w_, touched_, reinterpret_cast<std::uint8_t*>(scratch_), n);
+  }
+
+  // The same for any n: lanes blended in the destination's memory, and indices one byte
+  // apart (their weights in the blend's own pass, lanes::BlendLanesIntoIndices), in one
+  // call; the others a span at a time.
+  void CompositeRun(std::uint8_t* d, const Lane* colour, const std::uint8_t* coverage, std::int32_t n) {
+    const auto* c = reinterpret_cast<const std::uint8_t*>(colour);
+    if (spans_ && ResampleDest<Dst>::kInPlace && context_.dStep == kLaneBytes)
+      return lanes::RecolourBlend(context_.isa, lanes::IdentityOp{}, rule_, d, c, coverage, n);
     if constexpr (std::is_same_v<Dst, DestPal8>) {
-      if (context_.dStep == DestPal8::kPixelBytes)
-        return lanes::BlendLanesIntoIndices<false>(context_.isa, rule_, paletteLanes_, palette_->inverseTable, d, c,
-                                                   coverage, n);
+      if (spans_ && context_.dStep == DestPal8::kPixelBytes) return BlendIntoIndexRun(d, c, coverage, n);
     }
-    for (std::int32_t x = 0; x < n; x += kSpanPixels) {
-      const std::int32_t m = n - x < kSpanPixels ? n - x : kSpanPixels;
-      if (lanes::WeightsOf(rule_, coverage + x, 1, w_, touched_, m))
-        ResampleDest<Dst>::Blend(context_, d + static_cast<std::ptrdiff_t>(x) * context_.dStep, c + kLaneBytes * x, w_,
-                                 touched_, reinterpret_cast<std::uint8_t*>(scratch_), m);
-    }
+    for (std::int32_t x = 0; x < n; x += kSpanPixels)
+      Composite(d + static_cast<std::ptrdiff_t>(x) * context_.dStep, colour + x, coverage + x,
+                n - x < kSpanPixels ? n - x : kSpanPixels);
   }
 
   // The rule a frame blends four-byte lanes straight into the destination's memory by
@@ -93,6 +98,12 @@ class ResampleSink {
   }
 
  private:
+  // Out of line: one copy for every kernel onto indices (inlined, each carried its own).
+  [[gnu::noinline]] void BlendIntoIndexRun(std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* coverage,
+                                           std::int32_t n) const {
+    lanes::BlendLanesIntoIndices<false>(context_.isa, rule_, paletteLanes_, palette_->inverseTable, d, c, coverage, n);
+  }
+
   SpanContext context_;
   lanes::AlphaRule rule_;
   const InversePalette* palette_;

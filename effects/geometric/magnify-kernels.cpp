@@ -275,7 +275,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
             if (ownForm) {
               sink.CompositeSamples(d, samples + first * kSampleBytes, a, n);
             } else {
-              sink.Composite(d, colour + first, a, n);
+              sink.CompositeRun(d, colour + first, a, n);
             }
           }
           continue;
@@ -337,7 +337,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
           } else if (ownForm) {
             sink.CompositeSamples(dRow + x * rows.dPixel, samples + first * kSampleBytes, a, n);
           } else {
-            sink.Composite(dRow + x * rows.dPixel, lanes, a, n);
+            sink.CompositeRun(dRow + x * rows.dPixel, lanes, a, n);
           }
         }
       }
