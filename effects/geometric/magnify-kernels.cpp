@@ -337,7 +337,7 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
           } else if (ownForm) {
             sink.CompositeSamples(dRow + x * rows.dPixel, samples + first * kSampleBytes, a, n);
           } else {
-            sink.CompositeRun(dRow + x * rows.dPixel, lanes, a, n);
+            sink.Composite(dRow + x * rows.dPixel, lanes, a, n);
           }
         }
       }
