@@ -115,6 +115,17 @@ struct NextLensRow {
   }
 };
 
+// A bilinear row one source row on from the last sampled one shares a pair of neighbours
+// with it: `down` (the next row lower in the colour view), the old lower pair becomes the
+// new upper one, else the other way round. Answers the pair still to read: its samples'
+// lanes (their right neighbours' are the pair's other array).
+inline Lane* SlideQuads(BilinearQuads& q, bool down, std::int32_t n) {
+  const std::size_t bytes = static_cast<std::size_t>(n) * kLaneBytes;
+  std::memcpy(down ? q.p00 : q.p01, down ? q.p01 : q.p00, bytes);
+  std::memcpy(down ? q.p10 : q.p11, down ? q.p11 : q.p10, bytes);
+  return down ? q.p01 : q.p00;
+}
+
 // The lens in spans: each strip of columns, in the quadrant's walking order, has its
 // columns' source offsets and fractions computed once and shared by all its rows; per row
 // only the source row and its fraction change. Each span of a row is sampled into lanes,
@@ -294,16 +305,10 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
               for (std::int32_t k = 0; k < kQuadCorners; ++k) corner[k] = quadSamples[k % std::size(quadSamples)];
               Lane* out[kQuadCorners] = {q.p00, q.p10, q.p01, q.p11};
               constexpr std::int32_t kPair = 2;  // corners a row holds: a sample and its right neighbour
-              const std::size_t pairBytes = static_cast<std::size_t>(n) * kLaneBytes;
               std::int32_t from = 0, to = kQuadCorners;  // the corners read
-              if (slideDown) {
-                std::memcpy(q.p00, q.p01, pairBytes);
-                std::memcpy(q.p10, q.p11, pairBytes);
-                from = kPair;
-              } else if (slideUp) {
-                std::memcpy(q.p01, q.p00, pairBytes);
-                std::memcpy(q.p11, q.p10, pairBytes);
-                to = kPair;
+              if (slideDown || slideUp) {
+                SlideQuads(q, slideDown, n);
+                (slideDown ? from : to) = kPair;
               }
               ReadLensSampleWindows(windowed ? isa : LaneIsa::kScalar, windows, first,
                                     colourRow + (from == kPair ? rows.down : 0), rows.down, column + first, n,
@@ -316,6 +321,15 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
                   lanes::FromIndices(isa, corner[k], SourcePal8::kPixelBytes, palette.table, lanesOut, n);
                 }
               }
+            } else if (resample && kFourBytes && (slideDown || slideUp)) {
+              // Four-byte pixels likewise: the shared pair's lanes moved over, the other pair
+              // read (a right neighbour is its sample's read one pixel on).
+              Lane* left = SlideQuads(q, slideDown, n);
+              Lane* right = slideDown ? q.p11 : q.p10;
+              const std::uint8_t* pairRow = colourRow + (slideDown ? rows.down : 0);
+              const LaneIsa readIsa = windowed ? isa : LaneIsa::kScalar;
+              ReadLensWindows(readIsa, windows, first, pairRow, column + first, n, left);
+              ReadLensWindows(readIsa, windows, first, pairRow + kLaneBytes, column + first, n, right);
             } else if (resample && windowed) {
               ReadLensQuadWindows(isa, windows, first, colourRow, rows.down, column + first, n, q);
             } else if (resample) {
