@@ -83,57 +83,93 @@ inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* 
 }
 
 // Two registers of lanes a step, the weights of both in one register of words; a step
-// whose pixels are all untouched changes no byte and is skipped. Then a register of lanes
-// with its weights in the lanes of another, and the last pixels by the set's loads and
-// stores of a register's first lanes (AVX2's masked ones).
+// whose pixels are all untouched changes no byte and is skipped. Or a register of lanes
+// with its weights in the lanes of another; the last pixels by the set's loads and stores
+// of a register's first lanes (AVX2's masked ones).
 // Pairs of registers pay where weights in lanes cost the most: with 16-byte registers
-// (measured on SSE2: a sixth faster); AVX2's lanes hold eight weights already.
+// (measured on SSE2: a sixth faster); AVX2's lanes hold eight weights already. Where the
+// weights are the alpha itself (AlphaWeightRule) pairs pay on every set.
 template <class Ops>
 constexpr bool kPairSteps = Ops::kBytes == 16;
+
+// Long spans (whole rows, as the one-pass walks hand over) are stepped from their end to
+// their start: the host's rows lie bottom-up, so that the walks, top row first, meet lower
+// addresses row after row, and rows drawn downwards make the whole part one falling
+// stream that the processor's prefetching follows; rising rows each start a stream of
+// their own (measured: a fifth slower at 1024 pixels square, 1.7 times at 4096). Shorter
+// spans, which walks hand over left to right along a row, rise with them (falling within
+// each, Snow's spans ran half as fast at 4096). Every pixel is its own, so the order
+// changes no byte.
+constexpr std::int32_t kFallingSpanPixels = 512;
 
 template <class Ops, class Op>
 TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
                                             const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
   using V = typename Ops::V;
   constexpr int kHalfBits = 16;
+  constexpr std::int32_t kPair = 2 * Ops::kLanes;
   const auto k = op.template Prepare<Ops>();
   const auto blendedBy = [&](V dv, V cv, V wEven) TESSERA_LANE_LAMBDA {
     return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), wEven, Ops::template ShrU32<kHalfBits>(wEven));
   };
-  std::int32_t i = 0;
-  {
-    const WordWeights<Ops> weights(r);
-    for (; kPairSteps<Ops> && i + 2 * Ops::kLanes <= n; i += 2 * Ops::kLanes) {
-      const auto a16 = Ops::LoadBytesAs16Paired(a + i);
-      const auto on = weights.Touched(a16);
-      if (!Ops::AnyNonZero(on)) continue;
-      const auto w2 = Ops::template Shl<1>(Ops::And(on, weights.Weight(a16)));
-      std::uint8_t* dp = d + kLaneBytes * i;
-      const std::uint8_t* cp = c + kLaneBytes * i;
-      constexpr std::ptrdiff_t kRegister = kLaneBytes * Ops::kLanes;
-      Ops::StoreLanes(dp, blendedBy(Ops::LoadLanes(dp), Ops::LoadLanes(cp), Ops::UnpackLo(w2, w2)));
-      Ops::StoreLanes(dp + kRegister,
-                      blendedBy(Ops::LoadLanes(dp + kRegister), Ops::LoadLanes(cp + kRegister), Ops::UnpackHi(w2, w2)));
-    }
-  }
+  // Two registers of lanes from doubled word weights w2.
+  const auto pairStep = [&](std::int32_t at, const V& w2) TESSERA_LANE_LAMBDA {
+    std::uint8_t* dp = d + kLaneBytes * at;
+    const std::uint8_t* cp = c + kLaneBytes * at;
+    constexpr std::ptrdiff_t kRegister = kLaneBytes * Ops::kLanes;
+    Ops::StoreLanes(dp, blendedBy(Ops::LoadLanes(dp), Ops::LoadLanes(cp), Ops::UnpackLo(w2, w2)));
+    Ops::StoreLanes(dp + kRegister,
+                    blendedBy(Ops::LoadLanes(dp + kRegister), Ops::LoadLanes(cp + kRegister), Ops::UnpackHi(w2, w2)));
+  };
   const LaneWeights<Ops> weights(r);
   const auto blended = [&](V a32, V on, V dv, V cv) TESSERA_LANE_LAMBDA {
     const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
     return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), EvenWeights<Ops>(wOdd), wOdd);
   };
-  for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
-    const auto a32 = Ops::LoadBytesAs32(a + i);
+  const auto laneStep = [&](std::int32_t at) TESSERA_LANE_LAMBDA {
+    const auto a32 = Ops::LoadBytesAs32(a + at);
     const auto on = weights.Touched(a32);
-    if (!Ops::AnyNonZero(on)) continue;
+    if (!Ops::AnyNonZero(on)) return;
+    std::uint8_t* dp = d + kLaneBytes * at;
+    Ops::StoreLanes(dp, blended(a32, on, Ops::LoadLanes(dp), Ops::LoadLanes(c + kLaneBytes * at)));
+  };
+
+  const AlphaWeightRule plain = AlphaWeightRuleOf(r);
+  const std::int32_t step = plain.fits || kPairSteps<Ops> ? kPair : Ops::kLanes;
+  const std::int32_t whole = n - n % step;
+  const std::int32_t steps = whole / step;
+  const bool falling = n >= kFallingSpanPixels;
+  const std::int32_t first = falling ? whole - step : 0, delta = falling ? -step : step;
+  // The pixels past the whole steps first: they lie at the row's end.
+  std::int32_t i = whole;
+  for (; i + Ops::kLanes <= n; i += Ops::kLanes) laneStep(i);
+  if (const std::int32_t m = n - i; m > 0) {
+    const auto a32 = Ops::LoadBytesAs32First(a + i, m);
     std::uint8_t* dp = d + kLaneBytes * i;
-    Ops::StoreLanes(dp, blended(a32, on, Ops::LoadLanes(dp), Ops::LoadLanes(c + kLaneBytes * i)));
+    const auto dv = Ops::LoadLanesFirst(dp, m), cv = Ops::LoadLanesFirst(c + kLaneBytes * i, m);
+    Ops::StoreLanesFirst(dp, blended(a32, weights.Touched(a32), dv, cv), m);
   }
-  const std::int32_t m = n - i;
-  if (m == 0) return;
-  const auto a32 = Ops::LoadBytesAs32First(a + i, m);
-  std::uint8_t* dp = d + kLaneBytes * i;
-  const auto dv = Ops::LoadLanesFirst(dp, m), cv = Ops::LoadLanesFirst(c + kLaneBytes * i, m);
-  Ops::StoreLanesFirst(dp, blended(a32, weights.Touched(a32), dv, cv), m);
+  if (plain.fits) {
+    // The weights are the alpha words (255 raised to 256 where written): the compares,
+    // selects and masks of the rule fall away, and the test for a step with nothing to
+    // draw runs in integer registers beside the vector work.
+    const auto opaque = Ops::Splat(plain.opaqueAlpha);
+    for (std::int32_t j = 0, at = first; j < steps; ++j, at += delta) {
+      if (!AnyAlpha<kPair>(a + at)) continue;
+      const auto a16 = Ops::LoadBytesAs16Paired(a + at);
+      pairStep(at, Ops::template Shl<1>(Ops::Sub(a16, Ops::Eq(a16, opaque))));
+    }
+  } else if constexpr (kPairSteps<Ops>) {
+    const WordWeights<Ops> pairWeights(r);
+    for (std::int32_t j = 0, at = first; j < steps; ++j, at += delta) {
+      const auto a16 = Ops::LoadBytesAs16Paired(a + at);
+      const auto on = pairWeights.Touched(a16);
+      if (!Ops::AnyNonZero(on)) continue;
+      pairStep(at, Ops::template Shl<1>(Ops::And(on, pairWeights.Weight(a16))));
+    }
+  } else {
+    for (std::int32_t j = 0, at = first; j < steps; ++j, at += delta) laneStep(at);
+  }
 }
 
 // The scalar tier: recolouring, weights and blend as plain loops over spans, which
