@@ -348,7 +348,9 @@ template <std::int32_t kPixels = kSpanPixels, class Draw>
 void ForTouchedSpans(PartWalk& w, const SpanRuleRef& rule, const lanes::AlphaRule& alphaRule, Draw&& draw) {
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
-    for (std::int32_t x = 0; x < w.width; x += kPixels) {
+    // From the row's end: bottom-up rows, walked top row first, then make one falling
+    // stream (compositing/lanes/one-pass.h).
+    for (std::int32_t x = (w.width - 1) / kPixels * kPixels; x >= 0; x -= kPixels) {
       const std::int32_t n = w.width - x < kPixels ? w.width - x : kPixels;
       const std::uint8_t* a = w.a + x;
       if (lanes::AnyTouched(alphaRule, a, n)) draw(static_cast<std::ptrdiff_t>(x), n, a);
@@ -416,7 +418,8 @@ TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes
       const auto draw = [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
         rule.Span(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out, static_cast<std::int32_t>(x),
                   n);
-        lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
+        lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n,
+                             lanes::SpanOrder::kFalling);
       };
       return ForTouchedSpans<kLongSpanPixels>(w, rule, alphaRule, draw);
     }

@@ -97,14 +97,17 @@ constexpr bool kPairSteps = Ops::kBytes == 16;
 // addresses row after row, and rows drawn downwards make the whole part one falling
 // stream that the processor's prefetching follows; rising rows each start a stream of
 // their own (measured: a fifth slower at 1024 pixels square, 1.7 times at 4096). Shorter
-// spans, which walks hand over left to right along a row, rise with them (falling within
-// each, Snow's spans ran half as fast at 4096). Every pixel is its own, so the order
-// changes no byte.
+// spans rise, as the walks that hand them over left to right along a row do (falling
+// within each, Snow's spans ran half as fast at 4096), unless the walk says it hands
+// them over from the row's end (kFalling). Every pixel is its own, so the order changes
+// no byte.
+enum class SpanOrder { kByLength, kFalling };
 constexpr std::int32_t kFallingSpanPixels = 512;
 
 template <class Ops, class Op>
 TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
-                                            const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+                                            const std::uint8_t* c, const std::uint8_t* a, std::int32_t n,
+                                            SpanOrder order = SpanOrder::kByLength) {
   using V = typename Ops::V;
   constexpr int kHalfBits = 16;
   constexpr std::int32_t kPair = 2 * Ops::kLanes;
@@ -138,7 +141,7 @@ TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& 
   const std::int32_t step = plain.fits || kPairSteps<Ops> ? kPair : Ops::kLanes;
   const std::int32_t whole = n - n % step;
   const std::int32_t steps = whole / step;
-  const bool falling = n >= kFallingSpanPixels;
+  const bool falling = order == SpanOrder::kFalling || n >= kFallingSpanPixels;
   const std::int32_t first = falling ? whole - step : 0, delta = falling ? -step : step;
   // The pixels past the whole steps first: they lie at the row's end.
   std::int32_t i = whole;
@@ -190,9 +193,9 @@ TESSERA_LANE_ENTRY void RecolourBlendPlain(const Op& op, const AlphaRule& r, std
 
 template <class Op>
 inline void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
-                          const std::uint8_t* a, std::int32_t n) {
+                          const std::uint8_t* a, std::int32_t n, SpanOrder order = SpanOrder::kByLength) {
   if (isa == LaneIsa::kScalar) return RecolourBlendPlain(op, r, d, c, a, n);
-  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendSteps(ops, op, r, d, c, a, n); });
+  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendSteps(ops, op, r, d, c, a, n, order); });
 }
 
 // --- recolour and blend 5-5-5 words, channel by channel ------------------------------------------

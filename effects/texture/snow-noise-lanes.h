@@ -53,8 +53,8 @@ TESSERA_LANE_INLINE std::int32_t NoiseSteps(Ops, Lane lowered, const std::uint8_
   const auto low = Ops::Splat32(static_cast<std::int32_t>(lowered));
   const auto one = Ops::Splat8(1);
   const auto top = Ops::Splat8(static_cast<std::uint8_t>(ChannelMax<Bits>()));
-  std::int32_t i = 0;
-  for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
+  const std::int32_t whole = n - n % Ops::kLanes;
+  for (std::int32_t i = whole - Ops::kLanes; i >= 0; i -= Ops::kLanes) {
     const auto nz = Ops::SpreadBytes(noise + i);  // each noise byte in its lane's four bytes
     const auto c = Ops::LoadLanes(in + kLaneBytes * i);
     const auto raised = Ops::AddSat8U(c, nz);
@@ -63,7 +63,7 @@ TESSERA_LANE_INLINE std::int32_t NoiseSteps(Ops, Lane lowered, const std::uint8_
     if constexpr (Bits == kPackedPrecision) v = Ops::Min8U(v, top);
     Ops::StoreLanes(out + kLaneBytes * i, v);
   }
-  return i;
+  return whole;
 }
 
 // out = the noise rule on n lanes of in (which may be out) from column x on, the noise bytes
@@ -73,7 +73,7 @@ template <int Bits>
 inline void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::uint8_t* row, std::int32_t x,
                   std::uint8_t* out, std::int32_t n) {
   const auto spans = [&](auto body) TESSERA_LANE_LAMBDA {
-    for (std::int32_t i = 0; i < n; i += kSpanPixels) {
+    for (std::int32_t i = n <= 0 ? -1 : (n - 1) / kSpanPixels * kSpanPixels; i >= 0; i -= kSpanPixels) {
       const std::int32_t m = n - i < kSpanPixels ? n - i : kSpanPixels;
       body(in + kLaneBytes * i, row + PlasmaRowEntry(x + i), out + kLaneBytes * i, m);
     }

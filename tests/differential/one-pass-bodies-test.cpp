@@ -166,17 +166,19 @@ TEST_F(OnePassBodiesTest, LanesOfTheUsualRulesAndTheirNeighboursMatchTheArithmet
       }
       const bool fiveBit = i % 2 == 0;
       const std::vector<std::uint8_t> expected = ExpectedLanes(in.k, in.d, in.c, in.a, fiveBit);
-      ForEachInstructionSet([&](LaneIsa isa) {
-        std::vector<std::uint8_t> drawn = in.d;
-        std::uint8_t* at = &drawn[in.k.offset * kLaneBytes];
-        const std::uint8_t* c = &in.c[in.k.offset * kLaneBytes];
-        if (fiveBit) {
-          lanes::RecolourBlend(isa, in.k.op5, rule, at, c, &in.a[in.k.offset], in.k.pixels);
-        } else {
-          lanes::RecolourBlend(isa, in.k.op8, rule, at, c, &in.a[in.k.offset], in.k.pixels);
-        }
-        EXPECT_EQ(drawn, expected) << in.k.Describe(isa);
-      });
+      for (const lanes::SpanOrder order : {lanes::SpanOrder::kByLength, lanes::SpanOrder::kFalling}) {
+        ForEachInstructionSet([&](LaneIsa isa) {
+          std::vector<std::uint8_t> drawn = in.d;
+          std::uint8_t* at = &drawn[in.k.offset * kLaneBytes];
+          const std::uint8_t* c = &in.c[in.k.offset * kLaneBytes];
+          if (fiveBit) {
+            lanes::RecolourBlend(isa, in.k.op5, rule, at, c, &in.a[in.k.offset], in.k.pixels, order);
+          } else {
+            lanes::RecolourBlend(isa, in.k.op8, rule, at, c, &in.a[in.k.offset], in.k.pixels, order);
+          }
+          EXPECT_EQ(drawn, expected) << in.k.Describe(isa) << (order == lanes::SpanOrder::kFalling ? ", falling" : "");
+        });
+      }
     }
   }
 }
