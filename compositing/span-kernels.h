@@ -80,10 +80,14 @@ class PixelRuleRef {
         colour_([](void* r, Rgb c, std::int32_t x) -> Rgb { return (*static_cast<Rule*>(r))(c, x); }) {}
 
   void BeginRow(std::int32_t y) const { beginRow_(rule_, y); }
+  // The rule's span steps from its end (kSpansFall): the walks then hand a row's spans over
+  // from its end, so that the rows make one falling stream (compositing/lanes/one-pass.h).
+  lanes::SpanOrder Order() const { return falling_ ? lanes::SpanOrder::kFalling : lanes::SpanOrder::kRising; }
   Rgb operator()(Rgb c, std::int32_t x) const { return colour_(rule_, c, x); }
 
  private:
   void* rule_;
+  bool falling_;
   void (*beginRow_)(void*, std::int32_t);
   Rgb (*colour_)(void*, Rgb, std::int32_t);
 };
@@ -229,7 +233,7 @@ struct OnePassOf {
   static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
                    const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
     if constexpr (kBytes == kLaneBytes) {
-      lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
+      lanes::RecolourBlend(s.isa, op, r, d, c, a, n, lanes::SpanOrder::kFalling);  // whole rows
     } else if constexpr (kBytes == Source555::kPixelBytes) {
       lanes::RecolourBlendWords(s.isa, op, r, d, c, a, n);
     } else {
@@ -250,7 +254,7 @@ struct OnePass<DestBytes<Bits>, Src> {
   static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
                    const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
     if (kInPlaceSource && s.dStep == kLaneBytes && s.cStep == kLaneBytes)
-      return lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
+      return lanes::RecolourBlend(s.isa, op, r, d, c, a, n, lanes::SpanOrder::kFalling);  // whole rows
     alignas(32) Lane colour[kSpanPixels];
     alignas(32) Lane under[kSpanPixels];
     for (std::int32_t x = 0; x < n; x += kSpanPixels) {
@@ -322,22 +326,32 @@ inline bool SpanLevel(std::int32_t level) { return level >= 0 && level <= kOpaqu
 // The rule as the walks below see it: its BeginRow and its span by two calls, so that each
 // walk is made once per format pair and shared by every rule (a call per row and per span
 // of kSpanPixels, where a walk per rule cost the module a copy of every walk per rule).
+template <class Rule, class = void>
+struct SpansFall : std::false_type {};
+template <class Rule>
+struct SpansFall<Rule, std::void_t<decltype(Rule::kSpansFall)>> : std::bool_constant<Rule::kSpansFall> {};
+
 class SpanRuleRef {
  public:
   template <class Rule>
   explicit SpanRuleRef(Rule& rule)
       : rule_(&rule),
+        falling_(SpansFall<Rule>::value),
         beginRow_([](void* r, std::int32_t y) { static_cast<Rule*>(r)->BeginRow(y); }),
         span_([](const void* r, LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x,
                  std::int32_t n) { RuleSpan(*static_cast<const Rule*>(r), isa, in, out, x, n); }) {}
 
   void BeginRow(std::int32_t y) const { beginRow_(rule_, y); }
+  // The rule's span steps from its end (kSpansFall): the walks then hand a row's spans over
+  // from its end, so that the rows make one falling stream (compositing/lanes/one-pass.h).
+  lanes::SpanOrder Order() const { return falling_ ? lanes::SpanOrder::kFalling : lanes::SpanOrder::kRising; }
   void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x, std::int32_t n) const {
     span_(rule_, isa, in, out, x, n);
   }
 
  private:
   void* rule_;
+  bool falling_;
   void (*beginRow_)(void*, std::int32_t);
   void (*span_)(const void*, LaneIsa, const std::uint8_t*, std::uint8_t*, std::int32_t, std::int32_t);
 };
@@ -348,9 +362,11 @@ template <std::int32_t kPixels = kSpanPixels, class Draw>
 void ForTouchedSpans(PartWalk& w, const SpanRuleRef& rule, const lanes::AlphaRule& alphaRule, Draw&& draw) {
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
-    // From the row's end: bottom-up rows, walked top row first, then make one falling
-    // stream (compositing/lanes/one-pass.h).
-    for (std::int32_t x = (w.width - 1) / kPixels * kPixels; x >= 0; x -= kPixels) {
+    // From the row's end where the rule's spans fall.
+    const std::int32_t spans = (w.width + kPixels - 1) / kPixels;
+    const bool falling = rule.Order() == lanes::SpanOrder::kFalling;
+    for (std::int32_t j = 0; j < spans; ++j) {
+      const std::int32_t x = (falling ? spans - 1 - j : j) * kPixels;
       const std::int32_t n = w.width - x < kPixels ? w.width - x : kPixels;
       const std::uint8_t* a = w.a + x;
       if (lanes::AnyTouched(alphaRule, a, n)) draw(static_cast<std::ptrdiff_t>(x), n, a);
@@ -418,8 +434,7 @@ TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes
       const auto draw = [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
         rule.Span(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out, static_cast<std::int32_t>(x),
                   n);
-        lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n,
-                             lanes::SpanOrder::kFalling);
+        lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n, rule.Order());
       };
       return ForTouchedSpans<kLongSpanPixels>(w, rule, alphaRule, draw);
     }

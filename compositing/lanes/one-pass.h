@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/converters.h"
@@ -83,95 +84,124 @@ inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* 
 }
 
 // Two registers of lanes a step, the weights of both in one register of words; a step
-// whose pixels are all untouched changes no byte and is skipped. Or a register of lanes
-// with its weights in the lanes of another; the last pixels by the set's loads and stores
-// of a register's first lanes (AVX2's masked ones).
+// whose pixels are all untouched changes no byte and is skipped. Then a register of lanes
+// with its weights in the lanes of another, and the last pixels by the set's loads and
+// stores of a register's first lanes (AVX2's masked ones).
 // Pairs of registers pay where weights in lanes cost the most: with 16-byte registers
-// (measured on SSE2: a sixth faster); AVX2's lanes hold eight weights already. Where the
-// weights are the alpha itself (AlphaWeightRule) pairs pay on every set.
+// (measured on SSE2: a sixth faster); AVX2's lanes hold eight weights already.
 template <class Ops>
 constexpr bool kPairSteps = Ops::kBytes == 16;
 
-// Long spans (whole rows, as the one-pass walks hand over) are stepped from their end to
-// their start: the host's rows lie bottom-up, so that the walks, top row first, meet lower
-// addresses row after row, and rows drawn downwards make the whole part one falling
-// stream that the processor's prefetching follows; rising rows each start a stream of
-// their own (measured: a fifth slower at 1024 pixels square, 1.7 times at 4096). Shorter
-// spans rise, as the walks that hand them over left to right along a row do (falling
-// within each, Snow's spans ran half as fast at 4096), unless the walk says it hands
-// them over from the row's end (kFalling). Every pixel is its own, so the order changes
-// no byte.
-enum class SpanOrder { kByLength, kFalling };
-constexpr std::int32_t kFallingSpanPixels = 512;
-
+// The steps of the lane bodies on one span: the op's constants, the rule's weights and the
+// span's parts.
 template <class Ops, class Op>
-TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
-                                            const std::uint8_t* c, const std::uint8_t* a, std::int32_t n,
-                                            SpanOrder order = SpanOrder::kByLength) {
+struct LaneBlendSteps {
   using V = typename Ops::V;
-  constexpr int kHalfBits = 16;
-  constexpr std::int32_t kPair = 2 * Ops::kLanes;
-  const auto k = op.template Prepare<Ops>();
-  const auto blendedBy = [&](V dv, V cv, V wEven) TESSERA_LANE_LAMBDA {
+  static constexpr int kHalfBits = 16;
+  static constexpr std::int32_t kPair = 2 * Ops::kLanes;
+
+  TESSERA_LANE_INLINE LaneBlendSteps(const Op& o, const AlphaRule& r, std::uint8_t* dp, const std::uint8_t* cp,
+                                     const std::uint8_t* ap)
+      : op(o), k(o.template Prepare<Ops>()), lanes(r), d(dp), c(cp), a(ap) {}
+
+  TESSERA_LANE_INLINE V BlendedBy(V dv, V cv, V wEven) const {
     return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), wEven, Ops::template ShrU32<kHalfBits>(wEven));
-  };
-  // Two registers of lanes from doubled word weights w2.
-  const auto pairStep = [&](std::int32_t at, const V& w2) TESSERA_LANE_LAMBDA {
+  }
+  // Two registers of lanes from at, by doubled word weights w2.
+  TESSERA_LANE_INLINE void Pair(std::int32_t at, const V& w2) const {
     std::uint8_t* dp = d + kLaneBytes * at;
     const std::uint8_t* cp = c + kLaneBytes * at;
     constexpr std::ptrdiff_t kRegister = kLaneBytes * Ops::kLanes;
-    Ops::StoreLanes(dp, blendedBy(Ops::LoadLanes(dp), Ops::LoadLanes(cp), Ops::UnpackLo(w2, w2)));
+    Ops::StoreLanes(dp, BlendedBy(Ops::LoadLanes(dp), Ops::LoadLanes(cp), Ops::UnpackLo(w2, w2)));
     Ops::StoreLanes(dp + kRegister,
-                    blendedBy(Ops::LoadLanes(dp + kRegister), Ops::LoadLanes(cp + kRegister), Ops::UnpackHi(w2, w2)));
-  };
-  const LaneWeights<Ops> weights(r);
-  const auto blended = [&](V a32, V on, V dv, V cv) TESSERA_LANE_LAMBDA {
-    const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
+                    BlendedBy(Ops::LoadLanes(dp + kRegister), Ops::LoadLanes(cp + kRegister), Ops::UnpackHi(w2, w2)));
+  }
+  // The same weighed by the rule in words, skipped where no pixel is touched.
+  TESSERA_LANE_INLINE void PairByRule(std::int32_t at, const WordWeights<Ops>& words) const {
+    const auto a16 = Ops::LoadBytesAs16Paired(a + at);
+    const auto on = words.Touched(a16);
+    if (!Ops::AnyNonZero(on)) return;
+    Pair(at, Ops::template Shl<1>(Ops::And(on, words.Weight(a16))));
+  }
+  TESSERA_LANE_INLINE V Blended(V a32, V on, V dv, V cv) const {
+    const auto wOdd = Ops::template Shl32<1>(Ops::And(on, lanes.Weight(a32)));
     return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), EvenWeights<Ops>(wOdd), wOdd);
-  };
-  const auto laneStep = [&](std::int32_t at) TESSERA_LANE_LAMBDA {
+  }
+  // A register of lanes from at, weighed by the rule in lanes, skipped where none is touched.
+  TESSERA_LANE_INLINE void Lanes(std::int32_t at) const {
     const auto a32 = Ops::LoadBytesAs32(a + at);
-    const auto on = weights.Touched(a32);
+    const auto on = lanes.Touched(a32);
     if (!Ops::AnyNonZero(on)) return;
     std::uint8_t* dp = d + kLaneBytes * at;
-    Ops::StoreLanes(dp, blended(a32, on, Ops::LoadLanes(dp), Ops::LoadLanes(c + kLaneBytes * at)));
-  };
-
-  const AlphaWeightRule plain = AlphaWeightRuleOf(r);
-  const std::int32_t step = plain.fits || kPairSteps<Ops> ? kPair : Ops::kLanes;
-  const std::int32_t whole = n - n % step;
-  const std::int32_t steps = whole / step;
-  const bool falling = order == SpanOrder::kFalling || n >= kFallingSpanPixels;
-  const std::int32_t first = falling ? whole - step : 0, delta = falling ? -step : step;
-  // The pixels past the whole steps first: they lie at the row's end.
-  std::int32_t i = whole;
-  for (; i + Ops::kLanes <= n; i += Ops::kLanes) laneStep(i);
-  if (const std::int32_t m = n - i; m > 0) {
-    const auto a32 = Ops::LoadBytesAs32First(a + i, m);
-    std::uint8_t* dp = d + kLaneBytes * i;
-    const auto dv = Ops::LoadLanesFirst(dp, m), cv = Ops::LoadLanesFirst(c + kLaneBytes * i, m);
-    Ops::StoreLanesFirst(dp, blended(a32, weights.Touched(a32), dv, cv), m);
+    Ops::StoreLanes(dp, Blended(a32, on, Ops::LoadLanes(dp), Ops::LoadLanes(c + kLaneBytes * at)));
   }
+  // The m (less than a register) pixels from at.
+  TESSERA_LANE_INLINE void First(std::int32_t at, std::int32_t m) const {
+    const auto a32 = Ops::LoadBytesAs32First(a + at, m);
+    std::uint8_t* dp = d + kLaneBytes * at;
+    const auto dv = Ops::LoadLanesFirst(dp, m), cv = Ops::LoadLanesFirst(c + kLaneBytes * at, m);
+    Ops::StoreLanesFirst(dp, Blended(a32, lanes.Touched(a32), dv, cv), m);
+  }
+  // Every pixel from at to n: registers of lanes, then the last ones.
+  TESSERA_LANE_INLINE void Rest(std::int32_t at, std::int32_t n) const {
+    for (; at + Ops::kLanes <= n; at += Ops::kLanes) Lanes(at);
+    if (at < n) First(at, n - at);
+  }
+
+  const Op& op;
+  decltype(std::declval<const Op&>().template Prepare<Ops>()) k;
+  LaneWeights<Ops> lanes;
+  std::uint8_t* d;
+  const std::uint8_t* c;
+  const std::uint8_t* a;
+};
+
+template <class Ops, class Op>
+TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
+                                            const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+  const LaneBlendSteps<Ops, Op> steps(op, r, d, c, a);
+  std::int32_t i = 0;
+  if constexpr (kPairSteps<Ops>) {
+    const WordWeights<Ops> words(r);
+    for (; i + steps.kPair <= n; i += steps.kPair) steps.PairByRule(i, words);
+  }
+  steps.Rest(i, n);
+}
+
+// How a walk hands its spans over. Walks that draw whole rows, or a row's spans from its
+// end, ask for kFalling: the host's rows lie bottom-up, so that the walks, top row first,
+// meet lower addresses row after row, and rows drawn from their end make the whole part
+// one falling stream that the processor's prefetching follows; rising rows each start a
+// stream of their own (measured: a fifth slower at 1024 pixels square, 1.7 times at 4096).
+// Spans handed over left to right along a row rise with them (kRising): falling within
+// each, the walk's order is broken at every span (twice as slow at 4096). Falling steps
+// also take the weights straight from alpha where the rule allows (AlphaWeightRule).
+// Every pixel is its own, so the order changes no byte.
+enum class SpanOrder { kRising, kFalling };
+
+template <class Ops, class Op>
+TESSERA_LANE_INLINE void RecolourBlendFallingSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
+                                                   const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+  const LaneBlendSteps<Ops, Op> steps(op, r, d, c, a);
+  const AlphaWeightRule plain = AlphaWeightRuleOf(r);
+  const std::int32_t step = plain.fits || kPairSteps<Ops> ? steps.kPair : Ops::kLanes;
+  const std::int32_t whole = n - n % step;
+  steps.Rest(whole, n);  // first: the pixels past the whole steps lie at the span's end
   if (plain.fits) {
     // The weights are the alpha words (255 raised to 256 where written): the compares,
     // selects and masks of the rule fall away, and the test for a step with nothing to
     // draw runs in integer registers beside the vector work.
     const auto opaque = Ops::Splat(plain.opaqueAlpha);
-    for (std::int32_t j = 0, at = first; j < steps; ++j, at += delta) {
-      if (!AnyAlpha<kPair>(a + at)) continue;
+    for (std::int32_t at = whole - step; at >= 0; at -= step) {
+      if (!AnyAlpha<steps.kPair>(a + at)) continue;
       const auto a16 = Ops::LoadBytesAs16Paired(a + at);
-      pairStep(at, Ops::template Shl<1>(Ops::Sub(a16, Ops::Eq(a16, opaque))));
+      steps.Pair(at, Ops::template Shl<1>(Ops::Sub(a16, Ops::Eq(a16, opaque))));
     }
   } else if constexpr (kPairSteps<Ops>) {
-    const WordWeights<Ops> pairWeights(r);
-    for (std::int32_t j = 0, at = first; j < steps; ++j, at += delta) {
-      const auto a16 = Ops::LoadBytesAs16Paired(a + at);
-      const auto on = pairWeights.Touched(a16);
-      if (!Ops::AnyNonZero(on)) continue;
-      pairStep(at, Ops::template Shl<1>(Ops::And(on, pairWeights.Weight(a16))));
-    }
+    const WordWeights<Ops> words(r);
+    for (std::int32_t at = whole - step; at >= 0; at -= step) steps.PairByRule(at, words);
   } else {
-    for (std::int32_t j = 0, at = first; j < steps; ++j, at += delta) laneStep(at);
+    for (std::int32_t at = whole - step; at >= 0; at -= step) steps.Lanes(at);
   }
 }
 
@@ -193,9 +223,11 @@ TESSERA_LANE_ENTRY void RecolourBlendPlain(const Op& op, const AlphaRule& r, std
 
 template <class Op>
 inline void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
-                          const std::uint8_t* a, std::int32_t n, SpanOrder order = SpanOrder::kByLength) {
+                          const std::uint8_t* a, std::int32_t n, SpanOrder order = SpanOrder::kRising) {
   if (isa == LaneIsa::kScalar) return RecolourBlendPlain(op, r, d, c, a, n);
-  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendSteps(ops, op, r, d, c, a, n, order); });
+  if (order == SpanOrder::kFalling)
+    return ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendFallingSteps(ops, op, r, d, c, a, n); });
+  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendSteps(ops, op, r, d, c, a, n); });
 }
 
 // --- recolour and blend 5-5-5 words, channel by channel ------------------------------------------

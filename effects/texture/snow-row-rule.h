@@ -43,6 +43,8 @@ class SnowRowRule {
   void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x, std::int32_t n) const {
     snow_lanes::Noise<Bits>(isa, lowered_, in, noise_, x, out, n);
   }
+  // Noise steps from a span's end (snow-noise-lanes.h): the walks hand the spans over so.
+  static constexpr bool kSpansFall = true;
 
  private:
   SnowFrame frame_;

@@ -150,7 +150,7 @@ TEST_F(OnePassBodiesTest, LanesMatchTheArithmeticPixelByPixel) {
 // with runs of 0 (steps with nothing to draw) and of 255 (written where the rule says so),
 // on spans short and as long as rows, which the bodies step from their end.
 TEST_F(OnePassBodiesTest, LanesOfTheUsualRulesAndTheirNeighboursMatchTheArithmetic) {
-  constexpr int kRowPixels = 2 * lanes::kFallingSpanPixels;
+  constexpr int kRowPixels = 1100;  // more than a row of 1024
   const lanes::AlphaRule rules[] = {
       {0, 254, 255, true},  {-1, 254, 255, true}, {0, 255, 255, true},  {0, 254, 255, false},
       {-1, -1, 255, false}, {1, 254, 255, true},  {0, 253, 255, true},  {0, 254, 254, true},
@@ -166,7 +166,7 @@ TEST_F(OnePassBodiesTest, LanesOfTheUsualRulesAndTheirNeighboursMatchTheArithmet
       }
       const bool fiveBit = i % 2 == 0;
       const std::vector<std::uint8_t> expected = ExpectedLanes(in.k, in.d, in.c, in.a, fiveBit);
-      for (const lanes::SpanOrder order : {lanes::SpanOrder::kByLength, lanes::SpanOrder::kFalling}) {
+      for (const lanes::SpanOrder order : {lanes::SpanOrder::kRising, lanes::SpanOrder::kFalling}) {
         ForEachInstructionSet([&](LaneIsa isa) {
           std::vector<std::uint8_t> drawn = in.d;
           std::uint8_t* at = &drawn[in.k.offset * kLaneBytes];
