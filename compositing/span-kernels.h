@@ -227,9 +227,10 @@ struct OnePassOf {
   static bool Fits(const PartWalk& w) { return w.dStep == kBytes && w.cStep == kBytes && w.aStep == 1; }
   template <class Op>
   static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
-                   const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+                   const std::uint8_t* c, const std::uint8_t* a, std::int32_t n,
+                   [[maybe_unused]] lanes::SpanOrder order = lanes::SpanOrder::kRising) {
     if constexpr (kBytes == kLaneBytes) {
-      lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
+      lanes::RecolourBlend(s.isa, op, r, d, c, a, n, order);
     } else if constexpr (kBytes == Source555::kPixelBytes) {
       lanes::RecolourBlendWords(s.isa, op, r, d, c, a, n);
     } else {
@@ -248,9 +249,10 @@ struct OnePass<DestBytes<Bits>, Src> {
   static bool Fits(const PartWalk& w) { return w.dStep >= DestBytes<Bits>::kPixelBytes && w.aStep == 1; }
   template <class Op>
   static void Draw(const SpanContext& s, const Op& op, const lanes::AlphaRule& r, std::uint8_t* d,
-                   const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+                   const std::uint8_t* c, const std::uint8_t* a, std::int32_t n,
+                   lanes::SpanOrder order = lanes::SpanOrder::kRising) {
     if (kInPlaceSource && s.dStep == kLaneBytes && s.cStep == kLaneBytes)
-      return lanes::RecolourBlend(s.isa, op, r, d, c, a, n);
+      return lanes::RecolourBlend(s.isa, op, r, d, c, a, n, order);
     alignas(32) Lane colour[kSpanPixels];
     alignas(32) Lane under[kSpanPixels];
     for (std::int32_t x = 0; x < n; x += kSpanPixels) {
@@ -270,6 +272,19 @@ template <>
 struct OnePass<Dest555, Source555> : OnePassOf<Source555::kPixelBytes> {};
 template <>
 struct OnePass<DestPal8, SourcePal8> : OnePassOf<SourcePal8::kPixelBytes> {};
+
+// A one pass that takes the order its row is drawn in (lanes::SpanOrder).
+template <class Pass, class Op, class = void>
+struct DrawsInOrder : std::false_type {};
+template <class Pass, class Op>
+struct DrawsInOrder<Pass, Op,
+                    std::void_t<decltype(Pass::Draw(std::declval<const SpanContext&>(), std::declval<const Op&>(),
+                                                    std::declval<const lanes::AlphaRule&>(),
+                                                    std::declval<std::uint8_t*>(), std::declval<const std::uint8_t*>(),
+                                                    std::declval<const std::uint8_t*>(), std::int32_t{},
+                                                    lanes::SpanOrder::kFalling))>> : std::true_type {};
+template <class Pass, class Op>
+constexpr bool kDrawsInOrder = DrawsInOrder<Pass, Op>::value;
 
 // A rule with an op and formats drawn in one pass.
 template <class Dst, class Src, class Rule>
@@ -322,33 +337,66 @@ inline bool SpanLevel(std::int32_t level) { return level >= 0 && level <= kOpaqu
 // The rule as the walks below see it: its BeginRow and its span by two calls, so that each
 // walk is made once per format pair and shared by every rule (a call per row and per span
 // of kSpanPixels, where a walk per rule cost the module a copy of every walk per rule).
+// A rule that also has SpanFalling: the same span stepped from its end.
+template <class Rule, class = void>
+struct HasSpanFalling : std::false_type {};
+template <class Rule>
+struct HasSpanFalling<Rule, std::void_t<decltype(&Rule::SpanFalling)>> : std::true_type {};
+
 class SpanRuleRef {
  public:
   template <class Rule>
   explicit SpanRuleRef(Rule& rule)
       : rule_(&rule),
+        spanFalling_(FallingOf<Rule>()),
         beginRow_([](void* r, std::int32_t y) { static_cast<Rule*>(r)->BeginRow(y); }),
         span_([](const void* r, LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x,
                  std::int32_t n) { RuleSpan(*static_cast<const Rule*>(r), isa, in, out, x, n); }) {}
 
   void BeginRow(std::int32_t y) const { beginRow_(rule_, y); }
+  // A rule with SpanFalling: a walk that can may hand a row's spans over from its end and
+  // call it, so that the rows make one falling stream (compositing/lanes/one-pass.h).
+  lanes::SpanOrder Order() const {
+    return spanFalling_ != nullptr ? lanes::SpanOrder::kFalling : lanes::SpanOrder::kRising;
+  }
+  // The span in the order Order() gives.
+  void SpanInOrder(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x, std::int32_t n) const {
+    (spanFalling_ != nullptr ? spanFalling_ : span_)(rule_, isa, in, out, x, n);
+  }
   void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x, std::int32_t n) const {
     span_(rule_, isa, in, out, x, n);
   }
 
  private:
+  using SpanCall = void (*)(const void*, LaneIsa, const std::uint8_t*, std::uint8_t*, std::int32_t, std::int32_t);
+  template <class Rule>
+  static SpanCall FallingOf() {
+    if constexpr (HasSpanFalling<Rule>::value) {
+      return [](const void* r, LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x,
+                std::int32_t n) { static_cast<const Rule*>(r)->SpanFalling(isa, in, out, x, n); };
+    } else {
+      return nullptr;
+    }
+  }
+
   void* rule_;
+  SpanCall spanFalling_;
   void (*beginRow_)(void*, std::int32_t);
-  void (*span_)(const void*, LaneIsa, const std::uint8_t*, std::uint8_t*, std::int32_t, std::int32_t);
+  SpanCall span_;
 };
 
 // Calls draw(x, n, a) for every span of kPixels of the walk's rows that has a touched pixel
 // (one alpha byte per pixel), then steps to the next row.
 template <std::int32_t kPixels = kSpanPixels, class Draw>
-void ForTouchedSpans(PartWalk& w, const SpanRuleRef& rule, const lanes::AlphaRule& alphaRule, Draw&& draw) {
+void ForTouchedSpans(PartWalk& w, const SpanRuleRef& rule, const lanes::AlphaRule& alphaRule, Draw&& draw,
+                     lanes::SpanOrder order = lanes::SpanOrder::kRising) {
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
-    for (std::int32_t x = 0; x < w.width; x += kPixels) {
+    // From the row's end where the walk asks.
+    const std::int32_t spans = (w.width + kPixels - 1) / kPixels;
+    const bool falling = order == lanes::SpanOrder::kFalling;
+    for (std::int32_t j = 0; j < spans; ++j) {
+      const std::int32_t x = (falling ? spans - 1 - j : j) * kPixels;
       const std::int32_t n = w.width - x < kPixels ? w.width - x : kPixels;
       const std::uint8_t* a = w.a + x;
       if (lanes::AnyTouched(alphaRule, a, n)) draw(static_cast<std::ptrdiff_t>(x), n, a);
@@ -396,7 +444,11 @@ TESSERA_SHARED_WALK void OnePassByAlpha(const SpanContext& s, const Op& op, cons
                                         PartWalk& w, const SpanRuleRef& rule) {
   for (std::int32_t y = 0; y < w.height; ++y) {
     rule.BeginRow(y);
-    OnePass<Dst, Src>::Draw(s, op, alphaRule, w.d, w.c, w.a, w.width);
+    if constexpr (kDrawsInOrder<OnePass<Dst, Src>, Op>) {
+      OnePass<Dst, Src>::Draw(s, op, alphaRule, w.d, w.c, w.a, w.width, lanes::SpanOrder::kFalling);  // whole rows
+    } else {
+      OnePass<Dst, Src>::Draw(s, op, alphaRule, w.d, w.c, w.a, w.width);
+    }
     w.Advance(w.width);
     w.NextRow();
   }
@@ -414,11 +466,11 @@ TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes
       std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
       std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
       const auto draw = [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
-        rule.Span(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out, static_cast<std::int32_t>(x),
-                  n);
-        lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n);
+        rule.SpanInOrder(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out,
+                         static_cast<std::int32_t>(x), n);
+        lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n, rule.Order());
       };
-      return ForTouchedSpans<kLongSpanPixels>(w, rule, alphaRule, draw);
+      return ForTouchedSpans<kLongSpanPixels>(w, rule, alphaRule, draw, rule.Order());
     }
   }
   // Index destinations one byte apart and one alpha byte per pixel: weights, blend and

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/converters.h"
@@ -91,49 +92,117 @@ inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* 
 template <class Ops>
 constexpr bool kPairSteps = Ops::kBytes == 16;
 
+// The steps of the lane bodies on one span: the op's constants, the rule's weights and the
+// span's parts.
+template <class Ops, class Op>
+struct LaneBlendSteps {
+  using V = typename Ops::V;
+  static constexpr int kHalfBits = 16;
+  static constexpr std::int32_t kPair = 2 * Ops::kLanes;
+
+  TESSERA_LANE_INLINE LaneBlendSteps(const Op& o, const AlphaRule& r, std::uint8_t* dp, const std::uint8_t* cp,
+                                     const std::uint8_t* ap)
+      : op(o), k(o.template Prepare<Ops>()), lanes(r), d(dp), c(cp), a(ap) {}
+
+  TESSERA_LANE_INLINE V BlendedBy(V dv, V cv, V wEven) const {
+    return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), wEven, Ops::template ShrU32<kHalfBits>(wEven));
+  }
+  // Two registers of lanes from at, by doubled word weights w2.
+  TESSERA_LANE_INLINE void Pair(std::int32_t at, const V& w2) const {
+    std::uint8_t* dp = d + kLaneBytes * at;
+    const std::uint8_t* cp = c + kLaneBytes * at;
+    constexpr std::ptrdiff_t kRegister = kLaneBytes * Ops::kLanes;
+    Ops::StoreLanes(dp, BlendedBy(Ops::LoadLanes(dp), Ops::LoadLanes(cp), Ops::UnpackLo(w2, w2)));
+    Ops::StoreLanes(dp + kRegister,
+                    BlendedBy(Ops::LoadLanes(dp + kRegister), Ops::LoadLanes(cp + kRegister), Ops::UnpackHi(w2, w2)));
+  }
+  // The same weighed by the rule in words, skipped where no pixel is touched.
+  TESSERA_LANE_INLINE void PairByRule(std::int32_t at, const WordWeights<Ops>& words) const {
+    const auto a16 = Ops::LoadBytesAs16Paired(a + at);
+    const auto on = words.Touched(a16);
+    if (!Ops::AnyNonZero(on)) return;
+    Pair(at, Ops::template Shl<1>(Ops::And(on, words.Weight(a16))));
+  }
+  TESSERA_LANE_INLINE V Blended(V a32, V on, V dv, V cv) const {
+    const auto wOdd = Ops::template Shl32<1>(Ops::And(on, lanes.Weight(a32)));
+    return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), EvenWeights<Ops>(wOdd), wOdd);
+  }
+  // A register of lanes from at, weighed by the rule in lanes, skipped where none is touched.
+  TESSERA_LANE_INLINE void Lanes(std::int32_t at) const {
+    const auto a32 = Ops::LoadBytesAs32(a + at);
+    const auto on = lanes.Touched(a32);
+    if (!Ops::AnyNonZero(on)) return;
+    std::uint8_t* dp = d + kLaneBytes * at;
+    Ops::StoreLanes(dp, Blended(a32, on, Ops::LoadLanes(dp), Ops::LoadLanes(c + kLaneBytes * at)));
+  }
+  // The m (less than a register) pixels from at.
+  TESSERA_LANE_INLINE void First(std::int32_t at, std::int32_t m) const {
+    const auto a32 = Ops::LoadBytesAs32First(a + at, m);
+    std::uint8_t* dp = d + kLaneBytes * at;
+    const auto dv = Ops::LoadLanesFirst(dp, m), cv = Ops::LoadLanesFirst(c + kLaneBytes * at, m);
+    Ops::StoreLanesFirst(dp, Blended(a32, lanes.Touched(a32), dv, cv), m);
+  }
+  // Every pixel from at to n: registers of lanes, then the last ones.
+  TESSERA_LANE_INLINE void Rest(std::int32_t at, std::int32_t n) const {
+    for (; at + Ops::kLanes <= n; at += Ops::kLanes) Lanes(at);
+    if (at < n) First(at, n - at);
+  }
+
+  const Op& op;
+  decltype(std::declval<const Op&>().template Prepare<Ops>()) k;
+  LaneWeights<Ops> lanes;
+  std::uint8_t* d;
+  const std::uint8_t* c;
+  const std::uint8_t* a;
+};
+
 template <class Ops, class Op>
 TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
                                             const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
-  using V = typename Ops::V;
-  constexpr int kHalfBits = 16;
-  const auto k = op.template Prepare<Ops>();
-  const auto blendedBy = [&](V dv, V cv, V wEven) TESSERA_LANE_LAMBDA {
-    return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), wEven, Ops::template ShrU32<kHalfBits>(wEven));
-  };
+  const LaneBlendSteps<Ops, Op> steps(op, r, d, c, a);
   std::int32_t i = 0;
-  {
-    const WordWeights<Ops> weights(r);
-    for (; kPairSteps<Ops> && i + 2 * Ops::kLanes <= n; i += 2 * Ops::kLanes) {
-      const auto a16 = Ops::LoadBytesAs16Paired(a + i);
-      const auto on = weights.Touched(a16);
-      if (!Ops::AnyNonZero(on)) continue;
-      const auto w2 = Ops::template Shl<1>(Ops::And(on, weights.Weight(a16)));
-      std::uint8_t* dp = d + kLaneBytes * i;
-      const std::uint8_t* cp = c + kLaneBytes * i;
-      constexpr std::ptrdiff_t kRegister = kLaneBytes * Ops::kLanes;
-      Ops::StoreLanes(dp, blendedBy(Ops::LoadLanes(dp), Ops::LoadLanes(cp), Ops::UnpackLo(w2, w2)));
-      Ops::StoreLanes(dp + kRegister,
-                      blendedBy(Ops::LoadLanes(dp + kRegister), Ops::LoadLanes(cp + kRegister), Ops::UnpackHi(w2, w2)));
+  if constexpr (kPairSteps<Ops>) {
+    const WordWeights<Ops> words(r);
+    for (; i + steps.kPair <= n; i += steps.kPair) steps.PairByRule(i, words);
+  }
+  steps.Rest(i, n);
+}
+
+// How a walk hands its spans over. Walks that draw whole rows, or a row's spans from its
+// end, ask for kFalling: the host's rows lie bottom-up, so that the walks, top row first,
+// meet lower addresses row after row, and rows drawn from their end make the whole part
+// one falling stream that the processor's prefetching follows; rising rows each start a
+// stream of their own (measured: a fifth slower at 1024 pixels square, 1.7 times at 4096).
+// Spans handed over left to right along a row rise with them (kRising): falling within
+// each, the walk's order is broken at every span (twice as slow at 4096). Falling steps
+// also take the weights straight from alpha where the rule allows (AlphaWeightRule).
+// Every pixel is its own, so the order changes no byte.
+enum class SpanOrder { kRising, kFalling };
+
+template <class Ops, class Op>
+TESSERA_LANE_INLINE void RecolourBlendFallingSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
+                                                   const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
+  const LaneBlendSteps<Ops, Op> steps(op, r, d, c, a);
+  const AlphaWeightRule plain = AlphaWeightRuleOf(r);
+  const std::int32_t step = plain.fits || kPairSteps<Ops> ? steps.kPair : Ops::kLanes;
+  const std::int32_t whole = n - n % step;
+  steps.Rest(whole, n);  // first: the pixels past the whole steps lie at the span's end
+  if (plain.fits) {
+    // The weights are the alpha words (255 raised to 256 where written): the compares,
+    // selects and masks of the rule fall away, and the test for a step with nothing to
+    // draw runs in integer registers beside the vector work.
+    const auto opaque = Ops::Splat(plain.opaqueAlpha);
+    for (std::int32_t at = whole - step; at >= 0; at -= step) {
+      if (!AnyAlpha<steps.kPair>(a + at)) continue;
+      const auto a16 = Ops::LoadBytesAs16Paired(a + at);
+      steps.Pair(at, Ops::template Shl<1>(Ops::Sub(a16, Ops::Eq(a16, opaque))));
     }
+  } else if constexpr (kPairSteps<Ops>) {
+    const WordWeights<Ops> words(r);
+    for (std::int32_t at = whole - step; at >= 0; at -= step) steps.PairByRule(at, words);
+  } else {
+    for (std::int32_t at = whole - step; at >= 0; at -= step) steps.Lanes(at);
   }
-  const LaneWeights<Ops> weights(r);
-  const auto blended = [&](V a32, V on, V dv, V cv) TESSERA_LANE_LAMBDA {
-    const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
-    return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), EvenWeights<Ops>(wOdd), wOdd);
-  };
-  for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
-    const auto a32 = Ops::LoadBytesAs32(a + i);
-    const auto on = weights.Touched(a32);
-    if (!Ops::AnyNonZero(on)) continue;
-    std::uint8_t* dp = d + kLaneBytes * i;
-    Ops::StoreLanes(dp, blended(a32, on, Ops::LoadLanes(dp), Ops::LoadLanes(c + kLaneBytes * i)));
-  }
-  const std::int32_t m = n - i;
-  if (m == 0) return;
-  const auto a32 = Ops::LoadBytesAs32First(a + i, m);
-  std::uint8_t* dp = d + kLaneBytes * i;
-  const auto dv = Ops::LoadLanesFirst(dp, m), cv = Ops::LoadLanesFirst(c + kLaneBytes * i, m);
-  Ops::StoreLanesFirst(dp, blended(a32, weights.Touched(a32), dv, cv), m);
 }
 
 // The scalar tier: recolouring, weights and blend as plain loops over spans, which
@@ -154,8 +223,10 @@ TESSERA_LANE_ENTRY void RecolourBlendPlain(const Op& op, const AlphaRule& r, std
 
 template <class Op>
 inline void RecolourBlend(LaneIsa isa, const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
-                          const std::uint8_t* a, std::int32_t n) {
+                          const std::uint8_t* a, std::int32_t n, SpanOrder order = SpanOrder::kRising) {
   if (isa == LaneIsa::kScalar) return RecolourBlendPlain(op, r, d, c, a, n);
+  if (order == SpanOrder::kFalling)
+    return ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendFallingSteps(ops, op, r, d, c, a, n); });
   ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { RecolourBlendSteps(ops, op, r, d, c, a, n); });
 }
 

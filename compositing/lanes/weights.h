@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/instruction-set.h"
@@ -69,6 +70,34 @@ template <class Ops>
 using WordWeights = RuleWeights<Ops, false>;
 template <class Ops>
 using LaneWeights = RuleWeights<Ops, true>;
+
+// The rules whose weight is the alpha itself, but for an opaque alpha of 255 that may be
+// written (weight 256): no level's scaling, every alpha above 0 touched (an untouched alpha
+// of 0 weighs 0, which leaves its pixel as it is), and an opaque bound of 254 or none. They
+// are the host's defaults (blend level 255, thresholds 0 and 255), and their weights cost
+// a compare and a subtraction: w = a - (a == opaqueAlpha ? -1 : 0).
+struct AlphaWeightRule {
+  bool fits;
+  std::int16_t opaqueAlpha;  // 255 where it is written, else 256, which no alpha equals
+};
+inline AlphaWeightRule AlphaWeightRuleOf(const AlphaRule& r) {
+  constexpr std::int16_t kNoAlpha = 256, kOpaqueAlpha = 255, kOpaqueBelow = 254;
+  const bool never = !r.writeOpaque || r.opaqueBelow >= kOpaqueAlpha;
+  const bool at255 = r.writeOpaque && r.opaqueBelow == kOpaqueBelow;
+  return {r.level == kFullLevel && r.transparent <= 0 && (never || at255), at255 ? kOpaqueAlpha : kNoAlpha};
+}
+
+// Any of kBytes (a multiple of 8) alpha bytes at p not 0, tested in integer registers,
+// apart from the vector ones that the blend fills.
+template <std::int32_t kBytes>
+TESSERA_LANE_INLINE bool AnyAlpha(const std::uint8_t* p) {
+  constexpr std::int32_t kWords = kBytes / 8;
+  std::uint64_t q[kWords];
+  std::memcpy(q, p, sizeof q);
+  std::uint64_t any = 0;
+  for (std::int32_t i = 0; i < kWords; ++i) any |= q[i];
+  return any != 0;
+}
 
 // Fills w and touched for the whole registers of n alpha bytes one apart; answers how
 // many it filled, and ORs into any whether one of them is touched.

@@ -13,6 +13,7 @@
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
+#include "compositing/lanes/one-pass.h"
 #include "compositing/lanes/vector-ops.h"
 #include "effects/texture/plasma-row.h"
 #include "effects/texture/snow-chroma.h"
@@ -49,12 +50,13 @@ TESSERA_LANE_ENTRY void NoiseScalar(Lane lowered, const std::uint8_t* in, const 
 // Whole registers of lanes; answers how many it recoloured.
 template <int Bits, class Ops>
 TESSERA_LANE_INLINE std::int32_t NoiseSteps(Ops, Lane lowered, const std::uint8_t* in, const std::uint8_t* noise,
-                                            std::uint8_t* out, std::int32_t n) {
+                                            std::uint8_t* out, std::int32_t n, bool falling = false) {
   const auto low = Ops::Splat32(static_cast<std::int32_t>(lowered));
   const auto one = Ops::Splat8(1);
   const auto top = Ops::Splat8(static_cast<std::uint8_t>(ChannelMax<Bits>()));
-  std::int32_t i = 0;
-  for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
+  const std::int32_t whole = n - n % Ops::kLanes;
+  for (std::int32_t j = 0; j < whole; j += Ops::kLanes) {
+    const std::int32_t i = falling ? whole - Ops::kLanes - j : j;
     const auto nz = Ops::SpreadBytes(noise + i);  // each noise byte in its lane's four bytes
     const auto c = Ops::LoadLanes(in + kLaneBytes * i);
     const auto raised = Ops::AddSat8U(c, nz);
@@ -63,17 +65,21 @@ TESSERA_LANE_INLINE std::int32_t NoiseSteps(Ops, Lane lowered, const std::uint8_
     if constexpr (Bits == kPackedPrecision) v = Ops::Min8U(v, top);
     Ops::StoreLanes(out + kLaneBytes * i, v);
   }
-  return i;
+  return whole;
 }
 
 // out = the noise rule on n lanes of in (which may be out) from column x on, the noise bytes
 // those of a row of entries (plasma-row.h): a span of kSpanPixels at a time, each reading its
-// entries without a wrap, all in one call of the instruction set's body.
-template <int Bits>
+// entries without a wrap, all in one call of the instruction set's body. Falling, from the
+// span's end (compositing/lanes/one-pass.h says why).
+template <int Bits, lanes::SpanOrder kOrder>
 inline void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::uint8_t* row, std::int32_t x,
                   std::uint8_t* out, std::int32_t n) {
+  constexpr bool falling = kOrder == lanes::SpanOrder::kFalling;
   const auto spans = [&](auto body) TESSERA_LANE_LAMBDA {
-    for (std::int32_t i = 0; i < n; i += kSpanPixels) {
+    const std::int32_t count = (n + kSpanPixels - 1) / kSpanPixels;
+    for (std::int32_t j = 0; j < count; ++j) {
+      const std::int32_t i = (falling ? count - 1 - j : j) * kSpanPixels;
       const std::int32_t m = n - i < kSpanPixels ? n - i : kSpanPixels;
       body(in + kLaneBytes * i, row + PlasmaRowEntry(x + i), out + kLaneBytes * i, m);
     }
@@ -86,7 +92,7 @@ inline void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::
   lanes::ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
     const auto steps = [&](const std::uint8_t* from, const std::uint8_t* noise, std::uint8_t* to,
                            std::int32_t m) TESSERA_LANE_LAMBDA {
-      const std::int32_t done = NoiseSteps<Bits>(ops, lowered, from, noise, to, m);
+      const std::int32_t done = NoiseSteps<Bits>(ops, lowered, from, noise, to, m, falling);
       if (done < m) NoiseScalar<Bits>(lowered, from, noise, to, done, m);
     };
     spans(steps);

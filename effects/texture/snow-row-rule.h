@@ -41,7 +41,11 @@ class SnowRowRule {
             SnowChannel<Bits>(c.b, noise, bits_ & kChromaBlueBit)};
   }
   void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x, std::int32_t n) const {
-    snow_lanes::Noise<Bits>(isa, lowered_, in, noise_, x, out, n);
+    snow_lanes::Noise<Bits, lanes::SpanOrder::kRising>(isa, lowered_, in, noise_, x, out, n);
+  }
+  // The same from the span's end, for walks that hand a row's spans over from its end.
+  void SpanFalling(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x, std::int32_t n) const {
+    snow_lanes::Noise<Bits, lanes::SpanOrder::kFalling>(isa, lowered_, in, noise_, x, out, n);
   }
 
  private:

@@ -95,9 +95,9 @@ class OnePassBodiesTest : public ::testing::Test {
     Case k;
     std::vector<std::uint8_t> d, c, a;
   };
-  Input RandomInput(int bytesPerPixel) {
+  Input RandomInput(int bytesPerPixel, int maxPixels = kMaxPixels) {
     const auto shift = [&] { return Pick(random, {0, 255, -255, 300, -300, int(random() % 601) - 300}); };
-    Case k{static_cast<int>(random() % (kMaxPixels + 1)), static_cast<int>(random() % 8), RandomRule(random), {}, {}};
+    Case k{static_cast<int>(random() % (maxPixels + 1)), static_cast<int>(random() % 8), RandomRule(random), {}, {}};
     k.op8 = {lanes::ClampedShiftOf(shift(), shift(), shift())};
     k.op5 = {lanes::ClampedShiftOf(shift(), shift(), shift())};
     const auto total = static_cast<std::size_t>(k.offset + k.pixels + kGuardPixels);
@@ -106,6 +106,21 @@ class OnePassBodiesTest : public ::testing::Test {
     return {k, std::move(d), std::move(c), RandomAlpha(random, total)};
   }
 };
+
+// The lanes' bytes after the recolouring and blend, pixel by pixel.
+std::vector<std::uint8_t> ExpectedLanes(const Case& k, const std::vector<std::uint8_t>& d,
+                                        const std::vector<std::uint8_t>& c, const std::vector<std::uint8_t>& a,
+                                        bool fiveBit) {
+  constexpr int kBytes = kLaneBytes;
+  std::vector<std::uint8_t> expected = d;
+  for (int p = k.offset; p < k.offset + k.pixels; ++p) {
+    if (a[p] <= k.rule.transparent) continue;
+    const Lane source = LoadLane(&c[p * kBytes]);
+    const Lane colour = fiveBit ? k.op5.ApplyScalar(source) : k.op8.ApplyScalar(source);
+    StoreLane(&expected[p * kBytes], MixLanes(LoadLane(&d[p * kBytes]), colour, Weight(k.rule, a[p])));
+  }
+  return expected;
+}
 
 TEST_F(OnePassBodiesTest, LanesMatchTheArithmeticPixelByPixel) {
   constexpr int kBytes = kLaneBytes;
@@ -116,13 +131,7 @@ TEST_F(OnePassBodiesTest, LanesMatchTheArithmeticPixelByPixel) {
     const std::vector<std::uint8_t>& c = in.c;
     const std::vector<std::uint8_t>& a = in.a;
     const bool fiveBit = random() % 2 == 0;
-    std::vector<std::uint8_t> expected = d;
-    for (int p = k.offset; p < k.offset + k.pixels; ++p) {
-      if (a[p] <= k.rule.transparent) continue;
-      const Lane source = LoadLane(&c[p * kBytes]);
-      const Lane colour = fiveBit ? k.op5.ApplyScalar(source) : k.op8.ApplyScalar(source);
-      StoreLane(&expected[p * kBytes], MixLanes(LoadLane(&d[p * kBytes]), colour, Weight(k.rule, a[p])));
-    }
+    const std::vector<std::uint8_t> expected = ExpectedLanes(k, d, c, a, fiveBit);
     ForEachInstructionSet([&](LaneIsa isa) {
       std::vector<std::uint8_t> drawn = d;
       std::uint8_t* at = &drawn[k.offset * kBytes];
@@ -133,6 +142,44 @@ TEST_F(OnePassBodiesTest, LanesMatchTheArithmeticPixelByPixel) {
       }
       EXPECT_EQ(drawn, expected) << k.Describe(isa);
     });
+  }
+}
+
+// The host's usual rules (level 255, thresholds 0 and 255), whose weights the lane bodies
+// take straight from alpha, and the rules one step beside them, which they must not: alpha
+// with runs of 0 (steps with nothing to draw) and of 255 (written where the rule says so),
+// on spans short and as long as rows, which the bodies step from their end.
+TEST_F(OnePassBodiesTest, LanesOfTheUsualRulesAndTheirNeighboursMatchTheArithmetic) {
+  constexpr int kRowPixels = 1100;  // more than a row of 1024
+  const lanes::AlphaRule rules[] = {
+      {0, 254, 255, true},  {-1, 254, 255, true}, {0, 255, 255, true},  {0, 254, 255, false},
+      {-1, -1, 255, false}, {1, 254, 255, true},  {0, 253, 255, true},  {0, 254, 254, true},
+      {-1, 253, 255, true}, {0, -1, 255, true},   {2, 255, 255, false}, {0, 254, 128, false},
+  };
+  for (const lanes::AlphaRule& rule : rules) {
+    for (int i = 0; i < kCases / 10 && !HasFailure(); ++i) {
+      Input in = RandomInput(kLaneBytes, i % 3 == 0 ? kRowPixels : kMaxPixels);
+      in.k.rule = rule;
+      for (std::size_t p = 0; p < in.a.size(); ++p) {
+        const unsigned run = static_cast<unsigned>(p / 8 + i) % 4;  // runs of 8: 0, 255, any, any
+        if (run < 2) in.a[p] = run == 0 ? 0 : 255;
+      }
+      const bool fiveBit = i % 2 == 0;
+      const std::vector<std::uint8_t> expected = ExpectedLanes(in.k, in.d, in.c, in.a, fiveBit);
+      for (const lanes::SpanOrder order : {lanes::SpanOrder::kRising, lanes::SpanOrder::kFalling}) {
+        ForEachInstructionSet([&](LaneIsa isa) {
+          std::vector<std::uint8_t> drawn = in.d;
+          std::uint8_t* at = &drawn[in.k.offset * kLaneBytes];
+          const std::uint8_t* c = &in.c[in.k.offset * kLaneBytes];
+          if (fiveBit) {
+            lanes::RecolourBlend(isa, in.k.op5, rule, at, c, &in.a[in.k.offset], in.k.pixels, order);
+          } else {
+            lanes::RecolourBlend(isa, in.k.op8, rule, at, c, &in.a[in.k.offset], in.k.pixels, order);
+          }
+          EXPECT_EQ(drawn, expected) << in.k.Describe(isa) << (order == lanes::SpanOrder::kFalling ? ", falling" : "");
+        });
+      }
+    }
   }
 }
 
