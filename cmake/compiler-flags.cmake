@@ -3,6 +3,16 @@
 
 set(TESSERA_C_CXX "$<COMPILE_LANGUAGE:C,CXX>")
 
+# Release builds at -O2, not CMake's default -O3: -O3's unrolling, loop versioning and wider
+# inlining made the kernels' objects about half as large again (tessera.x32 1.75 MB of code
+# against 1.17 MB) for no case measured faster. A source that does need more says so with
+# tessera_optimize_source() and a comment why.
+set(TESSERA_RELEASE_OPTIMIZATION -O2 CACHE STRING "Optimisation level of Release builds")
+foreach(lang C CXX)
+  string(REGEX REPLACE "(^| )-O[0-9s]( |$)" "\\1${TESSERA_RELEASE_OPTIMIZATION}\\2"
+         CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
+endforeach()
+
 # Keep a*b+c as two roundings; no fused multiply-add where the arithmetic rounds each step.
 add_compile_options("$<${TESSERA_C_CXX}:-ffp-contract=off>")
 add_compile_options("$<${TESSERA_C_CXX}:-Wall;-Wextra>")
