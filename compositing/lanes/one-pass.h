@@ -101,9 +101,10 @@ TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& 
     return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), wEven, Ops::template ShrU32<kHalfBits>(wEven));
   };
   std::int32_t i = 0;
-  {
+  // Under if constexpr, so that the sets without pair steps compile none of it.
+  if constexpr (kPairSteps<Ops>) {
     const WordWeights<Ops> weights(r);
-    for (; kPairSteps<Ops> && i + 2 * Ops::kLanes <= n; i += 2 * Ops::kLanes) {
+    for (; i + 2 * Ops::kLanes <= n; i += 2 * Ops::kLanes) {
       const auto a16 = Ops::LoadBytesAs16Paired(a + i);
       const auto on = weights.Touched(a16);
       if (!Ops::AnyNonZero(on)) continue;
