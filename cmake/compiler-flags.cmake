@@ -5,13 +5,27 @@ set(TESSERA_C_CXX "$<COMPILE_LANGUAGE:C,CXX>")
 
 # Release builds at -O2, not CMake's default -O3: -O3's unrolling, loop versioning and wider
 # inlining made the kernels' objects about half as large again (tessera.x32 1.75 MB of code
-# against 1.17 MB) for no case measured faster. A source that does need more says so with
-# tessera_optimize_source() and a comment why.
+# against 1.13 MB). What the kernels did gain from -O3 they get back by tessera_peel_loops()
+# and by vector code written out where the compiler left a loop plain.
+# The browser's build keeps -O3: it runs the plain-loop tier, which only -O3 vectorises
+# (at -O2 those loops ran 1.5 to 4 times slower natively).
 set(TESSERA_RELEASE_OPTIMIZATION -O2 CACHE STRING "Optimisation level of Release builds")
-foreach(lang C CXX)
-  string(REGEX REPLACE "(^| )-O[0-9s]( |$)" "\\1${TESSERA_RELEASE_OPTIMIZATION}\\2"
-         CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
-endforeach()
+if(NOT EMSCRIPTEN)
+  foreach(lang C CXX)
+    string(REGEX REPLACE "(^| )-O[0-9s]( |$)" "\\1${TESSERA_RELEASE_OPTIMIZATION}\\2"
+           CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
+  endforeach()
+endif()
+
+# tessera_peel_loops(sources...)
+#   Loops of a few known turns unrolled whole in these sources (GCC's -fpeel-loops, which
+#   -O2 leaves off): a pixel's channels, a register's lanes, a gather's neighbours. Rolled,
+#   they cost the kernels that run them per pixel 5 to 25 %; unrolled everywhere, they would
+#   cost the module 117 KB of code. Call it where the sources' target is made.
+set(TESSERA_PEEL_LOOPS "$<$<AND:$<CONFIG:Release>,$<CXX_COMPILER_ID:GNU>>:-fpeel-loops>")
+function(tessera_peel_loops)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${TESSERA_PEEL_LOOPS})
+endfunction()
 
 # Keep a*b+c as two roundings; no fused multiply-add where the arithmetic rounds each step.
 add_compile_options("$<${TESSERA_C_CXX}:-ffp-contract=off>")
