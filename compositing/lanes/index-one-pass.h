@@ -62,6 +62,7 @@ inline std::int32_t RecolourBlendIndicesSse2(const Op& op, const AlphaRule& r, c
     if (_mm_movemask_epi8(on) == 0) continue;  // all eight untouched: no index changes
     const __m128i w2 = _mm_slli_epi16(_mm_and_si128(on, weights.WeightOf<kScaled>(a16)), 1);
     __m128i halves[2];
+#pragma GCC unroll 2
     for (int half = 0; half < 2; ++half) {
       const __m128i cv = op.ApplySse2(k, lanesOf(colours, c + i + 4 * half));
       const __m128i wEven = half == 0 ? _mm_unpacklo_epi16(w2, w2) : _mm_unpackhi_epi16(w2, w2);

@@ -59,6 +59,8 @@ inline void CellsOf(const std::uint8_t* lanes, std::uint16_t* cells, std::int32_
 inline __m128i IndicesOfCells(const std::uint8_t* inverse, const std::uint16_t* cells) {
   constexpr int kHalf = 4;
   std::uint32_t low = 0, high = 0;
+  // Unrolled whole also at -O2, which keeps the loop: eight loads and shifts straight.
+#pragma GCC unroll 4
   for (int j = 0; j < kHalf; ++j) {
     low |= static_cast<std::uint32_t>(inverse[cells[j]]) << 8 * j;
     high |= static_cast<std::uint32_t>(inverse[cells[kHalf + j]]) << 8 * j;
