@@ -63,7 +63,47 @@ class ResampleSink {
     ResampleDest<Dst>::Blend(context_, d, c, w_, touched_, reinterpret_cast<std::uint8_t*>(scratch_), n);
   }
 
+  // The same for any n: lanes blended in the destination's memory, and indices one byte
+  // apart (their weights in the blend's own pass, lanes::BlendLanesIntoIndices), in one
+  // call; the others a span at a time.
+  void CompositeRun(std::uint8_t* d, const Lane* colour, const std::uint8_t* coverage, std::int32_t n) {
+    const auto* c = reinterpret_cast<const std::uint8_t*>(colour);
+    if (spans_ && ResampleDest<Dst>::kInPlace && context_.dStep == kLaneBytes)
+      return lanes::RecolourBlend(context_.isa, lanes::IdentityOp{}, rule_, d, c, coverage, n);
+    if constexpr (std::is_same_v<Dst, DestPal8>) {
+      if (spans_ && context_.dStep == DestPal8::kPixelBytes) return BlendIntoIndexRun(d, c, coverage, n);
+    }
+    for (std::int32_t x = 0; x < n; x += kSpanPixels)
+      Composite(d + static_cast<std::ptrdiff_t>(x) * context_.dStep, colour + x, coverage + x,
+                n - x < kSpanPixels ? n - x : kSpanPixels);
+  }
+
+  // The rule a frame blends four-byte lanes straight into the destination's memory by
+  // (lanes::RecolourBlend, as Composite does); none where it takes another way.
+  const lanes::AlphaRule* InPlaceRule() const {
+    return spans_ && ResampleDest<Dst>::kInPlace && context_.dStep == kLaneBytes ? &rule_ : nullptr;
+  }
+
+  // A destination of 5-5-5 words may take a 5-5-5 source's samples as words and blend them
+  // on their fields in one pass, neither side made lanes in memory (measured at a 1024
+  // square: a 16-bit frame in half the time). Where the frame allows (SamplesInOnePass),
+  // CompositeSamples stands for Composite on the samples' lanes. Indices keep their lanes:
+  // the sampled row's palette lanes, made once, serve the rows that repeat it.
+  template <class Src>
+  static constexpr bool kOwnFormSamples = std::is_same_v<Dst, Dest555> && std::is_same_v<Src, Source555>;
+  bool SamplesInOnePass() const { return spans_ && context_.dStep == Dst::kPixelBytes; }
+  // n words one pixel apart.
+  void CompositeSamples(std::uint8_t* d, const std::uint8_t* samples, const std::uint8_t* coverage, std::int32_t n) {
+    lanes::RecolourBlendWords(context_.isa, lanes::IdentityOp{}, rule_, d, samples, coverage, n);
+  }
+
  private:
+  // Out of line: one copy for every kernel onto indices (inlined, each carried its own).
+  [[gnu::noinline]] void BlendIntoIndexRun(std::uint8_t* d, const std::uint8_t* c, const std::uint8_t* coverage,
+                                           std::int32_t n) const {
+    lanes::BlendLanesIntoIndices<false>(context_.isa, rule_, paletteLanes_, palette_->inverseTable, d, c, coverage, n);
+  }
+
   SpanContext context_;
   lanes::AlphaRule rule_;
   const InversePalette* palette_;

@@ -1,5 +1,10 @@
 #include "effects/geometric/lens-windows.h"
 
+#include <cstring>
+
+#include "compositing/lanes/blend.h"
+#include "compositing/lanes/vector-ops.h"
+
 namespace tessera {
 namespace {
 
@@ -20,6 +25,15 @@ inline void ReadQuads(const std::uint8_t* row, std::ptrdiff_t down, const std::p
     q.p01[i] = LoadLane(p + down);
     q.p11[i] = LoadLane(p + down + kLaneBytes);
   }
+}
+
+// The four neighbours of columns from..to-1, one by one, pixelBytes each.
+inline void ReadQuadSamples(const std::uint8_t* row, const std::ptrdiff_t* column, const std::ptrdiff_t* offset,
+                            std::ptrdiff_t pixelBytes, std::int32_t from, std::int32_t to,
+                            std::uint8_t* const* corners, std::int32_t count) {
+  for (std::int32_t i = from; i < to; ++i)
+    for (std::int32_t k = 0; k < count; ++k)
+      std::memcpy(corners[k] + i * pixelBytes, row + column[i] + offset[k], static_cast<std::size_t>(pixelBytes));
 }
 
 #if TESSERA_LANES_AVX2
@@ -64,20 +78,114 @@ TESSERA_AVX2_FUNCTION void ReadQuadWindowsAvx2(const LensWindows& w, std::int32_
   }
   ReadQuads(row, down, column, i, n, q);
 }
+
+// Eight samples of a block: its window, or its pixels one by one.
+TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m256i BlockSamples(const LensWindows& w,
+                                                                                 std::int32_t block,
+                                                                                 const std::uint8_t* row,
+                                                                                 const std::ptrdiff_t* column) {
+  if (w.windowed[block / kWindowPixels]) return Window(row + column[0], PlaceOf(w, block));
+  const auto at = [&](std::int32_t i) { return static_cast<int>(LoadLane(row + column[i])); };
+  return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+}
+
+// RecolourBlendSteps' arithmetic (one-pass.h) with the identity op, on samples taken from
+// their windows: the weights of eight alpha bytes in lanes, the blend of BlendBytes.
+TESSERA_AVX2_FUNCTION void BlendWindowsAvx2(const LensWindows& w, std::int32_t first, const std::uint8_t* row,
+                                            const std::ptrdiff_t* column, const lanes::AlphaRule& r,
+                                            std::uint8_t* d, const std::uint8_t* a, std::int32_t n) {
+  using Ops = lanes::Avx2Ops;
+  const lanes::LaneWeights<Ops> weights(r);
+  const auto blended = [&](Ops::V a32, Ops::V on, Ops::V dv, Ops::V cv) TESSERA_LANE_LAMBDA {
+    const auto wOdd = Ops::Shl32<1>(Ops::And(on, weights.Weight(a32)));
+    return lanes::BlendBytes<Ops>(dv, cv, lanes::EvenWeights<Ops>(wOdd), wOdd);
+  };
+  std::int32_t i = 0;
+  {
+    // Two blocks a step, the weights of both in one register of words (16 alpha bytes
+    // weighed at once, and tested for any touched pixel once).
+    const lanes::WordWeights<Ops> pairWeights(r);
+    constexpr int kHalfBits = 16;
+    constexpr std::ptrdiff_t kBlockBytes = kLaneBytes * kWindowPixels;
+    for (; i + 2 * kWindowPixels <= n; i += 2 * kWindowPixels) {
+      const auto a16 = Ops::LoadBytesAs16Paired(a + i);
+      const auto on = pairWeights.Touched(a16);
+      if (!Ops::AnyNonZero(on)) continue;
+      const auto w2 = Ops::Shl<1>(Ops::And(on, pairWeights.Weight(a16)));
+      std::uint8_t* dp = d + kLaneBytes * i;
+      const Ops::V low{BlockSamples(w, first + i, row, column + i)};
+      const Ops::V high{BlockSamples(w, first + i + kWindowPixels, row, column + i + kWindowPixels)};
+      const auto evenLow = Ops::UnpackLo(w2, w2), evenHigh = Ops::UnpackHi(w2, w2);
+      Ops::StoreLanes(dp, lanes::BlendBytes<Ops>(Ops::LoadLanes(dp), low, evenLow, Ops::ShrU32<kHalfBits>(evenLow)));
+      Ops::StoreLanes(dp + kBlockBytes, lanes::BlendBytes<Ops>(Ops::LoadLanes(dp + kBlockBytes), high, evenHigh,
+                                                               Ops::ShrU32<kHalfBits>(evenHigh)));
+    }
+  }
+  for (; i + kWindowPixels <= n; i += kWindowPixels) {
+    const auto a32 = Ops::LoadBytesAs32(a + i);
+    const auto on = weights.Touched(a32);
+    if (!Ops::AnyNonZero(on)) continue;
+    std::uint8_t* dp = d + kLaneBytes * i;
+    const Ops::V cv{BlockSamples(w, first + i, row, column + i)};
+    Ops::StoreLanes(dp, blended(a32, on, Ops::LoadLanes(dp), cv));
+  }
+  const std::int32_t m = n - i;
+  if (m == 0) return;
+  alignas(32) Lane tail[kWindowPixels] = {};
+  ReadPixels(row, column + i, 0, m, tail);
+  const auto a32 = Ops::LoadBytesAs32First(a + i, m);
+  std::uint8_t* dp = d + kLaneBytes * i;
+  const auto cv = Ops::LoadLanes(reinterpret_cast<const std::uint8_t*>(tail));
+  Ops::StoreLanesFirst(dp, blended(a32, weights.Touched(a32), Ops::LoadLanesFirst(dp, m), cv), m);
+}
+
+// Pixel p of a window of kBytes-byte pixels is its bytes kBytes * p on: a window of words
+// is one 16-byte load, of indices an 8-byte one (no byte past the planned reach is read).
+template <std::int32_t kBytes>
+TESSERA_AVX2_FUNCTION void ReadQuadSampleWindowsAvx2(const LensWindows& w, std::int32_t first,
+                                                     const std::uint8_t* row, const std::ptrdiff_t* column,
+                                                     const std::ptrdiff_t* offset, std::int32_t n,
+                                                     std::uint8_t* const* corners, std::int32_t count) {
+  constexpr std::int32_t kWordBytes = 2;
+  // A word's control is p * 0x0202 + 0x0100: its bytes 2p and 2p + 1.
+  const __m128i spread = _mm_set1_epi16(0x0202), high = _mm_set1_epi16(0x0100);
+  std::int32_t i = 0;
+  for (; i + kWindowPixels <= n; i += kWindowPixels) {
+    if (!w.windowed[(first + i) / kWindowPixels]) {
+      ReadQuadSamples(row, column, offset, kBytes, i, i + kWindowPixels, corners, count);
+      continue;
+    }
+    const __m256i place = PlaceOf(w, first + i);
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(place), _mm256_extracti128_si256(place, 1));
+    const std::uint8_t* p = row + column[i];
+    for (std::int32_t k = 0; k < count; ++k) {
+      const auto* at = reinterpret_cast<const __m128i*>(p + offset[k]);
+      auto* out = reinterpret_cast<__m128i*>(corners[k] + kBytes * i);
+      if constexpr (kBytes == kWordBytes) {
+        _mm_storeu_si128(out, _mm_shuffle_epi8(_mm_loadu_si128(at), _mm_add_epi16(_mm_mullo_epi16(words, spread), high)));
+      } else {
+        _mm_storel_epi64(out, _mm_shuffle_epi8(_mm_loadl_epi64(at), _mm_packus_epi16(words, words)));
+      }
+    }
+  }
+  ReadQuadSamples(row, column, offset, kBytes, i, n, corners, count);
+}
 #endif
 
 }  // namespace
 
-void LensWindows::Plan(const std::ptrdiff_t* column, std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours) {
-  const std::ptrdiff_t reach = kWindowBytes + (neighbours ? kLaneBytes : 0);
+void LensWindows::Plan(const std::ptrdiff_t* column, std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours,
+                       std::ptrdiff_t pixelBytes) {
+  const std::ptrdiff_t windowBytes = kWindowPixels * pixelBytes;
+  const std::ptrdiff_t reach = windowBytes + (neighbours ? pixelBytes : 0);
   any = false;
   for (std::int32_t b = 0; b + kWindowPixels <= width; b += kWindowPixels) {
     const std::ptrdiff_t base = column[b];
     bool fits = base >= 0 && base <= rowBytes - reach;
     for (std::int32_t i = b; i < b + kWindowPixels; ++i) {
       const std::ptrdiff_t at = column[i] - base;
-      fits = fits && at >= 0 && at < kWindowBytes;
-      place[i] = static_cast<std::int32_t>(at / kLaneBytes);
+      fits = fits && at >= 0 && at < windowBytes;
+      place[i] = static_cast<std::int32_t>(at / pixelBytes);
     }
     windowed[b / kWindowPixels] = fits;
     any = any || fits;
@@ -93,6 +201,20 @@ void ReadLensWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWi
   ReadPixels(row, column, 0, n, out);
 }
 
+bool BlendLensWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWindows& w,
+                      [[maybe_unused]] std::int32_t first, [[maybe_unused]] const std::uint8_t* row,
+                      [[maybe_unused]] const std::ptrdiff_t* column, [[maybe_unused]] const lanes::AlphaRule& r,
+                      [[maybe_unused]] std::uint8_t* d, [[maybe_unused]] const std::uint8_t* a,
+                      [[maybe_unused]] std::int32_t n) {
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2) {
+    BlendWindowsAvx2(w, first, row, column, r, d, a, n);
+    return true;
+  }
+#endif
+  return false;
+}
+
 void ReadLensQuadWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWindows& w,
                          [[maybe_unused]] std::int32_t first, const std::uint8_t* row, std::ptrdiff_t down,
                          const std::ptrdiff_t* column, std::int32_t n, BilinearQuads& q) {
@@ -100,6 +222,20 @@ void ReadLensQuadWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const Le
   if (isa == LaneIsa::kAvx2) return ReadQuadWindowsAvx2(w, first, row, down, column, n, q);
 #endif
   ReadQuads(row, down, column, 0, n, q);
+}
+
+void ReadLensSampleWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWindows& w,
+                           [[maybe_unused]] std::int32_t first, const std::uint8_t* row, std::ptrdiff_t down,
+                           const std::ptrdiff_t* column, std::int32_t n, std::ptrdiff_t pixelBytes,
+                           std::uint8_t* const* corners, std::int32_t count) {
+  const std::ptrdiff_t offset[kQuadCorners] = {0, pixelBytes, down, down + pixelBytes};
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2 && pixelBytes == 2)
+    return ReadQuadSampleWindowsAvx2<2>(w, first, row, column, offset, n, corners, count);
+  if (isa == LaneIsa::kAvx2 && pixelBytes == 1)
+    return ReadQuadSampleWindowsAvx2<1>(w, first, row, column, offset, n, corners, count);
+#endif
+  ReadQuadSamples(row, column, offset, pixelBytes, 0, n, corners, count);
 }
 
 }  // namespace tessera

@@ -12,6 +12,7 @@
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
+#include "compositing/lanes/weights.h"
 #include "effects/geometric/bilinear-lanes.h"
 
 namespace tessera {
@@ -29,16 +30,37 @@ struct LensWindows {
   bool any = false;  // the planned strip has a windowed block: worth the vector path
 
   // column: the strip's width offsets (rising); rowBytes: the bytes of a colour row;
-  // neighbours: bilinear samples, which read one pixel more to the right.
-  void Plan(const std::ptrdiff_t* column, std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours);
+  // neighbours: bilinear samples, which read one pixel more to the right; pixelBytes: 4,
+  // or 2 for 5-5-5 words (windows of eight words).
+  void Plan(const std::ptrdiff_t* column, std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours,
+            std::ptrdiff_t pixelBytes = kLaneBytes);
 };
 
 // n four-byte samples of `row` at `column` (one span, from a block's first column on).
 void ReadLensWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
                      const std::ptrdiff_t* column, std::int32_t n, Lane* out);
 
+// The same n samples blended straight into n four-byte destination pixels from d on by
+// their alpha bytes `a` (one apart) under rule r, as lanes::RecolourBlend on the samples'
+// lanes would: each window goes from its register into the blend, no lane is stored (a
+// 32-bit frame spent a third of its time storing and reloading them). AVX2 only: answers
+// false, drawing nothing, on the other sets. The colour row must not be the destination's.
+bool BlendLensWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
+                      const std::ptrdiff_t* column, const lanes::AlphaRule& r, std::uint8_t* d,
+                      const std::uint8_t* a, std::int32_t n);
+
 // The same span's four neighbours of each sample, `down` the colour view's row step.
 void ReadLensQuadWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
                          std::ptrdiff_t down, const std::ptrdiff_t* column, std::int32_t n, BilinearQuads& q);
+
+// The same for pixels of 1 or 2 bytes (indices, 5-5-5 words; the windows planned for that
+// size), the samples kept as the source holds them: corners[0..3] take each sample, its
+// right, its lower and its lower right neighbour, pixelBytes apart; only the first
+// `count` of them (1: the plain samples alone). A window's pixels are put in place by a
+// byte shuffle (AVX2's machines).
+constexpr std::int32_t kQuadCorners = 4;
+void ReadLensSampleWindows(LaneIsa isa, const LensWindows& w, std::int32_t first, const std::uint8_t* row,
+                           std::ptrdiff_t down, const std::ptrdiff_t* column, std::int32_t n, std::ptrdiff_t pixelBytes,
+                           std::uint8_t* const* corners, std::int32_t count);
 
 }  // namespace tessera

@@ -87,6 +87,8 @@ void DrawLensPart(const LensFrame& f, const LensPart& part) {
 // row it samples when that is not the row this one sampled (none), with the row below it
 // for bilinear samples (down 0: none).
 constexpr std::ptrdiff_t kPageBytes = 4096;  // the smallest page of the processors the module runs on
+// Pixels of a plain strip row drawn by one call (a multiple of kSpanPixels).
+constexpr std::int32_t kLensRunPixels = 4 * kSpanPixels;
 
 struct NextLensRow {
   const std::uint8_t* destination;
@@ -112,6 +114,17 @@ struct NextLensRow {
     if (down != 0) PrefetchBytes(colour + down + from, bytes + right, false);
   }
 };
+
+// A bilinear row one source row on from the last sampled one shares a pair of neighbours
+// with it: `down` (the next row lower in the colour view), the old lower pair becomes the
+// new upper one, else the other way round. Answers the pair still to read: its samples'
+// lanes (their right neighbours' are the pair's other array).
+inline Lane* SlideQuads(BilinearQuads& q, bool down, std::int32_t n) {
+  const std::size_t bytes = static_cast<std::size_t>(n) * kLaneBytes;
+  std::memcpy(down ? q.p00 : q.p01, down ? q.p01 : q.p00, bytes);
+  std::memcpy(down ? q.p10 : q.p11, down ? q.p11 : q.p10, bytes);
+  return down ? q.p01 : q.p00;
+}
 
 // The lens in spans: each strip of columns, in the quadrant's walking order, has its
 // columns' source offsets and fractions computed once and shared by all its rows; per row
@@ -149,6 +162,18 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   BilinearQuads quads[kInterpolate ? kLensStripColumns / kSpanPixels : 1];
   [[maybe_unused]] constexpr std::int32_t kWordBytes = 2;
   std::uint16_t words[kSpanPixels];  // 5-5-5 samples before they become lanes
+  std::uint8_t indices[kSpanPixels];  // and indices
+  // With interpolation, a span's four neighbours as 5-5-5 words or indices, before they
+  // become lanes.
+  constexpr bool kQuadSamples =
+      kInterpolate && (std::is_same_v<Src, Source555> || std::is_same_v<Src, SourcePal8>);
+  std::uint8_t quadSamples[kQuadSamples ? kQuadCorners : 1][kSpanPixels * Src::kPixelBytes];
+  // 5-5-5 words onto words: a strip row's samples as the source holds them, composited
+  // without lanes and kept for the next row of the same source row.
+  constexpr bool kOwnForm = !kInterpolate && ResampleSink<Dst>::template kOwnFormSamples<Src>;
+  constexpr std::int32_t kSampleBytes = Src::kPixelBytes;
+  std::uint8_t samples[kOwnForm ? kLensStripColumns * kSampleBytes : 1];
+  const bool ownForm = kOwnForm && sink.SamplesInOnePass() && rows.right == kSampleBytes;
   std::uint16_t rowFractions[kInterpolate ? kSpanPixels : 1];  // the row's fraction, once per pixel
   LensWindows windows;
   const LaneIsa isa = BestLaneIsa();
@@ -165,7 +190,10 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
   WithLaneReader<Src>(static_cast<std::int32_t>(rows.right), palette.table, [&](const auto& read) {
     // Four-byte pixels read as they are may be read a window at a time.
     constexpr bool kFourBytes = std::is_same_v<std::decay_t<decltype(read)>, LaneOfFourBytes>;
-    const bool windowsFit = kFourBytes && isa == LaneIsa::kAvx2 && rows.right == kLaneBytes;
+    // So may words and indices, kept as they are.
+    constexpr bool kNarrowWindows = std::is_same_v<Src, Source555> || std::is_same_v<Src, SourcePal8>;
+    const bool windowsFit = (kFourBytes && isa == LaneIsa::kAvx2 && rows.right == kLaneBytes) ||
+                            (kNarrowWindows && isa == LaneIsa::kAvx2 && rows.right == kSampleBytes);
     const std::ptrdiff_t colourRowBytes = static_cast<std::ptrdiff_t>(f.colour->bounds.width) * rows.right;
     for (std::int32_t s = 0; s < strips; ++s) {
       const std::int32_t x0 = walk(strips, part.rightToLeft ? -1 : 1, s) * kLensStripColumns;
@@ -175,8 +203,12 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
         column[i] = static_cast<std::ptrdiff_t>(Add32(f.anchor.h, u >> kPositionShift)) * rows.right;
         if constexpr (kInterpolate) tx[i] = static_cast<std::uint16_t>(u & kFractionMask);
       }
-      if (windowsFit) windows.Plan(column, width, colourRowBytes, kInterpolate);
+      if (windowsFit) windows.Plan(column, width, colourRowBytes, kInterpolate, rows.right);
       const bool windowed = windowsFit && windows.any;
+      // Plain windowed samples go from their windows straight into the blend, every row
+      // (a window costs what a reload of kept lanes would), unless a row may read what an
+      // earlier span wrote.
+      const lanes::AlphaRule* fused = kFourBytes && !kInterpolate && windowed && reusable ? sink.InPlaceRule() : nullptr;
       const std::int32_t spans = width / kSpanPixels + (width % kSpanPixels != 0 ? 1 : 0);
       const std::uint8_t* sampledRow = nullptr;  // the source row whose lanes `colour` holds
       const auto sourceRow = [&](std::int32_t row) {
@@ -201,32 +233,112 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
                                rows.aPixel, fetchColour ? nextColourRow : nullptr, rows.right,
                                kInterpolate ? rows.down : 0};
         const bool resample = !reusable || colourRow != sampledRow;
+        // A bilinear row one source row on from the sampled one shares a pair of
+        // neighbours with it: the old lower pair is the new upper one (walking up, the
+        // other way round), and only the other pair is read.
+        const std::ptrdiff_t slide = reusable && sampledRow != nullptr ? colourRow - sampledRow : 0;
+        const bool slideDown = resample && slide == rows.down, slideUp = resample && slide == -rows.down;
         sampledRow = colourRow;
+        // Plain samples of n columns from `first` on, into the strip row's samples or lanes.
+        const auto sample = [&](std::int32_t first, std::int32_t n) {
+          // Words and indices gathered as the source holds them, a window at a time where
+          // one fits.
+          const auto gather = [&](std::uint8_t* out) {
+            ReadLensSampleWindows(windowed ? isa : LaneIsa::kScalar, windows, first, colourRow, rows.down,
+                                  column + first, n, kSampleBytes, &out, 1);
+          };
+          if (ownForm) return gather(samples + first * kSampleBytes);
+          Lane* lanes = colour + first;
+          if constexpr (std::is_same_v<Src, SourcePal8>) {
+            gather(indices);
+            lanes::FromIndices(isa, indices, SourcePal8::kPixelBytes, palette.table, reinterpret_cast<std::uint8_t*>(lanes),
+                               n);
+          } else if constexpr (std::is_same_v<Src, Source555>) {
+            // Words gathered as they are and widened in vector code: widening each one as
+            // it is read holds more values than the 32-bit build has registers for.
+            gather(reinterpret_cast<std::uint8_t*>(words));
+            lanes::From555(isa, reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
+                           reinterpret_cast<std::uint8_t*>(lanes), n);
+          } else if (windowed) {
+            ReadLensWindows(isa, windows, first, colourRow, column + first, n, lanes);
+          } else {
+            for (std::int32_t i = 0; i < n; ++i) lanes[i] = read(colourRow + column[first + i]);
+          }
+        };
+        if (!kInterpolate && reusable && rows.aPixel == 1) {
+          // The strip row in runs of kLensRunPixels, a call and an ask each: a call and an
+          // ask per span cost a 256 square a sixth of its time, one ask for a whole row
+          // of a 4096 square a tenth. A run is wholly read before any of it is written only
+          // where no row is the colour view's.
+          for (std::int32_t first = 0; first < width; first += kLensRunPixels) {
+            const std::int32_t n = width - first < kLensRunPixels ? width - first : kLensRunPixels;
+            const std::int32_t x = x0 + first;
+            if (next.destination != nullptr) next.Ask(x, n, column[first], column[first + n - 1]);
+            std::uint8_t* d = dRow + x * rows.dPixel;
+            const std::uint8_t* a = aRow + x;
+            if (fused != nullptr) {
+              BlendLensWindows(isa, windows, first, colourRow, column + first, *fused, d, a, n);
+              continue;
+            }
+            if (resample)
+              for (std::int32_t at = first; at < first + n; at += kSpanPixels)
+                sample(at, first + n - at < kSpanPixels ? first + n - at : kSpanPixels);
+            if (ownForm) {
+              sink.CompositeSamples(d, samples + first * kSampleBytes, a, n);
+            } else {
+              sink.CompositeRun(d, colour + first, a, n);
+            }
+          }
+          continue;
+        }
         for (std::int32_t k = 0; k < spans; ++k) {
           const std::int32_t first = walk(spans, part.rightToLeft ? -1 : 1, k) * kSpanPixels;
           const std::int32_t n = width - first < kSpanPixels ? width - first : kSpanPixels;
           Lane* lanes = kInterpolate ? colour : colour + first;
           if constexpr (kInterpolate) {
             BilinearQuads& q = quads[first / kSpanPixels];
-            if (resample && windowed) {
+            if (resample && kQuadSamples) {
+              // The neighbours gathered as the source holds them (a window at a time where
+              // one fits), then made lanes in vector code: each made a lane as it was read
+              // took over half of a 16-bit frame.
+              std::uint8_t* corner[kQuadCorners];
+              for (std::int32_t k = 0; k < kQuadCorners; ++k) corner[k] = quadSamples[k % std::size(quadSamples)];
+              Lane* out[kQuadCorners] = {q.p00, q.p10, q.p01, q.p11};
+              constexpr std::int32_t kPair = 2;  // corners a row holds: a sample and its right neighbour
+              std::int32_t from = 0, to = kQuadCorners;  // the corners read
+              if (slideDown || slideUp) {
+                SlideQuads(q, slideDown, n);
+                (slideDown ? from : to) = kPair;
+              }
+              ReadLensSampleWindows(windowed ? isa : LaneIsa::kScalar, windows, first,
+                                    colourRow + (from == kPair ? rows.down : 0), rows.down, column + first, n,
+                                    kSampleBytes, corner + from, to - from);
+              for (std::int32_t k = from; k < to; ++k) {
+                auto* lanesOut = reinterpret_cast<std::uint8_t*>(out[k]);
+                if constexpr (std::is_same_v<Src, Source555>) {
+                  lanes::From555(isa, corner[k], kWordBytes, lanesOut, n);
+                } else {
+                  lanes::FromIndices(isa, corner[k], SourcePal8::kPixelBytes, palette.table, lanesOut, n);
+                }
+              }
+            } else if (resample && kFourBytes && (slideDown || slideUp)) {
+              // Four-byte pixels likewise: the shared pair's lanes moved over, the other pair
+              // read (a right neighbour is its sample's read one pixel on).
+              Lane* left = SlideQuads(q, slideDown, n);
+              Lane* right = slideDown ? q.p11 : q.p10;
+              const std::uint8_t* pairRow = colourRow + (slideDown ? rows.down : 0);
+              const LaneIsa readIsa = windowed ? isa : LaneIsa::kScalar;
+              ReadLensWindows(readIsa, windows, first, pairRow, column + first, n, left);
+              ReadLensWindows(readIsa, windows, first, pairRow + kLaneBytes, column + first, n, right);
+            } else if (resample && windowed) {
               ReadLensQuadWindows(isa, windows, first, colourRow, rows.down, column + first, n, q);
             } else if (resample) {
               for (std::int32_t i = 0; i < n; ++i) q.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);
             }
             q.Blend(isa, tx + first, rowFractions, lanes, n);
-          } else if (resample) {
-            if constexpr (std::is_same_v<Src, Source555>) {
-              // Words gathered as they are and widened in vector code: widening each one as
-              // it is read holds more values than the 32-bit build has registers for.
-              for (std::int32_t i = 0; i < n; ++i) std::memcpy(words + i, colourRow + column[first + i], kWordBytes);
-              lanes::From555(reinterpret_cast<const std::uint8_t*>(words), kWordBytes,
-                             reinterpret_cast<std::uint8_t*>(lanes), n);
-            } else if (windowed) {
-              ReadLensWindows(isa, windows, first, colourRow, column + first, n, lanes);
-            } else {
-              for (std::int32_t i = 0; i < n; ++i) lanes[i] = read(colourRow + column[first + i]);
-            }
-          }  // else the previous row's lanes of this span are this row's
+          } else if (fused == nullptr && resample) {
+            sample(first, n);
+          }  // else the previous row's samples of this span are this row's, or the windows blend
           const std::int32_t x = x0 + first;
           if (next.destination != nullptr) next.Ask(x, n, column[first], column[first + n - 1]);
           const std::uint8_t* a = aRow + x * rows.aPixel;
@@ -234,7 +346,13 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
             for (std::int32_t i = 0; i < n; ++i) coverage[i] = a[i * rows.aPixel];
             a = coverage;
           }
-          sink.Composite(dRow + x * rows.dPixel, lanes, a, n);
+          if (fused != nullptr) {
+            BlendLensWindows(isa, windows, first, colourRow, column + first, *fused, dRow + x * rows.dPixel, a, n);
+          } else if (ownForm) {
+            sink.CompositeSamples(dRow + x * rows.dPixel, samples + first * kSampleBytes, a, n);
+          } else {
+            sink.Composite(dRow + x * rows.dPixel, lanes, a, n);
+          }
         }
       }
     }

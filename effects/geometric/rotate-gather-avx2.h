@@ -69,13 +69,23 @@ template <class Src, bool kInterpolate>
 class TurnedGather {
  public:
   bool Start(const TurnedArea& area, const TurnFrame& f, const Lane* paletteLanes) {
-    // Bilinear indices gather every neighbour and then its palette lane: slower than loads.
+    // Bilinear indices gather every neighbour and then its palette lane: slower than loads
+    // (packed lanes, UsePacked, have the palette's lanes already).
     if (kInterpolate && Src::kNeedsPalette) return false;
     paletteLanes_ = paletteLanes;
     alphaPairs_ = f.alpha->bytesPerPixel == 1;
     colourPairs_ =
         kInterpolate && std::is_same_v<Src, SourceBytes<Src::kBits>> && f.colour->bytesPerPixel == kLaneBytes;
     return colour_.Start(area.colour, *f.colour) && alpha_.Start(area.alpha, *f.alpha);
+  }
+
+  // Bilinear taps from lanes packed `rowLanes` to a row (coverage-lanes.h), whose byte
+  // offsets the caller knows to fit 32 bits: one load per pixel and row of neighbours.
+  void UsePacked(const Lane* lanes, std::int32_t rowLanes) {
+    packed_.top = reinterpret_cast<const std::uint8_t*>(lanes);
+    packed_.down = rowLanes * kLaneBytes;
+    packed_.right = kLaneBytes;
+    packedRows_ = true;
   }
 
   // Samples positions from (u, v) on, stepping (du, dv), eight at a time: answers how many
@@ -96,30 +106,11 @@ class TurnedGather {
       if constexpr (kInterpolate) {
         const __m256i one = _mm256_set1_epi32(1);
         const __m256i x1 = _mm256_add_epi32(x, one), y1 = _mm256_add_epi32(y, one);
-        __m256i a[4];
-        if (alphaPairs_) {
-          // One window holds a pixel's coverage and its right neighbour's: x + 1 is inside.
-          const __m256i upper = GatherPixels(alpha_, x, y), lower = GatherPixels(alpha_, x, y1);
-          a[0] = _mm256_and_si256(upper, byte0);
-          a[1] = _mm256_and_si256(_mm256_srli_epi32(upper, 8), byte0);
-          a[2] = _mm256_and_si256(lower, byte0);
-          a[3] = _mm256_and_si256(_mm256_srli_epi32(lower, 8), byte0);
-        } else {
-          a[0] = _mm256_and_si256(GatherPixels(alpha_, x, y), byte0);
-          a[1] = _mm256_and_si256(GatherPixels(alpha_, x1, y), byte0);
-          a[2] = _mm256_and_si256(GatherPixels(alpha_, x, y1), byte0);
-          a[3] = _mm256_and_si256(GatherPixels(alpha_, x1, y1), byte0);
-        }
         __m256i p[4];
-        if (colourPairs_) {
-          ColourPairs(x, y, p[0], p[1]);
-          ColourPairs(x, y1, p[2], p[3]);
-          for (int k = 0; k < 4; ++k) p[k] = _mm256_or_si256(p[k], _mm256_slli_epi32(a[k], 24));
+        if (packedRows_) {
+          PackedQuads(x, y, p);
         } else {
-          p[0] = Neighbour(x, y, a[0]);
-          p[1] = Neighbour(x1, y, a[1]);
-          p[2] = Neighbour(x, y1, a[2]);
-          p[3] = Neighbour(x1, y1, a[3]);
+          ViewNeighbours(x, y, x1, y1, p);
         }
         lanes = lanes::BilinearQuads256(p, _mm256_and_si256(pu, byte0), _mm256_and_si256(pv, byte0));
         a32 = _mm256_srli_epi32(lanes, 24);
@@ -136,6 +127,49 @@ class TurnedGather {
   }
 
  private:
+  // The four neighbours' lanes of eight positions from the two views, each colour lane
+  // with its coverage (0..255) in the fourth byte.
+  TESSERA_AVX2_FUNCTION __attribute__((always_inline)) void ViewNeighbours(__m256i x, __m256i y, __m256i x1,
+                                                                          __m256i y1, __m256i (&p)[4]) const {
+    const __m256i byte0 = _mm256_set1_epi32(0xff);
+    __m256i a[4];
+    if (alphaPairs_) {
+      // One window holds a pixel's coverage and its right neighbour's: x + 1 is inside.
+      const __m256i upper = GatherPixels(alpha_, x, y), lower = GatherPixels(alpha_, x, y1);
+      a[0] = _mm256_and_si256(upper, byte0);
+      a[1] = _mm256_and_si256(_mm256_srli_epi32(upper, 8), byte0);
+      a[2] = _mm256_and_si256(lower, byte0);
+      a[3] = _mm256_and_si256(_mm256_srli_epi32(lower, 8), byte0);
+    } else {
+      a[0] = _mm256_and_si256(GatherPixels(alpha_, x, y), byte0);
+      a[1] = _mm256_and_si256(GatherPixels(alpha_, x1, y), byte0);
+      a[2] = _mm256_and_si256(GatherPixels(alpha_, x, y1), byte0);
+      a[3] = _mm256_and_si256(GatherPixels(alpha_, x1, y1), byte0);
+    }
+    if (colourPairs_) {
+      ColourPairs(x, y, p[0], p[1]);
+      ColourPairs(x, y1, p[2], p[3]);
+      for (int k = 0; k < 4; ++k) p[k] = _mm256_or_si256(p[k], _mm256_slli_epi32(a[k], 24));
+    } else {
+      p[0] = Neighbour(x, y, a[0]);
+      p[1] = Neighbour(x1, y, a[1]);
+      p[2] = Neighbour(x, y1, a[2]);
+      p[3] = Neighbour(x1, y1, a[3]);
+    }
+  }
+
+  // Packed pixels and their right neighbours (x + 1 is inside) on rows y and y + 1, as they
+  // are, by loads (LoadPixelPairs).
+  TESSERA_AVX2_FUNCTION __attribute__((always_inline)) void PackedQuads(__m256i x, __m256i y, __m256i (&p)[4]) const {
+    constexpr int kFourBytesShift = 2;
+    alignas(32) std::int32_t offsets[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
+                       _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(packed_.down)),
+                                        _mm256_slli_epi32(x, kFourBytesShift)));
+    LoadPixelPairs(packed_.top, 0, offsets, p[0], p[1]);
+    LoadPixelPairs(packed_.top, packed_.down, offsets, p[2], p[3]);
+  }
+
   // A neighbour's colour lane with its coverage (0..255) in the fourth byte.
   TESSERA_AVX2_FUNCTION __m256i Neighbour(__m256i x, __m256i y, __m256i coverage) const {
     const __m256i c = _mm256_and_si256(LanesOfGathered<Src>(GatherPixels(colour_, x, y), paletteLanes_),
@@ -152,7 +186,8 @@ class TurnedGather {
     GatherPixelPairs(colour_.top, offset, left, right);
   }
 
-  GatherRows colour_, alpha_;
+  GatherRows colour_, alpha_, packed_;
+  bool packedRows_ = false;   // bilinear taps from packed lanes (UsePacked)
   bool alphaPairs_ = false;   // one byte per coverage pixel
   bool colourPairs_ = false;  // four bytes per colour pixel, read as they are
   const Lane* paletteLanes_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "compositing/kernel-row.h"
 #include "compositing/kernel-tier.h"
+#include "compositing/lanes/lane.h"
 #include "interface/inverse-palette.h"
 #include "interface/pixel-view.h"
 
@@ -27,6 +28,10 @@ struct TurnFrame {
   std::int32_t u, v;  // the position of the part's top-left pixel
   std::int32_t colStepU, colStepV;  // one destination column to the right
   std::int32_t rowStepU, rowStepV;  // one destination row down
+  // Room the bilinear span kernels may pack the parts' colour and coverage into, one lane
+  // per pixel of the alpha part (effects/geometric/coverage-lanes.h), or none.
+  Lane* coverageLanes;
+  std::int64_t coverageLaneCount;
 };
 
 // Render: composites the turned sprite into the destination part.

@@ -6,6 +6,7 @@
 // position and its 1/256-pixel scaling.
 #include <optional>
 
+#include "compositing/lanes/instruction-set.h"
 #include "compositing/resample-dispatch.h"
 #include "effects/geometric/angle-units.h"
 #include "effects/geometric/rotate-box.h"
@@ -162,6 +163,18 @@ TurnFrame FrameOf(const RotateEffect& e, SpriteParts& parts, const InversePalett
   return f;
 }
 
+// The frame with room for the bilinear gathers' packed copy of the sprite (AVX2 alone
+// gathers), `drawn` the pixels the frame walks. Without it, for want of memory too, the
+// kernel reads the views as they are and draws the same bytes.
+TurnFrame WithCoverageLanes(RotateEffect& e, SpriteParts& parts, bool interpolated, std::int64_t drawn, TurnFrame f) {
+  const Rect& a = parts.Alpha().bounds;
+  const std::int64_t pixels = static_cast<std::int64_t>(a.width) * a.height;
+  if (!interpolated || BestLaneIsa() != LaneIsa::kAvx2 || !PackingPays(pixels, drawn)) return f;
+  f.coverageLaneCount = pixels;
+  f.coverageLanes = CoverageLanesFor(e.coverage, pixels, e.header.allocator);
+  return f;
+}
+
 }  // namespace
 
 ErrorCode RotateEffect::Draw(RotateEffect& e, const RenderRequest& r) {
@@ -206,7 +219,9 @@ ErrorCode RotateEffect::Draw(RotateEffect& e, const RenderRequest& r) {
   PixelView part(*r.destination, target);
   const Position start =
       StartPosition(e, n, r.destination->bounds, views.Alpha().bounds, parts.Alpha().bounds, target);
-  choice.kernel(FrameOf(e, parts, r.palette, r.blendLevel, r.record, start), part);
+  choice.kernel(WithCoverageLanes(e, parts, choice.interpolated, std::int64_t{target.width} * target.height,
+                                  FrameOf(e, parts, r.palette, r.blendLevel, r.record, start)),
+                part);
   return kOk;
 }
 
@@ -250,7 +265,10 @@ ErrorCode RotateEffect::DrawPlanes(RotateEffect& e, const PlaneRequest& r) {
       PixelView colourPart(*r.colourPlane, inColour);
       PixelView alphaPart(*r.alphaPlane, inAlpha);
       const Position start = StartPosition(e, n, plane, views.Alpha().bounds, parts.Alpha().bounds, inColour);
-      choice.kernel(FrameOf(e, parts, r.palette, r.blendLevel, r.record, start), colourPart, alphaPart);
+      choice.kernel(
+          WithCoverageLanes(e, parts, choice.interpolated, std::int64_t{inColour.width} * inColour.height,
+                            FrameOf(e, parts, r.palette, r.blendLevel, r.record, start)),
+          colourPart, alphaPart);
     }
   }
   WriteRecordRect(r.record, SpriteRecord::kPlaneBoxSlot, box);

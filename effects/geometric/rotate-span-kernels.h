@@ -12,6 +12,7 @@
 
 #include "compositing/bilinear.h"
 #include "compositing/resample-spans.h"
+#include "effects/geometric/coverage-lanes.h"
 #include "effects/geometric/rotate-gather-avx2.h"
 #include "effects/geometric/rotate-inside-runs.h"
 #include "effects/geometric/rotate-turned-area.h"
@@ -113,6 +114,28 @@ class TurnedSpanSampler {
   }
   const Lane* PaletteLanes() const { return paletteLanes_; }
 
+  // With AVX2, bilinear taps from the frame's room for packed lanes when it has room for
+  // the area: each source pixel's lane (as the taps below make it) written once, read by
+  // one gather per row of neighbours instead of a colour and a coverage gather each.
+  template <class Read>
+  void Pack(const Read& read, const TurnFrame& f) {
+#if TESSERA_LANES_AVX2
+    if constexpr (kInterpolate) {
+      const std::int32_t columns = area_.columns + 1, rows = area_.rows + 1;  // the neighbours included
+      if (f.coverageLanes == nullptr || BestLaneIsa() != LaneIsa::kAvx2 ||
+          static_cast<std::int64_t>(columns) * rows > f.coverageLaneCount)
+        return;
+      for (std::int32_t y = 0; y < rows; ++y)
+        PackCoverageLanes(read, area_.ColourAt(0, y), area_.colourRight, area_.AlphaAt(0, y), area_.alphaRight,
+                          f.coverageLanes + static_cast<std::ptrdiff_t>(y) * columns, columns);
+      gather_.UsePacked(f.coverageLanes, columns);
+      gathered_ = true;
+    }
+#else
+    (void)read, (void)f;
+#endif
+  }
+
   // n (1..kSpanPixels) positions from (u, v) on, stepping (du, dv), all inside the area.
   template <class Read>
   void Sample(const Read& read, std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv, std::int32_t n,
@@ -192,6 +215,7 @@ void DrawTurnedSpans(const TurnFrame& f, PixelView& part) {
   TurnedSpanSampler<Src, kInterpolate> sampler(area, f);
   const LaneIsa isa = BestLaneIsa();
   WithLaneReader<Src>(f.colour->bytesPerPixel, sampler.PaletteLanes(), [&](const auto& read) {
+    sampler.Pack(read, f);
     WalkTurnedSpans(
         f, area, part.bounds.width, part.bounds.height,
         [&](std::int32_t y, std::int32_t x, std::int32_t n, std::int32_t u, std::int32_t v) {
@@ -211,6 +235,7 @@ void DrawTurnedPlaneSpans(const TurnFrame& f, PixelView& colourPart, PixelView& 
   TurnedSpanSampler<Src, kInterpolate> sampler(area, f);
   const LaneIsa isa = BestLaneIsa();
   WithLaneReader<Src>(f.colour->bytesPerPixel, sampler.PaletteLanes(), [&](const auto& read) {
+    sampler.Pack(read, f);
     WalkTurnedSpans(
         f, area, planes.width, planes.height,
         [&](std::int32_t y, std::int32_t x, std::int32_t n, std::int32_t u, std::int32_t v) {

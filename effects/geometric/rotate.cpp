@@ -83,12 +83,16 @@ ErrorCode RotateEffect::Init(RotateEffect& e) {
   BuildRotateTables(e.tables);
   e.colStepU = e.colStepV = e.rowStepU = e.rowStepV = 0;
   e.snapshot = nullptr;
+  e.coverage = CoverageLanes{};
   e.lastSpriteRect = HostRect{0, 0, 0, 0};
   e.lastDestRect = HostRect{0, 0, 0, 0};
   return kOk;
 }
 
-void RotateEffect::Cleanup(RotateEffect& e) { ReleaseSnapshot(e.snapshot, e.header.allocator); }
+void RotateEffect::Cleanup(RotateEffect& e) {
+  ReleaseSnapshot(e.snapshot, e.header.allocator);
+  ReleaseCoverageLanes(e.coverage, e.header.allocator);
+}
 
 void RotateEffect::ResetAnimation(RotateEffect& e) {
   e.animMode = kModeStatic;

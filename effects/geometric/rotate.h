@@ -7,7 +7,8 @@
 // Lingo functions), rotate-resample.cpp (the two renders and the hit test),
 // rotate-kernels.* (the pixel kernels' choice), rotate-span-kernels.h and
 // rotate-gather-avx2.h (the span kernels), rotate-inside-runs.* (a row's runs inside the
-// sprite), rotate-plain-kernels.h (the per-pixel reference), rotate-turned-area.h.
+// sprite), rotate-plain-kernels.h (the per-pixel reference), rotate-turned-area.h;
+// coverage-lanes.* (the bilinear gathers' packed copy, shared with Swirl).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "effects/common/effect-traits.h"
 #include "effects/common/plane-request.h"
 #include "effects/geometric/angle-tables.h"
+#include "effects/geometric/coverage-lanes.h"
 #include "effects/geometric/rotate-params.h"
 #include "framework/timeline.h"
 #include "interface/effect-interface.h"
@@ -48,6 +50,7 @@ struct RotateEffect {
   std::int32_t useRadians;      // the functions take and give radians
   HostRect lastSpriteRect;      // the alpha view's bounds at the last render
   HostRect lastDestRect;        // the destination view's bounds at the last render
+  CoverageLanes coverage;       // the bilinear span kernels' packed copy of the sprite
 
   static constexpr EffectTraits kTraits = {
       "rotate", "Rotate", 102, 1, kRotateParams, kRotateParamCount,

@@ -23,6 +23,8 @@ struct CentredSource {
   std::ptrdiff_t down;   // to the row below: minus the row bytes
 };
 
+struct SwirlPackedSource;
+
 // What every quadrant of a frame reads.
 struct SwirlFrame {
   const AngleTables* tables;
@@ -37,6 +39,9 @@ struct SwirlFrame {
   std::int32_t blendLevel;
   std::int32_t opaqueThreshold;
   std::int32_t transparentThreshold;
+  // Room for the source box packed one lane per pixel, which the first quadrant packs
+  // (swirl-packed-source.h), or none: the views are read.
+  SwirlPackedSource* packed = nullptr;
 };
 
 // One quadrant: the destination (or colour plane) cut to it, the alpha plane cut to it

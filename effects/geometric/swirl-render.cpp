@@ -2,10 +2,12 @@
 // destination (or the colour plane) into four quadrants at its centre and twist each.
 #include "effects/geometric/swirl.h"
 
+#include "compositing/lanes/instruction-set.h"
 #include "compositing/place-sprite.h"
 #include "compositing/resample-dispatch.h"
 #include "effects/geometric/sampling-decision.h"
 #include "effects/geometric/swirl-kernels.h"
+#include "effects/geometric/swirl-packed-source.h"
 #include "effects/geometric/swirl-twist.h"
 #include "effects/geometric/visible-area.h"
 
@@ -85,7 +87,7 @@ void TwistQuadrants(SwirlEffect& e, const TwistSetUp& setUp, SwirlKernel kernel,
   const std::int32_t cx = Add32(t.left, t.width >> 1);
   const std::int32_t cy = Add32(t.top, t.height >> 1);
   const Rect& a = alpha->bounds;
-  const SwirlFrame frame{&e.tables,
+  SwirlFrame frame{&e.tables,
                          e.swirlAngle,
                          {e.colourCentre, setUp.colour->bytesPerPixel, setUp.colour->negRowBytes},
                          {e.alphaCentre, alpha->bytesPerPixel, alpha->negRowBytes},
@@ -98,6 +100,18 @@ void TwistQuadrants(SwirlEffect& e, const TwistSetUp& setUp, SwirlKernel kernel,
                          blendLevel,
                          record->opaqueThreshold,
                          record->transparentThreshold};
+  SwirlPackedSource packed;
+  // Plain samples read one pixel of each view: the copy pays for them only where it is a
+  // vector copy, of four-byte colours (measured at a 1024 square: 32-bit 2.62 -> 2.44 ns a
+  // pixel, 24-bit 4.18 -> 4.34).
+  const bool packs = setUp.interpolating || setUp.colour->bytesPerPixel == kLaneBytes;
+  if (packs && BestLaneIsa() == LaneIsa::kAvx2 &&
+      PackingPays(std::int64_t{frame.source.width} * frame.source.height, std::int64_t{drawn.width} * drawn.height)) {
+    // Room for the samples' packed copy, which the first quadrant makes for all four;
+    // without its memory they read the views and draw the same bytes.
+    packed.room = CoverageLanesFor(e.coverage, SwirlPackedLanes(frame.source, setUp.interpolating), e.header.allocator);
+    if (packed.room != nullptr) frame.packed = &packed;
+  }
   // The centre column belongs to the right quadrants, the centre row to the lower ones;
   // each twist walks toward or away from the centre as its signs say.
   struct Quadrant {

@@ -3,7 +3,8 @@
 // windows of the alpha bytes, and the blend in registers (lanes::BilinearQuads256). A window
 // starts at its first byte, or, where that would pass the last alpha byte the samples may
 // read, as far back as it must, and is shifted so that the byte comes first: every byte read
-// lies among the alpha bytes the samples may read (TwistSources).
+// lies among the alpha bytes the samples may read (TwistSources). From a packed source
+// (swirl-packed-source.h) each row's pixel and neighbour is one 64-bit load instead.
 #include "effects/geometric/gather-avx2.h"
 #include "effects/geometric/swirl-span-samples.h"
 
@@ -27,6 +28,24 @@ struct AlphaWindows {
     return _mm256_srlv_epi32(window, _mm256_slli_epi32(_mm256_sub_epi32(at, start), 3));
   }
 };
+
+// From the packed lanes: the two rows of neighbours by loads, as they are, the own coverage
+// the pixel's fourth byte.
+TESSERA_AVX2_FUNCTION std::int32_t GatherPackedAvx2(const TwistSources& s, const SpanPositions& p, std::int32_t n,
+                                                    SpanSamples& out) {
+  const std::ptrdiff_t upper = s.packedCentre, lower = upper + s.colourDown;
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i q[4];
+    LoadPixelPairs(s.packed, upper, p.colour + i, q[0], q[1]);
+    LoadPixelPairs(s.packed, lower, p.colour + i, q[2], q[3]);
+    const __m256i tx = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(p.tx + i)));
+    const __m256i ty = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(p.ty + i)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.colour + i), lanes::BilinearQuads256(q, tx, ty));
+    StoreCoverage(out.own + i, _mm256_srli_epi32(q[0], kCoverageShift));
+  }
+  return i;
+}
 
 TESSERA_AVX2_FUNCTION std::int32_t GatherAvx2(const TwistSources& s, const SpanPositions& p, std::int32_t n,
                                               SpanSamples& out) {
@@ -75,6 +94,7 @@ std::int32_t GatherTwistedQuadsAvx2([[maybe_unused]] LaneIsa isa, [[maybe_unused
                                     [[maybe_unused]] SpanSamples& out) {
 #if TESSERA_LANES_AVX2
   // The offsets fit 32 bits (TwistRange); a window needs four alpha bytes to lie in.
+  if (isa == LaneIsa::kAvx2 && s.packed != nullptr) return GatherPackedAvx2(s, p, n, out);
   if (isa == LaneIsa::kAvx2 && s.alphaEnd - s.alphaFirst >= kWindowBytes) return GatherAvx2(s, p, n, out);
 #endif
   return 0;

@@ -16,6 +16,7 @@
 #include "compositing/pixel-formats.h"
 #include "compositing/resample-spans.h"
 #include "effects/geometric/bilinear-lanes.h"
+#include "effects/geometric/coverage-lanes.h"
 #include "effects/geometric/swirl-span-positions.h"
 
 namespace tessera {
@@ -31,6 +32,10 @@ struct TwistSources {
   // up to (not including) alphaEnd. Every byte between lies in the view's rows or between
   // them, in the host's pixel memory.
   std::int64_t alphaFirst = 0, alphaEnd = 0;
+  // The frame's packed lanes (swirl-packed-source.h), addressed by the positions' offsets
+  // from packedCentre bytes on, a row colourDown bytes long; none: the views are read.
+  const std::uint8_t* packed = nullptr;
+  std::int64_t packedCentre = 0;
 };
 
 // The alpha bytes of the pixels of the source box `box` (and with `neighbours` those one
@@ -56,8 +61,6 @@ struct SpanSamples {
   alignas(32) std::uint8_t own[kSpanPixels];  // the coverage of each sample's own pixel
   BilinearQuads quads;                        // the bilinear samples' neighbours
 };
-
-constexpr int kCoverageShift = 24;  // a lane's fourth byte
 
 // A lane's channels with the coverage byte at p in its fourth byte, which the blend of a
 // lane never reads back into a channel: the bilinear blend of the lanes then blends the
@@ -110,10 +113,11 @@ inline void ChooseCoverageSse2(const SpanPositions& p, const std::uint8_t* own, 
 }
 #endif
 
-// Bilinear samples of four-byte colour pixels over one-byte coverages, eight a step (AVX2):
-// the blended lanes into out.colour and the own coverages into out.own, as the scalar
-// gathering and blend give them. Answers how many of the n it sampled (a multiple of 8; 0
-// without AVX2 or where the alpha bytes are too few for its windows).
+// Bilinear samples of four-byte colour pixels over one-byte coverages, or of the packed
+// lanes, eight a step (AVX2): the blended lanes into out.colour and the own coverages into
+// out.own, as the scalar gathering and blend give them. Answers how many of the n it
+// sampled (a multiple of 8; 0 without AVX2 or where the alpha bytes are too few for its
+// windows).
 std::int32_t GatherTwistedQuadsAvx2(LaneIsa isa, const TwistSources& s, const SpanPositions& p, std::int32_t n,
                                     SpanSamples& out);
 
@@ -125,9 +129,20 @@ std::int32_t GatherTwistedQuadsAvx2(LaneIsa isa, const TwistSources& s, const Sp
 // Out of line, one copy for every kernel; the empty volatile statement keeps the compiler
 // from dropping the calls of a function it would otherwise find without effect.
 constexpr std::int32_t kAskedEvery = 4;
+// Packed lanes (one read per tap, not two) are asked for half as often: measured at a 1024
+// square, plain 2.65 -> 2.51 ns a pixel, bilinear alike.
+constexpr std::int32_t kAskedEveryPacked = 8;
 [[gnu::noinline]] inline void AskForSamples(const TwistSources& s, const SpanPositions& p, std::int32_t n,
                                             bool neighbours) {
   asm volatile("");
+  if (s.packed != nullptr) {
+    for (std::int32_t i = 0; i < n; i += kAskedEveryPacked) {
+      const std::ptrdiff_t at = s.packedCentre + p.colour[i];
+      __builtin_prefetch(s.packed + at);
+      if (neighbours) __builtin_prefetch(s.packed + (at + s.colourDown));
+    }
+    return;
+  }
   for (std::int32_t i = 0; i < n; i += kAskedEvery) {
     __builtin_prefetch(s.colour + p.colour[i]);
     if (neighbours) __builtin_prefetch(s.colour + p.colour[i] + s.colourDown);
@@ -146,24 +161,45 @@ void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const
   const std::uint8_t* const colour = s.colour;
   if constexpr (kInterpolate) {
     std::int32_t from = 0;  // the pixels before it are sampled and blended
-    if constexpr (std::is_same_v<Reader, LaneOfFourBytes>) {
-      if (s.colourRight == kLaneBytes) from = GatherTwistedQuadsAvx2(isa, s, p, n, out);
-    }
-    // The neighbours' colours first, then their coverage bytes: each pass keeps one view's
-    // pointer and steps live, which eight registers hold without spilling.
-    const std::ptrdiff_t colourRight = s.colourRight, colourDown = s.colourDown;
-    const std::ptrdiff_t alphaRight = s.alphaRight, alphaDown = s.alphaDown;
     BilinearQuads& q = out.quads;
-    for (std::int32_t i = from; i < n; ++i) q.Gather(i, read, colour + p.colour[i], colourRight, colourDown);
-    for (std::int32_t i = from; i < n; ++i) {
-      const std::uint8_t* a = alpha + p.alpha[i];
-      out.own[i] = a[0];
-      q.p00[i] = WithCoverage(q.p00[i], a);
-      q.p10[i] = WithCoverage(q.p10[i], a + alphaRight);
-      q.p01[i] = WithCoverage(q.p01[i], a + alphaDown);
-      q.p11[i] = WithCoverage(q.p11[i], a + alphaDown + alphaRight);
+    if (s.packed != nullptr) {
+      // The packed lanes (swirl-packed-source.h) hold colour and coverage as the taps take
+      // them, at the positions' offsets: eight a step with AVX2, the rest one by one.
+      from = GatherTwistedQuadsAvx2(isa, s, p, n, out);
+      const std::uint8_t* const packed = s.packed;
+      const std::ptrdiff_t centre = s.packedCentre, down = s.colourDown;
+      for (std::int32_t i = from; i < n; ++i) {
+        const std::uint8_t* l = packed + (centre + p.colour[i]);
+        q.p00[i] = LoadLane(l);
+        q.p10[i] = LoadLane(l + kLaneBytes);
+        q.p01[i] = LoadLane(l + down);
+        q.p11[i] = LoadLane(l + down + kLaneBytes);
+        out.own[i] = static_cast<std::uint8_t>(q.p00[i] >> kCoverageShift);
+      }
+    } else {
+      if constexpr (std::is_same_v<Reader, LaneOfFourBytes>) {
+        if (s.colourRight == kLaneBytes) from = GatherTwistedQuadsAvx2(isa, s, p, n, out);
+      }
+      // The neighbours' colours first, then their coverage bytes: each pass keeps one view's
+      // pointer and steps live, which eight registers hold without spilling.
+      const std::ptrdiff_t colourRight = s.colourRight, colourDown = s.colourDown;
+      const std::ptrdiff_t alphaRight = s.alphaRight, alphaDown = s.alphaDown;
+      for (std::int32_t i = from; i < n; ++i) q.Gather(i, read, colour + p.colour[i], colourRight, colourDown);
+      for (std::int32_t i = from; i < n; ++i) {
+        const std::uint8_t* a = alpha + p.alpha[i];
+        out.own[i] = a[0];
+        q.p00[i] = WithCoverage(q.p00[i], a);
+        q.p10[i] = WithCoverage(q.p10[i], a + alphaRight);
+        q.p01[i] = WithCoverage(q.p01[i], a + alphaDown);
+        q.p11[i] = WithCoverage(q.p11[i], a + alphaDown + alphaRight);
+      }
     }
     if (from < n) q.Blend(isa, p.tx, p.ty, out.colour, n, from);
+  } else if (s.packed != nullptr) {
+    // The packed lanes (swirl-packed-source.h), coverage included, at the positions' offsets.
+    const std::uint8_t* const packed = s.packed;
+    const std::ptrdiff_t centre = s.packedCentre;
+    for (std::int32_t i = 0; i < n; ++i) out.colour[i] = LoadLane(packed + (centre + p.colour[i]));
   } else {
     for (std::int32_t i = 0; i < n; ++i) out.colour[i] = WithCoverage(read(colour + p.colour[i]), alpha + p.alpha[i]);
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "effects/geometric/swirl-kernels.h"
+#include "effects/geometric/swirl-packed-source.h"
 #include "effects/geometric/swirl-span-samples.h"
 #include "effects/geometric/swirl-twist-rows.h"
 
@@ -21,11 +22,16 @@ template <bool kInterpolate, class Reader, class Write>
 bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& read, Write&& write) {
   const Rect& b = part.destination->bounds;
   const TwistPairs pairs(*f.tables);
+  // With the source packed (by this quadrant or an earlier one) the positions address its
+  // lanes in place of the colour view.
+  const bool packed = f.packed != nullptr && PackSwirlSource(f, read, kInterpolate);
+  const std::ptrdiff_t sampleRight = packed ? std::ptrdiff_t{kLaneBytes} : f.colour.right;
+  const std::ptrdiff_t sampleDown = packed ? std::ptrdiff_t{f.packed->down} : f.colour.down;
   const auto step16 = [](std::ptrdiff_t v) { return static_cast<std::int32_t>(FitsPairs(v) ? v : INT32_MAX); };
   const TwistGeometry g{f.tables,           &pairs,
                         f.source,           step16(f.alpha.right),
-                        step16(f.alpha.down), step16(f.colour.right),
-                        step16(f.colour.down)};
+                        step16(f.alpha.down), step16(sampleRight),
+                        step16(sampleDown)};
   const std::int64_t dxFirst = static_cast<std::int64_t>(b.left) - f.cx;
   const std::int64_t dyFirst = static_cast<std::int64_t>(b.top) - f.cy;
   if (!TwistRange(g, dxFirst, dxFirst + b.width - 1, dyFirst, dyFirst + b.height - 1)) return false;
@@ -44,8 +50,12 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
   const std::ptrdiff_t dPixel = part.destination->bytesPerPixel;
   const std::ptrdiff_t dDown = part.destination->negRowBytes;
   TwistSources sources{f.alpha.centre, f.alpha.right, f.alpha.down,          f.colour.centre,
-                       f.colour.right, f.colour.down, f.transparentThreshold};
+                       sampleRight,    sampleDown,    f.transparentThreshold};
   AlphaBytesOfBox(f.source, kInterpolate, sources);
+  if (packed) {
+    sources.packed = reinterpret_cast<const std::uint8_t*>(f.packed->room);
+    sources.packedCentre = f.packed->centre;
+  }
   const LaneIsa isa = BestLaneIsa();
 
   QuadrantTwist twist(f.swirlAngle, f.halfWidth, f.halfHeight, Abs32(Sub32(b.top, f.cy)), part.ys);

@@ -32,13 +32,17 @@ ErrorCode SwirlEffect::Init(SwirlEffect& e) {
   StandStill(e);
   BuildSwirlTables(e.tables);
   e.snapshot = nullptr;
+  e.coverage = CoverageLanes{};
   e.colourCentre = nullptr;
   e.alphaCentre = nullptr;
   e.swirlAngle = 0;
   return kOk;
 }
 
-void SwirlEffect::Cleanup(SwirlEffect& e) { ReleaseSnapshot(e.snapshot, e.header.allocator); }
+void SwirlEffect::Cleanup(SwirlEffect& e) {
+  ReleaseSnapshot(e.snapshot, e.header.allocator);
+  ReleaseCoverageLanes(e.coverage, e.header.allocator);
+}
 
 void SwirlEffect::ResetAnimation(SwirlEffect& e) { StandStill(e); }
 

@@ -9,6 +9,7 @@
 #include "effects/common/effect-traits.h"
 #include "effects/common/plane-request.h"
 #include "effects/geometric/angle-tables.h"
+#include "effects/geometric/coverage-lanes.h"
 #include "effects/geometric/swirl-params.h"
 #include "framework/timeline.h"
 #include "interface/effect-interface.h"
@@ -36,6 +37,7 @@ struct SwirlEffect {
   const std::uint8_t* colourCentre;  // the colour view's centre pixel this frame
   const std::uint8_t* alphaCentre;   // the alpha view's centre pixel this frame
   std::int32_t swirlAngle;           // this frame's twist: the current angle negated
+  CoverageLanes coverage;            // the bilinear gathers' packed copy of the source box
 
   static constexpr EffectTraits kTraits = {
       "swirl", "Swirl", 106, 1, kSwirlParams, kSwirlParamCount,

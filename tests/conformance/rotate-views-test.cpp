@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compositing/lanes/instruction-set.h"
 #include "tests/support/module-fixture.h"
 #include "tests/support/reference-pixels.h"
 #include "tests/support/render-setup.h"
@@ -114,6 +115,55 @@ TEST_F(RotateViewsTest, TheSnapshotIsReusedWhileTheBoundsStay) {
   ASSERT_EQ(wider.Render(rotate), kOk);
   EXPECT_EQ(memory.Allocations(), allocationsBefore + 2) << "a new copy for the new bounds";
   EXPECT_EQ(memory.LiveBlocks(), liveBefore) << "the old copy returned";
+}
+
+// Bilinear frames of a sprite past the first-level cache may draw from a packed copy of
+// its colour and coverage: the frame is the reference's with the copy, and with its memory
+// refused (drawn from the views), in every pixel size; the copy is made once while the size
+// stays, remade for a larger sprite with the old one returned, and returned at destruction
+// (the fixture checks that nothing is left). Without AVX2 no copy is made.
+TEST_F(RotateViewsTest, BilinearFramesOfLargeSpritesAreTheSameWithOrWithoutTheCopy) {
+  std::mt19937 random(14);
+  host::CountingAllocator& memory = host.PlatformAllocator();
+  const host::ImageFormat formats[] = {ref::k32, ref::k24, ref::k16, ref::k8};
+  for (const host::ImageFormat& format : formats) {
+    for (bool refused : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "depth " << format.depth << (refused ? ", the copy refused" : ""));
+      auto& rotate = Make("rotate");
+      ASSERT_EQ(rotate.SetParams(Lingo(StaticProps(30, 1))).error, kOk);
+      RenderSetup s(host, 90, 70, format, format, 100, 100);
+      Prepare(s, random);
+      const std::vector<std::uint8_t> expected = Expected(s, 30, true);
+      host::Image stage(s.destination.Width(), s.destination.Height(), format);
+      ref::CopyPixels(s.destination, stage);
+      const std::int64_t blocks = memory.LiveBlocks();
+      if (refused) memory.FailAllocation(1);
+      ASSERT_EQ(s.Render(rotate), kOk);
+      memory.FailAllocation(0);
+      EXPECT_EQ(s.destination.Pixels(), expected);
+      const bool copied = !refused && BestLaneIsa() == LaneIsa::kAvx2;
+      EXPECT_EQ(memory.LiveBlocks(), blocks + (copied ? 1 : 0)) << "the copy's block";
+      const std::int64_t allocations = memory.Allocations();
+      for (int frame = 0; frame < 3; ++frame) {
+        ref::CopyPixels(stage, s.destination);
+        ASSERT_EQ(s.Render(rotate), kOk);
+        EXPECT_EQ(s.destination.Pixels(), expected) << "frame " << frame + 2;
+      }
+      if (copied) {
+        EXPECT_EQ(memory.Allocations(), allocations) << "later frames allocate nothing";
+      }
+
+      RenderSetup larger(host, 100, 70, format, format, 100, 100);
+      Prepare(larger, random);
+      const std::vector<std::uint8_t> expectedLarger = Expected(larger, 30, true);
+      const std::int64_t liveBefore = memory.LiveBlocks();
+      ASSERT_EQ(larger.Render(rotate), kOk);
+      EXPECT_EQ(larger.destination.Pixels(), expectedLarger) << "a larger sprite";
+      if (copied) {
+        EXPECT_EQ(memory.LiveBlocks(), liveBefore) << "the old copy returned for the larger one";
+      }
+    }
+  }
 }
 
 TEST_F(RotateViewsTest, NoMemoryForTheSnapshotAnswersOutOfMemoryAndDrawsNothing) {

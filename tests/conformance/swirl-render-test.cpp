@@ -101,6 +101,49 @@ TEST_P(SwirlRenderTest, MatchesTheReference) {
   }
 }
 
+// Frames of a sprite past the first-level cache may draw from a packed copy of its colour
+// and coverage, made once for the four quadrants: in every pixel size, plain and bilinear,
+// the frame is the reference's with the copy and with its memory refused (drawn from the
+// views); later frames allocate nothing, and the copy is returned at destruction (the
+// fixture checks that nothing is left).
+TEST_F(SwirlRenderTest, FramesOfLargeSpritesAreTheSameWithOrWithoutTheCopy) {
+  std::mt19937 random(32);
+  host::CountingAllocator& memory = host.PlatformAllocator();
+  for (const host::ImageFormat& format : {ref::k32, ref::k24, ref::k16, ref::k8}) {
+    for (int interpolation : {1, 0}) {
+      for (bool refused : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "depth " << format.depth << ", interpolation " << interpolation
+                                          << (refused ? ", the copy refused" : ""));
+        auto& swirl = Make("swirl");
+        ASSERT_EQ(swirl.SetParams(Lingo(StaticTwist(200, interpolation))).error, kOk);
+        RenderSetup s(host, 90, 75, format, format, 96, 80);
+        ScrambleScene(s, random);
+        host::Image stage(96, 80, format);
+        ref::CopyPixels(s.destination, stage);
+        host::Image expected(96, 80, format);
+        ref::CopyPixels(s.destination, expected);
+        const sw::Scene scene{96, 80, 90, 75, StepsOfDegrees(200), interpolation == 1, sw::Box{0, 0, 96, 80}};
+        sw::Draw(expected, s.colour, s.alpha, scene, 255, 255, 0, *s.palette.Get());
+        ASSERT_NE(expected.Pixels(), stage.Pixels());
+        if (refused) memory.FailAllocation(1);
+        ASSERT_EQ(s.Render(swirl), kOk);
+        memory.FailAllocation(0);
+        EXPECT_EQ(s.destination.Pixels(), expected.Pixels());
+        const std::int64_t allocations = memory.Allocations();
+        for (int frame = 0; frame < 3; ++frame) {
+          ref::CopyPixels(stage, s.destination);
+          s.update = s.destination.View().bounds;  // a render narrows it to what it drew
+          ASSERT_EQ(s.Render(swirl), kOk);
+          EXPECT_EQ(s.destination.Pixels(), expected.Pixels()) << "frame " << frame + 2;
+        }
+        if (!refused) {
+          EXPECT_EQ(memory.Allocations(), allocations) << "later frames allocate nothing";
+        }
+      }
+    }
+  }
+}
+
 // The twist read back from a sprite whose colours name their place (red the column, green
 // the row): the angle by which the content at a pixel has turned, against the pyramid
 //     angle * (1 - |x - cx| / hw) * (1 - |y - cy| / hh)

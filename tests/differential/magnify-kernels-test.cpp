@@ -94,39 +94,25 @@ class MagnifyKernelsTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(host.Loaded()) << host.LoadError(); }
   void TearDown() override { LaneIsaCeiling() = LaneIsa::kAvx2; }
-  host::Host host;
-  host::HostPalette palette{host.Services()};
-};
-
-TEST_F(MagnifyKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
-  std::mt19937 random(20261224);
-  constexpr int kCases = 3000;
-  int drawnCases = 0;
-  for (int i = 0; i < kCases && !HasFailure(); ++i) {
-    const Case c = RandomCase(random);
-    const host::ImageFormat alphaFormat{8, Pick(random, {1, 1, 1, 4}), static_cast<std::int32_t>(random() % 3)};
-    host::Image colour(c.colourW, c.colourH, c.pairing.colour);
-    px::Scramble(colour, random);
-    host::Image start(c.width, c.height, c.pairing.destination, c.left, c.top);
-    host::Image alpha(c.width, c.height, alphaFormat, c.left, c.top);
-    px::Scramble(start, random);
-    ScrambleWideAlpha(alpha, random);
-
+  // Draws the case's quadrant by the per-pixel kernel and by the spans on every instruction
+  // set, expecting the same bytes; answers false where no pixel's samples lie in the colour
+  // view (nothing drawn).
+  bool ExpectSpansMatchPlain(const Case& c, host::Image& colour, const host::Image& start, host::Image& alpha) {
     const auto select = [&](KernelPath path) {
       return SelectLensKernel(c.interpolate, c.pairing.copy, start.View(), colour.View(), palette.Get(), path);
     };
     const LensKernelRow plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
-    ASSERT_NE(plain.kernel, nullptr) << c.Describe();
-    ASSERT_NE(spans.kernel, nullptr) << c.Describe();
-    ASSERT_EQ(plain.interpolated, spans.interpolated) << c.Describe();
+    EXPECT_NE(plain.kernel, nullptr) << c.Describe();
+    EXPECT_NE(spans.kernel, nullptr) << c.Describe();
+    EXPECT_EQ(plain.interpolated, spans.interpolated) << c.Describe();
+    if (plain.kernel == nullptr || spans.kernel == nullptr) return false;
     // Only the pixels whose samples (and neighbours the kernel reads) lie in the colour view.
     LensPlacement lens{};
     lens.cx = c.cx;
     lens.cy = c.cy;
     Rect area = start.View().bounds;
     area.Intersect(LensSampleArea(lens, c.anchor, c.colourW, c.colourH, c.step, plain.interpolated));
-    if (area.area == 0) continue;
-    ++drawnCases;
+    if (area.area == 0) return false;
     ErrorCode error = kOk;
     const LensFrame frame{&colour.View(), colour.View().TopRow(&error), c.anchor, c.cx, c.cy, c.step, c.step,
                           palette.Get(), c.level, c.opaque, c.transparent};
@@ -144,8 +130,55 @@ TEST_F(MagnifyKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
       EXPECT_EQ(FirstDifference(drawn, expected), "") << c.Describe() << " instruction set " << static_cast<int>(isa);
       EXPECT_TRUE(drawn.Untouched()) << c.Describe();
     });
+    return true;
+  }
+  host::Host host;
+  host::HostPalette palette{host.Services()};
+};
+
+TEST_F(MagnifyKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
+  std::mt19937 random(20261224);
+  constexpr int kCases = 3000;
+  int drawnCases = 0;
+  for (int i = 0; i < kCases && !HasFailure(); ++i) {
+    const Case c = RandomCase(random);
+    const host::ImageFormat alphaFormat{8, Pick(random, {1, 1, 1, 4}), static_cast<std::int32_t>(random() % 3)};
+    host::Image colour(c.colourW, c.colourH, c.pairing.colour);
+    px::Scramble(colour, random);
+    host::Image start(c.width, c.height, c.pairing.destination, c.left, c.top);
+    host::Image alpha(c.width, c.height, alphaFormat, c.left, c.top);
+    px::Scramble(start, random);
+    ScrambleWideAlpha(alpha, random);
+    if (ExpectSpansMatchPlain(c, colour, start, alpha)) ++drawnCases;
   }
   EXPECT_GT(drawnCases, kCases / 4) << "most cases draw something";
+}
+
+// 5-5-5 words whose top bit is set, in the colour view and the destination: the spans
+// blend the words' fields where the per-pixel kernel unpacks and packs them, so both must
+// drop the sample's bit 15, clear it where they write and keep it where they do not.
+TEST_F(MagnifyKernelsTest, WordsWithTheTopBitSetMatchThePerPixelKernels) {
+  std::mt19937 random(20270103);
+  constexpr int kCases = 400;
+  constexpr std::uint8_t kTopBit = 0x80;  // bit 15 of a word, in its high byte
+  const auto setTopBits = [&](host::Image& image) {
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x)
+        if (random() % 2 == 0) image.At(x, y)[1] |= kTopBit;
+  };
+  for (int i = 0; i < kCases && !HasFailure(); ++i) {
+    Case c = RandomCase(random);
+    c.pairing = Pairing{"16 on 16, top bits set", px::k16, px::k16, false};
+    host::Image colour(c.colourW, c.colourH, c.pairing.colour);
+    px::Scramble(colour, random);
+    setTopBits(colour);
+    host::Image start(c.width, c.height, c.pairing.destination, c.left, c.top);
+    host::Image alpha(c.width, c.height, host::ImageFormat{8, 1, 0}, c.left, c.top);
+    px::Scramble(start, random);
+    setTopBits(start);
+    ScrambleWideAlpha(alpha, random);
+    ExpectSpansMatchPlain(c, colour, start, alpha);
+  }
 }
 
 // A colour view that is the destination, drawn as the render draws it (its four quadrants

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -52,6 +53,18 @@ struct Frame {
   host::ImageFormat alphaFormat;
   bool interpolate, fullBytes;
   TurnFrame f;
+  // Room for the bilinear gathers' packed copy: none, the alpha part's size, or a lane
+  // short of it (the kernel must then read the views); its lanes start as noise.
+  std::vector<Lane> packed;
+  int packedRoom = -1;
+
+  void OfferPackedRoom(std::mt19937& random) {
+    if (packedRoom < 0) return;
+    packed.resize(static_cast<std::size_t>(packedRoom) + 1);  // a lane past the room, for no read past it
+    for (auto& l : packed) l = static_cast<Lane>(random());
+    f.coverageLanes = packed.data();
+    f.coverageLaneCount = packedRoom;
+  }
 
   std::string Describe(const char* formats) const {
     std::ostringstream out;
@@ -59,7 +72,8 @@ struct Frame {
         << " colour " << colourWidth << "x" << colourHeight << " part " << partWidth << "x" << partHeight
         << " alpha bytes " << alphaFormat.bytesPerPixel << (fullBytes ? " full bytes" : "") << " start " << f.u
         << "," << f.v << " steps " << f.colStepU << "," << f.colStepV << " / " << f.rowStepU << "," << f.rowStepV
-        << " level " << f.blendLevel << " opaque " << f.opaqueThreshold << " transparent " << f.transparentThreshold;
+        << " level " << f.blendLevel << " opaque " << f.opaqueThreshold << " transparent " << f.transparentThreshold
+        << " packed room " << packedRoom;
     return out.str();
   }
 };
@@ -75,6 +89,8 @@ Frame RandomFrame(std::mt19937& random, const AngleTables& tables) {
   d.alphaFormat = kAlphaFormats[random() % std::size(kAlphaFormats)];
   d.interpolate = random() % 2 == 0;
   d.fullBytes = random() % 3 == 0;
+  const int area = d.spriteWidth * d.spriteHeight;
+  d.packedRoom = Pick(random, {-1, area, area, area - 1});
   TurnFrame& f = d.f;
   const unsigned steps = random() % 6;
   if (steps < 4) {
@@ -144,6 +160,7 @@ TEST_F(RotateKernelsTest, SpanRendersMatchThePlainKernelsByteForByte) {
   std::mt19937 random(31337);
   for (int i = 0; i < kFrames && !HasFailure(); ++i) {
     Frame d = RandomFrame(random, tables);
+    d.OfferPackedRoom(random);
     const TurnFormats& formats = kRenderFormats[random() % std::size(kRenderFormats)];
     Sprite sprite(d, formats.colour, random);
     d.f.colour = &sprite.colour.View();
@@ -174,6 +191,7 @@ TEST_F(RotateKernelsTest, SpanPlaneRendersMatchThePlainKernelsByteForByte) {
   std::mt19937 random(4242);
   for (int i = 0; i < kFrames && !HasFailure(); ++i) {
     Frame d = RandomFrame(random, tables);
+    d.OfferPackedRoom(random);
     const TurnFormats& formats = kPlaneFormats[random() % std::size(kPlaneFormats)];
     Sprite sprite(d, formats.colour, random);
     d.f.colour = &sprite.colour.View();

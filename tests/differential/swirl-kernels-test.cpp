@@ -8,11 +8,13 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/pixel-formats.h"
 #include "effects/geometric/angle-tables.h"
 #include "effects/geometric/swirl-kernels.h"
+#include "effects/geometric/swirl-packed-source.h"
 #include "effects/geometric/swirl-twist.h"
 #include "host/host.h"
 #include "host/image.h"
@@ -141,7 +143,7 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
     px::Scramble(start, random);
     px::Scramble(startPlane, random);
 
-    const SwirlFrame frame{&tables,
+    SwirlFrame frame{&tables,
                            c.angle,
                            {Centre(colour), colour.Format().bytesPerPixel, colour.View().negRowBytes},
                            {Centre(alpha), alpha.Format().bytesPerPixel, alpha.View().negRowBytes},
@@ -154,17 +156,32 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
                            c.level,
                            c.opaque,
                            c.transparent};
+    // Every other case samples a packed copy of the source box, as the frames of large
+    // sprites do: its room noise, packed afresh by each instruction set's first quadrant.
+    const std::int64_t packedLanes = SwirlPackedLanes(c.source, c.interpolate);
+    const bool packed = i % 2 == 1 && packedLanes > 0;
+    std::vector<Lane> room;
+    SwirlPackedSource source;
+    if (packed) {
+      room.resize(static_cast<std::size_t>(packedLanes));
+      source.room = room.data();
+      frame.packed = &source;
+    }
+    const std::string what = c.Describe() + (packed ? " packed" : "");
     const auto select = [&](KernelPath path) {
       return c.pairing.planes
                  ? SelectSwirlPlaneKernel(c.interpolate, start.View(), colour.View(), palette.Get(), path)
                  : SelectSwirlKernel(c.interpolate, start.View(), colour.View(), palette.Get(), path);
     };
     const SwirlKernelRow plain = select(KernelPath::kPlain), spans = select(KernelPath::kSpans);
-    ASSERT_NE(plain.kernel, nullptr) << c.Describe();
-    ASSERT_NE(spans.kernel, nullptr) << c.Describe();
+    ASSERT_NE(plain.kernel, nullptr) << what;
+    ASSERT_NE(spans.kernel, nullptr) << what;
     const auto draw = [&](SwirlKernel kernel, host::Image& target, host::Image& plane) {
       px::CopyPixels(start, target);
       px::CopyPixels(startPlane, plane);
+      std::mt19937 noise(static_cast<std::uint32_t>(i));
+      for (auto& l : room) l = static_cast<Lane>(noise());
+      source.packed = false;
       kernel(frame, SwirlPart{&target.View(), c.pairing.planes ? &plane.View() : nullptr, c.xs, c.ys});
     };
     host::Image expected(c.width, c.height, c.pairing.target, left, top);
@@ -174,10 +191,10 @@ TEST_F(SwirlKernelsTest, SpansMatchThePerPixelKernelsByteForByte) {
       host::Image drawn(c.width, c.height, c.pairing.target, left, top);
       host::Image drawnPlane(c.width, c.height, alphaFormat, left, top);
       draw(spans.kernel, drawn, drawnPlane);
-      EXPECT_EQ(FirstDifference(drawn, expected), "") << c.Describe() << " instruction set " << static_cast<int>(isa);
+      EXPECT_EQ(FirstDifference(drawn, expected), "") << what << " instruction set " << static_cast<int>(isa);
       EXPECT_EQ(FirstDifference(drawnPlane, expectedPlane), "")
-          << c.Describe() << " alpha plane, instruction set " << static_cast<int>(isa);
-      EXPECT_TRUE(drawn.Untouched() && drawnPlane.Untouched()) << c.Describe();
+          << what << " alpha plane, instruction set " << static_cast<int>(isa);
+      EXPECT_TRUE(drawn.Untouched() && drawnPlane.Untouched()) << what;
     });
   }
 }

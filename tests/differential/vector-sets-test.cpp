@@ -5,12 +5,14 @@
 // every op this way, though no tier runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "compositing/lanes/bilinear-blend.h"
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/converters.h"
 #include "compositing/lanes/map-op.h"
@@ -242,6 +244,52 @@ TEST(VectorSetsTest, PackedBytesMatchThePlainLoops) {
       got.assign(3 * n, 0);
       ExpectSame(got, wantPacked, std::vector<std::uint8_t>(got.size()),
                  lanes::ToPackedSteps(ops, lanesIn.data(), got.data(), n), n, Ops::kLanes, 3, set + " to packed");
+    });
+  }
+}
+
+// The bilinear blend of four neighbours' lanes, on every set: the fractions' edges (0, 1,
+// 255) and random ones, and spans whose rows all lie on source rows (ty 0), which the sets
+// blend from the upper neighbours alone. Every byte stays within its four inputs.
+TEST(VectorSetsTest, BilinearLanesMatchThePlainLoop) {
+  std::mt19937 random(1507);
+  for (int t = 0; t < kCases; ++t) {
+    const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
+    std::vector<Lane> p[4];
+    for (auto& lanes : p) {
+      lanes.resize(n);
+      for (auto& l : lanes) l = static_cast<Lane>(Pick(random, {0, -1, int(random())}));
+    }
+    const bool onSourceRows = random() % 4 == 0;
+    std::vector<std::uint16_t> tx(n), ty(n);
+    const auto fraction = [&] { return static_cast<std::uint16_t>(Pick(random, {0, 1, 255, 128, int(random() % 256)})); };
+    for (std::int32_t i = 0; i < n; ++i) {
+      tx[i] = fraction();
+      ty[i] = onSourceRows ? 0 : fraction();
+    }
+    const lanes::NeighbourLanes q{p[0].data(), p[1].data(), p[2].data(), p[3].data(), tx.data(), ty.data()};
+    std::vector<Lane> want(n);
+    lanes::BilinearLanesScalar(q, want.data(), 0, n);
+    for (std::int32_t i = 0; i < n; ++i) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        const auto byte = [shift](Lane v) { return v >> shift & 0xffu; };
+        Lane lo = byte(p[0][i]), hi = lo;
+        for (const auto& lanes : p) {
+          if (onSourceRows && (&lanes == &p[2] || &lanes == &p[3])) continue;  // weight 0
+          lo = std::min(lo, byte(lanes[i]));
+          hi = std::max(hi, byte(lanes[i]));
+        }
+        ASSERT_TRUE(byte(want[i]) >= lo && byte(want[i]) <= hi) << "plain loop, pixel " << i << ", shift " << shift;
+      }
+    }
+    const Lane kUntouched = 0xa5a5a5a5u;
+    ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
+      using Ops = decltype(ops);
+      std::vector<Lane> got(n, kUntouched);
+      const std::int32_t done = lanes::BilinearSteps(ops, q, got.data(), n);
+      ASSERT_EQ(done, n - n % Ops::kLanes) << NameOf<Ops>() << " bilinear";
+      for (std::int32_t i = 0; i < n; ++i)
+        ASSERT_EQ(got[i], i < done ? want[i] : kUntouched) << NameOf<Ops>() << " bilinear, pixel " << i;
     });
   }
 }
