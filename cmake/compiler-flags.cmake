@@ -5,8 +5,8 @@ set(TESSERA_C_CXX "$<COMPILE_LANGUAGE:C,CXX>")
 
 # Release builds at -O2, not CMake's default -O3: -O3's unrolling, loop versioning and wider
 # inlining made the kernels' objects about half as large again (tessera.x32 1.75 MB of code
-# against 1.13 MB). What the kernels did gain from -O3 they get back by tessera_peel_loops()
-# and by vector code written out where the compiler left a loop plain.
+# against 1.13 MB). Where a kernel lost speed to it the mend is local: a loop pragma, a loop
+# written in vector code where the compiler left it plain, or tessera_peel_loops() below.
 # The browser's build keeps -O3: it runs the plain-loop tier, which only -O3 vectorises
 # (at -O2 those loops ran 1.5 to 4 times slower natively).
 set(TESSERA_RELEASE_OPTIMIZATION -O2 CACHE STRING "Optimisation level of Release builds")
