@@ -3,6 +3,31 @@
 
 set(TESSERA_C_CXX "$<COMPILE_LANGUAGE:C,CXX>")
 
+# The optimisation level of Release builds, one setting. -O3 (CMake's default) is kept: at
+# -O2 the kernels' objects are about a third smaller (tessera.x32 about 1.2 MB of code
+# against 1.7 MB), but measured against -O3 a quarter of the benchmark's cases ran 5 to 48 %
+# slower (the plain-loop tier, which only -O3 vectorises, 1.3 to 4 times). Where a kernel
+# loses speed at a lower level the mend is local: a loop pragma, a loop written in vector
+# code where the compiler left it plain, or tessera_peel_loops() below.
+# The browser's build always keeps -O3: it runs the plain-loop tier.
+set(TESSERA_RELEASE_OPTIMIZATION -O3 CACHE STRING "Optimisation level of Release builds")
+if(NOT EMSCRIPTEN)
+  foreach(lang C CXX)
+    string(REGEX REPLACE "(^| )-O[0-9s]( |$)" "\\1${TESSERA_RELEASE_OPTIMIZATION}\\2"
+           CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
+  endforeach()
+endif()
+
+# tessera_peel_loops(sources...)
+#   Loops of a few known turns unrolled whole in these sources (GCC's -fpeel-loops, which
+#   -O2 leaves off): a pixel's channels, a register's lanes, a gather's neighbours. Rolled,
+#   they cost the kernels that run them per pixel 5 to 25 %; unrolled everywhere, they would
+#   cost the module 117 KB of code. Call it where the sources' target is made.
+set(TESSERA_PEEL_LOOPS "$<$<AND:$<CONFIG:Release>,$<CXX_COMPILER_ID:GNU>>:-fpeel-loops>")
+function(tessera_peel_loops)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${TESSERA_PEEL_LOOPS})
+endfunction()
+
 # Keep a*b+c as two roundings; no fused multiply-add where the arithmetic rounds each step.
 add_compile_options("$<${TESSERA_C_CXX}:-ffp-contract=off>")
 add_compile_options("$<${TESSERA_C_CXX}:-Wall;-Wextra>")

@@ -14,7 +14,8 @@
 // and destinations
 //     static void WriteLanes(LaneIsa, const std::uint8_t* lanes, const std::uint8_t* touched,
 //                            const InversePalette* palette, std::uint8_t* p, std::int32_t step, std::int32_t n);
-// (the touched lanes back as pixels, the others left as they are).
+// (the touched lanes back as pixels, the others left as they are; the index destination has
+// no writer, its spans blending into indices in one pass).
 #pragma once
 
 #include <cstdint>
@@ -126,16 +127,13 @@ struct SourceBytes : BytesFormat<Bits> {
 // --- destinations ----------------------------------------------------------------------
 
 // 8-bit palette index: blended in the palette colour's channels, written through the
-// inverse table (also when the colour is written unblended).
+// inverse table (also when the colour is written unblended). It has no lane writer: the
+// index spans blend and write their indices in one pass (SpanDest<DestPal8>).
 struct DestPal8 : IndexFormat {
   static constexpr const char* kName = "dst_pal8";
   static void Store(std::uint8_t* p, Rgb c, const InversePalette* palette) {
     p[0] = NearestIndex(*palette, static_cast<std::uint32_t>(c.r), static_cast<std::uint32_t>(c.g),
                         static_cast<std::uint32_t>(c.b));
-  }
-  static void WriteLanes(LaneIsa isa, const std::uint8_t* lanes, const std::uint8_t* touched,
-                         const InversePalette* palette, std::uint8_t* p, std::int32_t step, std::int32_t n) {
-    lanes::ToIndices(isa, lanes, touched, *palette, p, step, n);
   }
 };
 

@@ -79,6 +79,8 @@ TESSERA_LANE_INLINE typename Ops::V BilinearQuadsOf(typename Ops::V p00, typenam
   const typename Ops::V p[4] = {p00, p10, p01, p11};
   const typename Ops::V w[4] = {Ops::Sub(Ops::Sub(Ops::Splat32(kWeightOne), ty), w10), w10, Ops::Sub(ty, w11), w11};
   auto sumLo = zero, sumHi = zero;
+  // Unrolled also at -O2, so that the neighbours and weights stay in registers.
+#pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     // Per 16-byte block the byte unpacks take its pixels 0, 1 (lo) and 2, 3 (hi).
     const auto pair = Ops::Or(w[k], Ops::template Shl32<kHalfBits>(w[k]));  // (w, w) per pixel

@@ -149,6 +149,7 @@ class TurnedGather {
     if (colourPairs_) {
       ColourPairs(x, y, p[0], p[1]);
       ColourPairs(x, y1, p[2], p[3]);
+#pragma GCC unroll 4  // the quads stay in registers also at -O2
       for (int k = 0; k < 4; ++k) p[k] = _mm256_or_si256(p[k], _mm256_slli_epi32(a[k], 24));
     } else {
       p[0] = Neighbour(x, y, a[0]);

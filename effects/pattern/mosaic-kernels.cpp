@@ -8,8 +8,30 @@
 #include "effects/pattern/pass-through.h"
 #include "interface/palette-lookup.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tessera {
 namespace {
+
+// n copies of a sample row's pixel from p on. Four-byte pixels go four to a store: the
+// plain loop, which -O2 leaves a pixel at a time, cost a tenth of a 32-bit frame.
+template <int kBytes>
+void FillRowPixels(std::uint8_t* p, const void* pixel, std::int32_t n) {
+  std::int32_t x = 0;
+#if defined(__SSE2__)
+  if constexpr (kBytes == sizeof(std::int32_t)) {
+    constexpr std::int32_t kPerStore = sizeof(__m128i) / kBytes;
+    std::int32_t word = 0;
+    std::memcpy(&word, pixel, kBytes);
+    const __m128i copies = _mm_set1_epi32(word);
+    for (; x + kPerStore <= n; x += kPerStore, p += sizeof(__m128i))
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), copies);
+  }
+#endif
+  for (; x < n; ++x, p += kBytes) std::memcpy(p, pixel, kBytes);
+}
 
 // A colour part whose every row is the sample row: rows lie 0 bytes apart, so the walk
 // comes back to the row's first pixel after each row.
@@ -61,8 +83,9 @@ class MosaicRule : public PassThroughSpan {
       // Both ends lie in 0 .. width, so the pixel loop counts in 32 bits (also on Win32).
       const auto from = static_cast<std::int32_t>(first < 0 ? 0 : first);
       const auto end = static_cast<std::int32_t>(first + bw < width ? first + bw : width);
-      std::uint8_t* p = out + static_cast<std::ptrdiff_t>(from) * Sample::kRowBytes;
-      for (std::int32_t x = from; x < end; ++x, p += Sample::kRowBytes) std::memcpy(p, &pixel, Sample::kRowBytes);
+      if (end > from)
+        FillRowPixels<Sample::kRowBytes>(out + static_cast<std::ptrdiff_t>(from) * Sample::kRowBytes, &pixel,
+                                         end - from);
     });
   }
 

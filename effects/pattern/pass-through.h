@@ -36,9 +36,12 @@ inline bool WideButNotLanes(const PixelView& v) {
 
 // The per-pixel family for a pass-through rule: the plain walk where both the colour and the
 // destination would be converted lane by lane, which costs more than blending their bytes.
+// Index and 5-5-5 policies meet only their own narrow views, so they compile no plain walk.
 template <class Dst, class Src, class Rule>
 void PassThroughPerPixel(const KernelArgs& k, Rule& rule) {
-  if (WideButNotLanes(*k.destination) && WideButNotLanes(*k.colour)) return PerPixelFamily<Dst, Src>(k, rule);
+  if constexpr (Dst::kPixelBytes >= kWideBytesPerPixel) {
+    if (WideButNotLanes(*k.destination) && WideButNotLanes(*k.colour)) return PerPixelFamily<Dst, Src>(k, rule);
+  }
   SpanPerPixelFamily<Dst, Src>(k, rule);
 }
 

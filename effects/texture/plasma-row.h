@@ -14,6 +14,10 @@
 #include "compositing/lanes/lane.h"
 #include "effects/texture/plasma-walk.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tessera {
 
 constexpr std::int32_t kPlasmaRowEntries = kPlasmaMapWidth + kSpanPixels;
@@ -43,6 +47,34 @@ void ForLayerRowCells(const PlasmaLayers& layers, const std::uint8_t* cells, std
   }
 }
 
+// The cells of a layer added into the row's sums, and or-ed into its any-flags: in vector
+// code where the build has it, since the compiler leaves these loops plain at -O2 (it would
+// have to test that the row and the map do not overlap), and they are most of a small frame.
+inline void AddRowCells(std::uint16_t* s, const std::uint8_t* c, std::int32_t n) {
+  std::int32_t k = 0;
+#if defined(__SSE2__)
+  constexpr std::int32_t kStep = 8;
+  const __m128i zero = _mm_setzero_si128();
+  for (; k + kStep <= n; k += kStep) {
+    const __m128i cells = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c + k)), zero);
+    __m128i* sum = reinterpret_cast<__m128i*>(s + k);
+    _mm_storeu_si128(sum, _mm_add_epi16(_mm_loadu_si128(sum), cells));
+  }
+#endif
+  for (; k < n; ++k) s[k] = static_cast<std::uint16_t>(s[k] + c[k]);
+}
+inline void OrRowCells(std::uint8_t* s, const std::uint8_t* c, std::int32_t n) {
+  std::int32_t k = 0;
+#if defined(__SSE2__)
+  constexpr std::int32_t kStep = 16;
+  for (; k + kStep <= n; k += kStep) {
+    __m128i* any = reinterpret_cast<__m128i*>(s + k);
+    _mm_storeu_si128(any, _mm_or_si128(_mm_loadu_si128(any), _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k))));
+  }
+#endif
+  for (; k < n; ++k) s[k] = static_cast<std::uint8_t>(s[k] | c[k]);
+}
+
 // The layers' cells added at every entry: the sum of at most kPlasmaRowSumLayers cells
 // fits 16 bits.
 constexpr std::int32_t kPlasmaRowSumLayers =
@@ -50,10 +82,8 @@ constexpr std::int32_t kPlasmaRowSumLayers =
 inline void PlasmaRowSums(const PlasmaLayers& layers, const std::uint8_t* cells, std::int32_t length,
                           std::uint16_t* sums) {
   for (std::int32_t j = 0; j < length; ++j) sums[j] = 0;
-  ForLayerRowCells(layers, cells, length, [sums](std::int32_t j, const std::uint8_t* c, std::int32_t n) {
-    std::uint16_t* s = sums + j;
-    for (std::int32_t k = 0; k < n; ++k) s[k] = static_cast<std::uint16_t>(s[k] + c[k]);
-  });
+  ForLayerRowCells(layers, cells, length,
+                   [sums](std::int32_t j, const std::uint8_t* c, std::int32_t n) { AddRowCells(sums + j, c, n); });
 }
 
 // The rows of one frame, each gathered once: the layers step down the map together, so
@@ -88,10 +118,8 @@ class PlasmaRowCache {
 inline void PlasmaRowAny(const PlasmaLayers& layers, const std::uint8_t* cells, std::int32_t length,
                          std::uint8_t* any) {
   for (std::int32_t j = 0; j < length; ++j) any[j] = 0;
-  ForLayerRowCells(layers, cells, length, [any](std::int32_t j, const std::uint8_t* c, std::int32_t n) {
-    std::uint8_t* s = any + j;
-    for (std::int32_t k = 0; k < n; ++k) s[k] = static_cast<std::uint8_t>(s[k] | c[k]);
-  });
+  ForLayerRowCells(layers, cells, length,
+                   [any](std::int32_t j, const std::uint8_t* c, std::int32_t n) { OrRowCells(any + j, c, n); });
 }
 
 }  // namespace tessera

@@ -50,13 +50,7 @@ constexpr DotRuns DotRunsOf(const DotShape& shape) {
 enum class PenRows {
   kPacked,  // pixels of exactly the stored bytes, side by side
   kMerged,  // 4-byte pixels of three stored bytes, the fourth kept
-  kSpaced,  // any other pixel size: byte by byte
 };
-template <int kBytes>
-PenRows PenRowsOf(std::int32_t step) {
-  if (step == kBytes) return PenRows::kPacked;
-  return kBytes == kLaneBytes - 1 && step == kLaneBytes ? PenRows::kMerged : PenRows::kSpaced;
-}
 
 // The bytes a policy stores for a colour, as the low bytes of a lane.
 template <class Dst>
@@ -115,6 +109,7 @@ class DotPen {
       }
       for (int i = 0; i < kLength; ++i, p += kLaneBytes) StoreLane(p, (LoadLane(p) & kFourthByte) | form_);
     } else {
+      // The packed runs of other lengths, byte by byte.
       for (int i = 0; i < kLength; ++i, p += step)
         for (int b = 0; b < kBytes; ++b) p[b] = static_cast<std::uint8_t>(form_ >> (8 * b));
     }

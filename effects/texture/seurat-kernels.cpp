@@ -144,16 +144,11 @@ void PaintDots(const DotArgs& k) {
     if (error != kOk || marks == nullptr) return;
   }
   NoteKernelTier(KernelTierKind::kPlain);
-  // Index and 5-5-5 policies meet only views of their own pixel size (DestKindOf): their
-  // pens write packed rows, and no other row form of theirs is made.
-  if constexpr (Dst::kPixelBytes < kWideBytesPerPixel) {
-    if (w.dStep == Dst::kPixelBytes) PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kPacked>(k, w, marks);
-  } else {
-    switch (PenRowsOf<Dst::kPixelBytes>(w.dStep)) {
-      case PenRows::kPacked: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kPacked>(k, w, marks);
-      case PenRows::kMerged: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kMerged>(k, w, marks);
-      case PenRows::kSpaced: return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kSpaced>(k, w, marks);
-    }
+  // Views hold pixels of 1 to 4 bytes (pixel-view.h), so a pen meets rows of its own pixel
+  // size, or 4-byte pixels of its three bytes: no other row form is made.
+  if (w.dStep == Dst::kPixelBytes) return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kPacked>(k, w, marks);
+  if constexpr (Dst::kPixelBytes == kLaneBytes - 1) {
+    if (w.dStep == kLaneBytes) PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kMerged>(k, w, marks);
   }
 }
 
