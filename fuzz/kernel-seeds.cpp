@@ -41,6 +41,9 @@ struct Geometry {
 };
 constexpr Geometry kNarrow{24, 10, 30, 16}, kWide{130, 6, 136, 12};
 constexpr Geometry kMeetNarrow{8, 6, 40, 14}, kMeetWide{30, 6, 130, 12};
+// Large enough that Rotate and Swirl draw from their packed copy of the sprite (64 square
+// and more, most of it drawn), on a stage a little larger.
+constexpr Geometry kLarge{72, 64, 80, 72};
 constexpr std::int32_t kMaxPlainSprite = 40, kMaxPlainStage = 56;  // scene.cpp's plain sizes
 constexpr std::size_t kWide32BitAlpha = 3;  // kAlphaFormats: the 32-bit alpha view
 
@@ -87,6 +90,7 @@ struct SceneSpec {
   bool wide;
   std::uint64_t meet = 0;  // MeetKind: the colour view in the stage's or the plane's memory
   std::size_t index = 0;   // in its list of scenes
+  bool large = false;      // kLarge's sizes instead
 };
 
 // Answers the labelled choices from a queue, in the order the driver reads them.
@@ -116,7 +120,9 @@ class Plan : public Steering {
   }
 
   void Scene(const SceneSpec& s, std::size_t isa) {
-    const Geometry& g = s.meet != 0 ? (s.wide ? kMeetWide : kMeetNarrow) : (s.wide ? kWide : kNarrow);
+    const Geometry& g = s.large       ? kLarge
+                        : s.meet != 0 ? (s.wide ? kMeetWide : kMeetNarrow)
+                                      : (s.wide ? kWide : kNarrow);
     Add(Decision::kLaneIsa, isa);
     Size(Decision::kSpriteSize, g.width, kMaxPlainSprite);
     Size(Decision::kSpriteSize, g.height, kMaxPlainSprite);
@@ -222,6 +228,13 @@ std::vector<SceneSpec> MeetingScenes() {
   return scenes;
 }
 
+// The grid again at kLarge's sizes, for the resampling effects' packed copies.
+std::vector<SceneSpec> LargeScenes() {
+  std::vector<SceneSpec> scenes = AllScenes();
+  for (SceneSpec& s : scenes) s.large = true;
+  return scenes;
+}
+
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -316,7 +329,7 @@ int Main(int argc, char** argv) {
   Session& session = Session::Get();
   for (std::size_t effect = 0; effect < session.Effects().size(); ++effect)
     WriteFile(lifecycle / (session.Effects()[effect].description.symbol + "-interfaces"), WriteInterfaceSeed(effect));
-  const std::vector<SceneSpec> grid = AllScenes(), meeting = MeetingScenes();
+  const std::vector<SceneSpec> grid = AllScenes(), meeting = MeetingScenes(), large = LargeScenes();
   int written = 0;
   for (const Variant& v : kVariants) {
     std::size_t effect = 0;
@@ -330,7 +343,10 @@ int Main(int argc, char** argv) {
     }
     for (std::size_t isa = 0; isa < std::size(kIsaNames); ++isa) {
       written += WriteSeeds(dir, effect, v, isa, grid, "");
-      if (v.resamples && isa == 0) written += WriteSeeds(dir, effect, v, isa, meeting, "-meet");
+      if (v.resamples && isa == 0) {
+        written += WriteSeeds(dir, effect, v, isa, meeting, "-meet");
+        written += WriteSeeds(dir, effect, v, isa, large, "-large");
+      }
     }
   }
   std::printf("%d seeds in %s, %zu in %s\n", written, dir.c_str(), session.Effects().size(), lifecycle.c_str());

@@ -86,12 +86,7 @@ inline void Blend(LaneIsa isa, std::uint8_t* d, const std::uint8_t* c, const std
   });
 }
 
-// The vocabulary's blends under the names the index bodies (index-one-pass.h) call.
-#if defined(__SSE2__)
-inline __m128i BlendBytes128(__m128i d, __m128i c, __m128i wEven, __m128i wOdd, __m128i /*low*/ = _mm_setzero_si128()) {
-  return BlendBytes<Sse2Ops>(d, c, wEven, wOdd);
-}
-#endif
+// The vocabulary's blend under the name the index bodies (index-one-pass.h) call.
 #if TESSERA_LANES_AVX2
 TESSERA_AVX2_FUNCTION inline __m256i BlendBytes256(__m256i d, __m256i c, __m256i wEven, __m256i wOdd) {
   return BlendBytes<Avx2Ops>({d}, {c}, {wEven}, {wOdd}).v;

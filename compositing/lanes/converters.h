@@ -90,10 +90,6 @@ inline void From555(LaneIsa isa, const std::uint8_t* p, std::int32_t step, std::
       isa, step == kWordBytes555, n, [&](auto ops) TESSERA_LANE_LAMBDA { return From555Steps(ops, p, out, n); },
       [&](std::int32_t from) { From555Plain(p, step, out, from, n); });
 }
-// In the baseline set, for callers without a choice of set.
-inline void From555(const std::uint8_t* p, std::int32_t step, std::uint8_t* out, std::int32_t n) {
-  From555(LaneIsa::kSse2, p, step, out, n);
-}
 
 // Whole registers of lanes to words 2 bytes apart, the untouched pixels' words kept.
 template <class Ops>

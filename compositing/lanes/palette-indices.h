@@ -119,18 +119,6 @@ inline void FromIndices(const std::uint8_t* p, std::int32_t step, const Lane* ta
                         std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i, p += step) StoreLane(out + kLaneBytes * i, table[p[0]]);
 }
-// The inverse table's index of every touched lane.
-inline void ToIndices(const std::uint8_t* lanes, const std::uint8_t* touched, const InversePalette& palette,
-                      std::uint8_t* p, std::int32_t step, std::int32_t n) {
-  // A copy the stores below cannot alias, so that the table's address stays in a register.
-  const InversePalette local = palette;
-  for (std::int32_t i = 0; i < n; ++i, p += step) {
-    if (touched[i] == 0) continue;
-    const Lane l = LoadLane(lanes + kLaneBytes * i);
-    p[0] = NearestIndex(local, l >> 16 & 0xffu, l >> 8 & 0xffu, l & 0xffu);
-  }
-}
-
 #if TESSERA_LANES_AVX2
 // Eight lanes a store, so that the vector loads that read them next take them from it.
 // Answers how many of n it read.
@@ -143,8 +131,7 @@ TESSERA_AVX2_FUNCTION inline std::int32_t FromIndicesAvx2(const std::uint8_t* p,
 }
 #endif
 
-// The palette lanes of n indices `step` apart, and the inverse table's indices of the touched lanes, their cells a span at a time in
-// vector code.
+// The palette lanes of n indices `step` apart.
 inline void FromIndices([[maybe_unused]] LaneIsa isa, const std::uint8_t* p, std::int32_t step, const Lane* table,
                         std::uint8_t* out, std::int32_t n) {
   std::int32_t i = 0;
@@ -152,20 +139,6 @@ inline void FromIndices([[maybe_unused]] LaneIsa isa, const std::uint8_t* p, std
   if (isa == LaneIsa::kAvx2 && step == 1) i = FromIndicesAvx2(p, table, out, n);
 #endif
   FromIndices(p + static_cast<std::ptrdiff_t>(i) * step, step, table, out + kLaneBytes * i, n - i);
-}
-inline void ToIndices(LaneIsa isa, const std::uint8_t* lanes, const std::uint8_t* touched,
-                      const InversePalette& palette, std::uint8_t* p, std::int32_t step, std::int32_t n) {
-  if (isa == LaneIsa::kScalar) return ToIndices(lanes, touched, palette, p, step, n);
-  const std::uint8_t* const inverse = palette.inverseTable;
-  alignas(16) std::uint16_t cells[kSpanPixels];
-  for (std::int32_t x = 0; x < n; x += kSpanPixels) {
-    const std::int32_t m = n - x < kSpanPixels ? n - x : kSpanPixels;
-    CellsOf(lanes + static_cast<std::ptrdiff_t>(x) * kLaneBytes, cells, m);
-    std::uint8_t* q = p + static_cast<std::ptrdiff_t>(x) * step;
-    const std::uint8_t* t = touched + x;
-    for (std::int32_t i = 0; i < m; ++i, q += step)
-      if (t[i] != 0) q[0] = inverse[cells[i]];
-  }
 }
 
 }  // namespace lanes

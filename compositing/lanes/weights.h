@@ -160,15 +160,7 @@ using WeightsSse2 = WordWeights<Sse2Ops>;
 #endif
 #if TESSERA_LANES_AVX2
 struct WeightsAvx2 {
-  TESSERA_AVX2_FUNCTION explicit WeightsAvx2(const AlphaRule& r) : rule(r) {}
-  TESSERA_AVX2_FUNCTION static __m256i Alpha(const std::uint8_t* a) { return Avx2Ops::LoadBytesAs32(a).v; }
-  TESSERA_AVX2_FUNCTION __m256i Touched(__m256i a32) const { return rule.Touched({a32}).v; }
-  // 2w where touched (`on`), 0 elsewhere: the odd bytes' weights of BlendBytes.
-  TESSERA_AVX2_FUNCTION __m256i OddWeights(__m256i a32, __m256i on) const {
-    return Avx2Ops::Shl32<1>(Avx2Ops::And({on}, rule.Weight({a32}))).v;
-  }
   TESSERA_AVX2_FUNCTION static __m256i EvenWeights(__m256i odd) { return lanes::EvenWeights<Avx2Ops>({odd}).v; }
-  LaneWeights<Avx2Ops> rule;
 };
 #endif
 

@@ -85,8 +85,9 @@ TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m256i BlockSamples
                                                                                  const std::uint8_t* row,
                                                                                  const std::ptrdiff_t* column) {
   if (w.windowed[block / kWindowPixels]) return Window(row + column[0], PlaceOf(w, block));
-  const auto at = [&](std::int32_t i) { return static_cast<int>(LoadLane(row + column[i])); };
-  return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+  alignas(32) Lane lanes[kWindowPixels];
+  for (std::int32_t i = 0; i < kWindowPixels; ++i) lanes[i] = LoadLane(row + column[i]);
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
 }
 
 // RecolourBlendSteps' arithmetic (one-pass.h) with the identity op, on samples taken from
