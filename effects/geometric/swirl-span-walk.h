@@ -31,7 +31,7 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
   const TwistGeometry g{f.tables,           &pairs,
                         f.source,           step16(f.alpha.right),
                         step16(f.alpha.down), step16(sampleRight),
-                        step16(sampleDown)};
+                        step16(sampleDown), !packed};
   const std::int64_t dxFirst = static_cast<std::int64_t>(b.left) - f.cx;
   const std::int64_t dyFirst = static_cast<std::int64_t>(b.top) - f.cy;
   if (!TwistRange(g, dxFirst, dxFirst + b.width - 1, dyFirst, dyFirst + b.height - 1)) return false;
@@ -62,9 +62,11 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
   const std::int32_t columnDistance = Abs32(Sub32(b.left, f.cx));
   TwistRows rows;
   TwistIndexTile index;
-  // A block row's positions are found (and their samples asked for) while the row before
-  // it is gathered: two sets, taking turns.
-  SpanPositions positions[2];
+  // A block row's positions are found (and their samples asked for) while the row
+  // kRowsAhead before it is gathered: the sets take turns. One row ahead left the gathers
+  // of the plain packed walk waiting on most of their loads.
+  constexpr std::int32_t kRowsAhead = 2;
+  SpanPositions positions[kRowsAhead + 1];
   SpanSamples samples;
   for (std::int32_t y0 = 0; y0 < b.height; y0 += kTwistRows) {
     const std::int32_t rowCount = b.height - y0 < kTwistRows ? b.height - y0 : kTwistRows;
@@ -74,16 +76,16 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
       TwistIndices(isa, rows, n, index);
       // Out of line: called from two places, inlined it would be two copies per kernel.
       const auto position = [&](std::int32_t r) __attribute__((noinline)) {
-        SpanPositions& p = positions[r & 1];
+        SpanPositions& p = positions[r % (kRowsAhead + 1)];
         TwistPositions<kInterpolate>(isa, g, static_cast<std::int32_t>(dxFirst + x0),
                                      static_cast<std::int32_t>(dyFirst + y0 + r), index[r], n, p);
         AskForSamples(sources, p, n, kInterpolate);
       };
-      position(0);
+      for (std::int32_t r = 0; r < kRowsAhead && r < rowCount; ++r) position(r);
       for (std::int32_t r = 0; r < rowCount; ++r) {
         const std::int32_t y = y0 + r;
-        if (r + 1 < rowCount) position(r + 1);
-        GatherTwisted<kInterpolate>(isa, read, sources, positions[r & 1], n, samples);
+        if (r + kRowsAhead < rowCount) position(r + kRowsAhead);
+        GatherTwisted<kInterpolate>(isa, read, sources, positions[r % (kRowsAhead + 1)], n, samples);
         std::uint8_t* d = top + y * dDown + x0 * dPixel;
         std::uint8_t* a = planeTop != nullptr ? planeTop + y * planeDown + x0 * planePixel : nullptr;
         write(d, a, n, samples);
