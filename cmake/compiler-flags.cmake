@@ -3,20 +3,51 @@
 
 set(TESSERA_C_CXX "$<COMPILE_LANGUAGE:C,CXX>")
 
-# The optimisation level of Release builds, one setting. -O3 (CMake's default) is kept: at
-# -O2 the kernels' objects are about a third smaller (tessera.x32 about 1.2 MB of code
-# against 1.7 MB), but measured against -O3 a quarter of the benchmark's cases ran 5 to 48 %
-# slower (the plain-loop tier, which only -O3 vectorises, 1.3 to 4 times). Where a kernel
-# loses speed at a lower level the mend is local: a loop pragma, a loop written in vector
-# code where the compiler left it plain, or tessera_peel_loops() below.
-# The browser's build always keeps -O3: it runs the plain-loop tier.
-set(TESSERA_RELEASE_OPTIMIZATION -O3 CACHE STRING "Optimisation level of Release builds")
+# The optimisation level of Release builds, one setting: -O3 natively, -O2 for the 32-bit
+# Windows module, whose code must fit 1.2 MB (at -O3 tessera.x32 holds 1.7 MB; -O3's inlining
+# limits, loop peeling and vectoriser make about a third of the kernels' code). The browser's
+# build always keeps -O3: it runs the plain-loop tier.
+if(WIN32)
+  set(TESSERA_DEFAULT_OPTIMIZATION -O2)
+else()
+  set(TESSERA_DEFAULT_OPTIMIZATION -O3)
+endif()
+set(TESSERA_RELEASE_OPTIMIZATION ${TESSERA_DEFAULT_OPTIMIZATION} CACHE STRING "Optimisation level of Release builds")
 if(NOT EMSCRIPTEN)
   foreach(lang C CXX)
     string(REGEX REPLACE "(^| )-O[0-9s]( |$)" "\\1${TESSERA_RELEASE_OPTIMIZATION}\\2"
            CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
   endforeach()
 endif()
+
+# tessera_release_options(SETTING sources...)
+#   The named setting's options added to these sources in Release builds with GCC. The
+#   settings below serve the -O2 build alone (each is part of -O3 already, or would cost the
+#   -O3 build speed), so at any other level they add nothing. Measured with the Win32 frame
+#   timer against the same module at -O3 (scripts/bench.sh, TESSERA_BENCH_WIN32=1).
+#   Call it where the sources' target is made.
+function(tessera_release_options setting)
+  if(NOT TESSERA_RELEASE_OPTIMIZATION STREQUAL "-O2")
+    return()
+  endif()
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS
+               "$<$<AND:$<CONFIG:Release>,$<CXX_COMPILER_ID:GNU>>:${${setting}}>")
+endfunction()
+
+# Code everywhere: branch targets reached only by a jump are not padded to 16 bytes (-O2
+# pads them, the loops' heads keep their alignment): 17 KB of the kernels' code, and no
+# frame measured slower.
+set(TESSERA_UNPADDED_JUMPS -falign-jumps=1)
+# Loops over pixels a run-time step apart that -O3 vectorises and -O2 leaves plain (a 16-bit
+# source's packed coverage lanes): without them Rotate's and Swirl's bilinear frames at
+# depth 16 are 12 to 16 % slower, for 9 KB.
+set(TESSERA_STRIDED_LOOPS -fvect-cost-model=dynamic -fversion-loops-for-strides)
+# Sources whose bodies are vector code written out: -O2's straight-line vectoriser finds
+# little more there but adds about 2 % to their code.
+set(TESSERA_WRITTEN_VECTORS -fno-tree-vectorize)
+# Sources of once-a-frame work (parameters, timelines, hit tests, a frame's set-up): -Os
+# halves some of them and no frame measured slower.
+set(TESSERA_SETUP_CODE -Os)
 
 # tessera_peel_loops(sources...)
 #   Loops of a few known turns unrolled whole in these sources (GCC's -fpeel-loops, which
@@ -50,6 +81,11 @@ if(WIN32)
   set(TESSERA_STATIC_RUNTIME "-static -static-libgcc -static-libstdc++")
   foreach(kind EXE SHARED MODULE)
     string(APPEND CMAKE_${kind}_LINKER_FLAGS " ${TESSERA_STATIC_RUNTIME}")
+  endforeach()
+
+  # The linker drops the sections nothing reaches (unused parts of the runtimes).
+  foreach(kind SHARED MODULE)
+    string(APPEND CMAKE_${kind}_LINKER_FLAGS " -Wl,--gc-sections")
   endforeach()
 
   # The .def file exports __stdcall entry points by their plain names (Foo for Foo@8).

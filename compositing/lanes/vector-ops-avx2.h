@@ -108,6 +108,8 @@ struct Avx2Ops {
   TESSERA_AVX2_FUNCTION static V TableBytes(const std::uint8_t* table, const std::uint16_t* keys) {
     constexpr int kHalf = kLanes / 2;
     std::uint32_t low = 0, high = 0;
+    // Unrolled also at -O2: each key's byte then moves into its place by a constant shift.
+#pragma GCC unroll 4
     for (int j = 0; j < kHalf; ++j) {
       low |= static_cast<std::uint32_t>(table[keys[j]]) << 8 * j;
       high |= static_cast<std::uint32_t>(table[keys[kHalf + j]]) << 8 * j;

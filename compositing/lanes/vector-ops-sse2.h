@@ -82,6 +82,8 @@ struct Sse2Ops : FirstLanesByCopy<Sse2Ops> {
   // built in a 32-bit word and moved in whole.
   static V TableBytes(const std::uint8_t* table, const std::uint16_t* keys) {
     std::uint32_t bytes = 0;
+    // Unrolled also at -O2: each key's byte then moves into its place by a constant shift.
+#pragma GCC unroll 4
     for (int i = 0; i < kLanes; ++i) bytes |= static_cast<std::uint32_t>(table[keys[i]]) << 8 * i;
     return _mm_cvtsi32_si128(static_cast<int>(bytes));
   }

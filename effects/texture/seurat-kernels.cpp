@@ -64,6 +64,8 @@ void ForDotCarriers(const std::uint8_t* any, const std::uint8_t* a, std::int32_t
         const std::int32_t found = CountBits16(bits);
         // The first few unconditionally (entries past `found` are written over later).
         std::int32_t* out = listed + count;
+        // Unrolled also at -O2, so that the first few need no loop branch of their own.
+#pragma GCC unroll kListedAtOnce
         for (int k = 0; k < kListedAtOnce; ++k, bits &= bits - 1) out[k] = i + __builtin_ctz(bits | kBatchEnd);
         for (int k = kListedAtOnce; bits != 0; ++k, bits &= bits - 1) out[k] = i + __builtin_ctz(bits);
         count += found;
