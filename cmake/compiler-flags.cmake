@@ -42,9 +42,6 @@ set(TESSERA_UNPADDED_JUMPS -falign-jumps=1)
 # source's packed coverage lanes): without them Rotate's and Swirl's bilinear frames at
 # depth 16 are 12 to 16 % slower, for 9 KB.
 set(TESSERA_STRIDED_LOOPS -fvect-cost-model=dynamic -fversion-loops-for-strides)
-# Sources whose bodies are vector code written out: -O2's straight-line vectoriser finds
-# little more there but adds about 2 % to their code.
-set(TESSERA_WRITTEN_VECTORS -fno-tree-vectorize)
 # Sources of once-a-frame work (parameters, timelines, hit tests, a frame's set-up): -Os
 # halves some of them and no frame measured slower.
 set(TESSERA_SETUP_CODE -Os)
