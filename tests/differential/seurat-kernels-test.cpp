@@ -3,7 +3,8 @@
 // the layers' cells by the closed formula, each dot pixel written through the reference
 // pixel writers. Over seeded random frames: every format pair and colour plane, every dot
 // shape, hostile widths, rows past the map's height, thresholds at and beyond their ends,
-// maps from sparse to full (many dots to a batch), layer counts and phases of any kind.
+// maps from sparse to full (many dots to a batch), layer counts and phases of any kind; the
+// rows of 4-byte pixels both dot by dot and a row at a time on every instruction set.
 #include "effects/texture/seurat-kernels.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,11 @@
 
 #include "effects/texture/plasma-layers.h"
 #include "effects/texture/plasma-texture.h"
+#include "effects/texture/seurat-dot-lanes.h"
 #include "effects/texture/seurat-dots.h"
 #include "host/host.h"
 #include "host/palette.h"
+#include "tests/differential/each-instruction-set.h"
 #include "tests/differential/random-draws.h"
 #include "tests/effects/plasma-test-support.h"
 #include "tests/support/format-tables.h"
@@ -133,17 +136,35 @@ class SeuratKernelsTest : public ::testing::Test {
       }
 
     const Rect inner(kMargin, kMargin, kMargin + w, kMargin + h);
-    PixelView part(stage.View(), inner);
-    PixelView marksPart(marks.View(), inner);
     const DotKernelRow choice = d.format.planes ? SelectPlaneDotKernel(colour.View(), stage.View(), palette.Get())
                                                    : SelectDotKernel(colour.View(), stage.View(), palette.Get());
     ASSERT_NE(choice.kernel, nullptr) << d.Describe();
-    choice.kernel({&part, &colour.View(), &alpha.View(), d.format.planes ? &marksPart : nullptr, palette.Get(),
-                   d.transparent, &shape, &texture});
-    EXPECT_EQ(FirstDifference(stage, expected), "") << d.Describe();
-    EXPECT_EQ(FirstDifference(marks, expectedMarks), "") << d.Describe();
-    EXPECT_TRUE(stage.Untouched()) << d.Describe();
-    EXPECT_TRUE(marks.Untouched()) << d.Describe();
+    // Every dot on its own (no rows of lanes), then a row at a time on every instruction set
+    // (frames of 4-byte pixels; the others paint their dots one by one all the same), each
+    // from the same scrambled stage and the layers placed anew.
+    host::Image scrambled(w + 2 * kMargin, h + 2 * kMargin, d.format.stage);
+    host::Image scrambledMarks(w + 2 * kMargin, h + 2 * kMargin, host::ImageFormat{8, 1, 0});
+    px::CopyPixels(stage, scrambled);
+    px::CopyPixels(marks, scrambledMarks);
+    std::vector<Lane> laneRows(static_cast<std::size_t>(DotLaneRowsBytes(w)) / sizeof(Lane));
+    const auto draw = [&](Lane* rows, const std::string& how) {
+      px::CopyPixels(scrambled, stage);
+      px::CopyPixels(scrambledMarks, marks);
+      PixelView part(stage.View(), inner);
+      PixelView marksPart(marks.View(), inner);
+      choice.kernel({&part, &colour.View(), &alpha.View(), d.format.planes ? &marksPart : nullptr, palette.Get(),
+                     d.transparent, &shape, &texture, rows});
+      EXPECT_EQ(FirstDifference(stage, expected), "") << d.Describe() << how;
+      EXPECT_EQ(FirstDifference(marks, expectedMarks), "") << d.Describe() << how;
+      EXPECT_TRUE(stage.Untouched()) << d.Describe() << how;
+      EXPECT_TRUE(marks.Untouched()) << d.Describe() << how;
+    };
+    draw(nullptr, " dot by dot");
+    ForEachInstructionSet([&](LaneIsa isa) {
+      // Rows of lanes left from another frame must not show.
+      for (Lane& lane : laneRows) lane = static_cast<Lane>(random());
+      draw(laneRows.data(), " row by row, instruction set " + std::to_string(static_cast<int>(isa)));
+    });
   }
 
   host::Host host;
