@@ -59,11 +59,12 @@ void ReleaseLaneRows(SeuratEffect& e) {
 }
 
 // The rows of lanes a frame onto 4-byte pixels from 4-byte colour pixels draws with, in
-// `rows` (none for other frames); false when the allocator has no block for them, or their
-// size does not fit 32 bits: the frame is then skipped, as without its row table.
+// `rows` (none for other frames, and without a map, which draws nothing); false when the
+// allocator has no block for them, or their size does not fit 32 bits: the frame is then
+// skipped, as without its row table.
 bool LaneRowsReady(SeuratEffect& e, RenderParts& parts, Lane** rows) {
   *rows = nullptr;
-  if (parts.Empty()) return true;
+  if (parts.Empty() || e.texture.cells == nullptr) return true;
   const KernelArgs args = parts.Args();
   if (args.destination->bytesPerPixel != kLaneBytes || args.colour->bytesPerPixel != kLaneBytes) return true;
   const std::int32_t width = args.destination->bounds.width;

@@ -182,5 +182,42 @@ TEST_F(SeuratKernelsTest, DotKernelsMatchThePlainPaintingByteForByte) {
   for (int i = 0; i < kDraws && !HasFailure(); ++i) Check(RandomDotDraw(random, formats), random);
 }
 
+// A colour view inside the destination's own pixels (a host may hand one image as both): a
+// row drawn late would read what earlier dots painted, so such frames paint their dots one
+// by one, in order, with rows of lanes or without.
+TEST_F(SeuratKernelsTest, AColourViewInTheDestinationsPixelsPaintsDotByDot) {
+  std::mt19937 random(2903);
+  const host::ImageFormat lanes{32, 4, 0};
+  constexpr int kDraws = 60;
+  for (int i = 0; i < kDraws && !HasFailure(); ++i) {
+    const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 6);
+    const int layers = Pick(random, {1, 4, 9});
+    ASSERT_EQ(SeedPlasmaLayers(texture.layers, layers, &allocator.iface), kOk);
+    for (int j = 0; j < 2 * layers; ++j) texture.layers.phases[j] = static_cast<float>(random() % 256);
+    texture.cells = committedMap.data();
+    const DotShape& shape = DotShapeFor(Pick(random, {1, 2, 3}));
+    host::Image alpha(w, h, host::ImageFormat{8, 1, 0});
+    FillAlpha(alpha, random);
+    host::Image dotByDot(w + 2 * kMargin, h + 2 * kMargin, lanes);
+    host::Image rowByRow(w + 2 * kMargin, h + 2 * kMargin, lanes);
+    px::Scramble(dotByDot, random);
+    px::CopyPixels(dotByDot, rowByRow);
+    // The colour a pixel or two off the part, so that dots paint over pixels still to be read.
+    const int dx = static_cast<int>(random() % 3) - 1, dy = static_cast<int>(random() % 3) - 1;
+    const Rect inner(kMargin, kMargin, kMargin + w, kMargin + h);
+    const Rect shifted(kMargin + dx, kMargin + dy, kMargin + dx + w, kMargin + dy + h);
+    std::vector<Lane> laneRows(static_cast<std::size_t>(DotLaneRowsBytes(w)) / sizeof(Lane));
+    for (host::Image* stage : {&dotByDot, &rowByRow}) {
+      PixelView part(stage->View(), inner);
+      PixelView colour(stage->View(), shifted);
+      const DotKernelRow choice = SelectDotKernel(colour, stage->View(), palette.Get());
+      ASSERT_NE(choice.kernel, nullptr);
+      choice.kernel({&part, &colour, &alpha.View(), nullptr, palette.Get(), 0, &shape, &texture,
+                     stage == &rowByRow ? laneRows.data() : nullptr});
+    }
+    EXPECT_EQ(FirstDifference(rowByRow, dotByDot), "") << w << "x" << h << " offset " << dx << "," << dy;
+  }
+}
+
 }  // namespace
 }  // namespace tessera::testing::differential
