@@ -43,19 +43,26 @@ inline std::int64_t DotLaneRowsBytes(std::int32_t width) {
   return DotLaneStride(width) * kDotLaneRows * static_cast<std::int64_t>(kLaneBytes);
 }
 
-// A shape's runs, top row first, one to a row and the rows one after the other.
+// Whether a shape's runs from run i on are of 1, 2 or 4 pixels, one to a row and the rows
+// one after the other: worked out by the compiler alone (no function is made for it).
+template <const DotShape& kShape, int kI = 0, bool kPast = (kI >= DotRunsOf(kShape).count)>
+struct DotRunsFollow {
+  static constexpr DotRun kRun = DotRunsOf(kShape).runs[kI];
+  static constexpr bool value = (kRun.length == 1 || kRun.length == 2 || kRun.length == 4) &&
+                                (kI == 0 || kRun.v == DotRunsOf(kShape).runs[kI == 0 ? 0 : kI - 1].v + 1) &&
+                                DotRunsFollow<kShape, kI + 1>::value;
+};
+template <const DotShape& kShape, int kI>
+struct DotRunsFollow<kShape, kI, true> {
+  static constexpr bool value = true;
+};
+
+// A shape's runs, top row first.
 template <const DotShape& kShape>
 struct DotLaneShape {
   static constexpr DotRuns kRuns = DotRunsOf(kShape);
-  static constexpr bool RunsFit() {
-    for (int i = 0; i < kRuns.count; ++i) {
-      const int l = kRuns.runs[i].length;
-      if (l != 1 && l != 2 && l != 4) return false;
-      if (i > 0 && kRuns.runs[i].v != kRuns.runs[i - 1].v + 1) return false;
-    }
-    return kRuns.count <= kDotShapeRows;
-  }
-  static_assert(RunsFit(), "one run of 1, 2 or 4 pixels to a row, over no more rows than the lanes keep");
+  static_assert(DotRunsFollow<kShape>::value && kRuns.count <= kDotShapeRows,
+                "one run of 1, 2 or 4 pixels to a row, over no more rows than the lanes keep");
   static constexpr int kTop = kRuns.runs[0].v;
   static constexpr int kBelow = kRuns.count - 1;  // the rows a carrier row adds to
 };
