@@ -136,6 +136,7 @@ void PaintWithRows(const DotArgs& k, PartWalk& w, std::uint8_t* marks) {
 
 template <const DotShape& kShape>
 void PaintLaneRows(const DotLaneFrame& f) {
+  NoteKernelTier(KernelTierKind::kOnePass, BestLaneIsa());
   lanes::ForLaneIsa(BestLaneIsa(), [&f](auto ops) TESSERA_LANE_LAMBDA { PaintDotLanes<kShape>(ops, f); });
 }
 
