@@ -34,10 +34,15 @@ function(tessera_release_options setting)
                "$<$<AND:$<CONFIG:Release>,$<CXX_COMPILER_ID:GNU>>:${${setting}}>")
 endfunction()
 
-# Code everywhere: branch targets reached only by a jump are not padded to 16 bytes (-O2
+# Every effect source: branch targets reached only by a jump are not padded to 16 bytes (-O2
 # pads them, the loops' heads keep their alignment): 17 KB of the kernels' code, and no
 # frame measured slower.
 set(TESSERA_UNPADDED_JUMPS -falign-jumps=1)
+# The kernels' choice files, which instantiate every body: functions declared inline are
+# inlined up to 50 instructions instead of -O2's 70. The bodies' steps are forced inline
+# whatever the limit, so what stays out of line is the larger helpers, called once a run or
+# a span: 22 KB of the module's code, and no frame measured slower for it.
+set(TESSERA_KERNEL_INLINING --param=max-inline-insns-single=50)
 # Loops over pixels a run-time step apart that -O3 vectorises and -O2 leaves plain (a 16-bit
 # source's packed coverage lanes): without them Rotate's and Swirl's bilinear frames at
 # depth 16 are 12 to 16 % slower, for 9 KB.
