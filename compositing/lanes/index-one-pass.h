@@ -144,46 +144,39 @@ inline void BlendIntoIndicesScalar(const Lane* palette, const std::uint8_t* inve
   }
 }
 
-#if TESSERA_LANES_AVX2
-// Eight pixels one byte apart: d's palette lanes blended with the lanes cv by the doubled
-// weights wOdd (OddWeights' form), and the pixels whose byte of `touched` is set take the
-// inverse table's index of their blend or, with kWrittenTakesFourthByte and weight 256,
-// the index in their lane of cv's fourth byte.
-template <bool kWrittenTakesFourthByte>
-TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline void BlendStepIntoIndicesAvx2(
-    const Lane* palette, const std::uint8_t* inverse, std::uint8_t* dp, __m256i cv, __m256i wOdd, __m128i touched) {
-  const __m256i blended = BlendBytes256(PaletteLanesAvx2(palette, dp), cv, WeightsAvx2::EvenWeights(wOdd), wOdd);
-  __m128i fresh = InverseIndicesAvx2(inverse, CellsAvx2(blended));
-  if constexpr (kWrittenTakesFourthByte) {
-    const __m256i take = _mm256_cmpeq_epi32(wOdd, _mm256_set1_epi32(2 * kWriteWeight));
-    const __m256i fourth = _mm256_srli_epi32(cv, 24);
-    const __m128i takeWords = _mm_packs_epi32(_mm256_castsi256_si128(take), _mm256_extracti128_si256(take, 1));
-    const __m128i fourthWords = _mm_packus_epi32(_mm256_castsi256_si128(fourth), _mm256_extracti128_si256(fourth, 1));
-    fresh = _mm_blendv_epi8(fresh, _mm_packus_epi16(fourthWords, fourthWords), _mm_packs_epi16(takeWords, takeWords));
-  }
-  const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(dp), _mm_blendv_epi8(old, fresh, touched));
-}
-
-// Eight pixels a step, one byte apart; answers how many it drew, a multiple of eight.
-template <bool kWrittenTakesFourthByte>
-TESSERA_AVX2_FUNCTION inline std::int32_t BlendIntoIndicesAvx2(const Lane* palette, const std::uint8_t* inverse,
-                                                               std::uint8_t* d, const std::uint8_t* c,
-                                                               const std::uint16_t* w, const std::uint8_t* touched,
-                                                               std::int32_t n) {
-  const __m128i zero = _mm_setzero_si128();
+// The whole registers of n pixels one byte apart, by precomputed weights; answers how many
+// it drew. A register whose pixels are all untouched is neither read nor written. The
+// fourth bytes and their flags go through bytes on the stack, as the vocabulary narrows
+// lanes to bytes only into memory.
+template <bool kWrittenTakesFourthByte, class Ops>
+TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesSteps(Ops, const Lane* palette, const std::uint8_t* inverse,
+                                                       std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
+                                                       const std::uint8_t* touched, std::int32_t n) {
+  constexpr int kFourthShift = 24;
+  const auto untouched = Ops::Zero();
+  const auto written = Ops::Splat32(2 * kWriteWeight);
+  alignas(32) std::uint16_t cells[Ops::kLanes];
+  alignas(32) std::uint8_t taken[Ops::kLanes];
+  alignas(32) std::uint8_t fourth[Ops::kLanes];
   std::int32_t i = 0;
-  for (; i + kVectorPixels <= n; i += kVectorPixels) {
-    const __m128i flags = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i));  // 0 or 1
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(flags, zero)) == 0xffff) continue;               // all eight untouched
-    const __m256i w32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i)));
-    const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i));
-    BlendStepIntoIndicesAvx2<kWrittenTakesFourthByte>(palette, inverse, d + i, cv, _mm256_slli_epi32(w32, 1),
-                                                      _mm_cmpgt_epi8(flags, zero));
+  for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
+    const auto flags = Ops::LoadBytesLow(touched + i);  // 0 or 1
+    if (!Ops::AnyNonZero(flags)) continue;
+    const auto wOdd = Ops::template Shl32<1>(Ops::LoadWordsAs32(w + i));
+    const auto cv = Ops::LoadLanes(c + kLaneBytes * i);
+    const auto dv = Ops::LoadTableLanes(palette, d + i);
+    Ops::StoreLanesAsWords(reinterpret_cast<std::uint8_t*>(cells),
+                           CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
+    auto fresh = Ops::TableBytes(inverse, cells);
+    if constexpr (kWrittenTakesFourthByte) {
+      Ops::StoreMasksAsBytes(taken, Ops::Eq32(wOdd, written));
+      Ops::StoreLanesAsBytes(fourth, Ops::template ShrU32<kFourthShift>(cv));
+      fresh = Ops::Select(Ops::LoadBytesLow(taken), Ops::LoadBytesLow(fourth), fresh);
+    }
+    Ops::StoreBytesLow(d + i, Ops::Select(Ops::Eq8(flags, untouched), Ops::LoadBytesLow(d + i), fresh));
   }
   return i;
 }
-#endif
 
 // The other vector sets: the destination's lanes blended in a buffer on the stack, a span at
 // a time, then set back as indices.
@@ -215,8 +208,12 @@ inline void BlendIntoIndices(LaneIsa isa, const Lane* palette, const std::uint8_
                              const std::uint8_t* touched, std::int32_t n) {
   std::int32_t i = 0;
 #if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2 && step == 1)
-    i = BlendIntoIndicesAvx2<kWrittenTakesFourthByte>(palette, inverse, d, c, w, touched, n);
+  if (isa == LaneIsa::kAvx2 && step == 1) {
+    auto steps = [&](auto ops) TESSERA_LANE_LAMBDA {
+      return BlendIntoIndicesSteps<kWrittenTakesFourthByte>(ops, palette, inverse, d, c, w, touched, n);
+    };
+    i = WithAvx2(steps);
+  }
 #endif
   if (isa != LaneIsa::kScalar && i < n)
     return BlendIntoIndicesThroughLanes<kWrittenTakesFourthByte>(isa, palette, inverse,

@@ -154,15 +154,5 @@ inline bool AnyTouched(const AlphaRule& r, const std::uint8_t* a, std::int32_t n
   return any != 0;
 }
 
-// The vocabulary's weights under the names the index bodies (index-one-pass.h) use.
-#if defined(__SSE2__)
-using WeightsSse2 = WordWeights<Sse2Ops>;
-#endif
-#if TESSERA_LANES_AVX2
-struct WeightsAvx2 {
-  TESSERA_AVX2_FUNCTION static __m256i EvenWeights(__m256i odd) { return lanes::EvenWeights<Avx2Ops>({odd}).v; }
-};
-#endif
-
 }  // namespace lanes
 }  // namespace tessera
