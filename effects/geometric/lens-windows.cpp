@@ -173,24 +173,37 @@ TESSERA_AVX2_FUNCTION void ReadQuadSampleWindowsAvx2(const LensWindows& w, std::
 }
 #endif
 
-}  // namespace
-
-void LensWindows::Plan(const std::ptrdiff_t* column, std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours,
-                       std::ptrdiff_t pixelBytes) {
+// The plan for pixels of pixelBytes bytes. Inlined where the size is a constant, so that a
+// pixel's place in its window is a shift (a division by the size given doubled the plan's
+// share of a 32-bit bilinear frame).
+__attribute__((always_inline)) inline void PlanWindows(LensWindows& w, const std::ptrdiff_t* column,
+                                                       std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours,
+                                                       std::ptrdiff_t pixelBytes) {
   const std::ptrdiff_t windowBytes = kWindowPixels * pixelBytes;
   const std::ptrdiff_t reach = windowBytes + (neighbours ? pixelBytes : 0);
-  any = false;
+  w.any = false;
   for (std::int32_t b = 0; b + kWindowPixels <= width; b += kWindowPixels) {
     const std::ptrdiff_t base = column[b];
     bool fits = base >= 0 && base <= rowBytes - reach;
     for (std::int32_t i = b; i < b + kWindowPixels; ++i) {
       const std::ptrdiff_t at = column[i] - base;
       fits = fits && at >= 0 && at < windowBytes;
-      place[i] = static_cast<std::int32_t>(at / pixelBytes);
+      w.place[i] = static_cast<std::int32_t>(at / pixelBytes);
     }
-    windowed[b / kWindowPixels] = fits;
-    any = any || fits;
+    w.windowed[b / kWindowPixels] = fits;
+    w.any = w.any || fits;
   }
+}
+
+}  // namespace
+
+void LensWindows::Plan(const std::ptrdiff_t* column, std::int32_t width, std::ptrdiff_t rowBytes, bool neighbours,
+                       std::ptrdiff_t pixelBytes) {
+  constexpr std::ptrdiff_t kWordBytes = 2, kIndexBytes = 1;  // 5-5-5 words, indices
+  if (pixelBytes == kLaneBytes) return PlanWindows(*this, column, width, rowBytes, neighbours, kLaneBytes);
+  if (pixelBytes == kWordBytes) return PlanWindows(*this, column, width, rowBytes, neighbours, kWordBytes);
+  if (pixelBytes == kIndexBytes) return PlanWindows(*this, column, width, rowBytes, neighbours, kIndexBytes);
+  PlanWindows(*this, column, width, rowBytes, neighbours, pixelBytes);
 }
 
 void ReadLensWindows([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const LensWindows& w,

@@ -117,13 +117,11 @@ struct NextLensRow {
 
 // A bilinear row one source row on from the last sampled one shares a pair of neighbours
 // with it: `down` (the next row lower in the colour view), the old lower pair becomes the
-// new upper one, else the other way round. Answers the pair still to read: its samples'
-// lanes (their right neighbours' are the pair's other array).
-inline Lane* SlideQuads(BilinearQuads& q, bool down, std::int32_t n) {
+// new upper one, else the other way round.
+inline void SlideQuads(BilinearQuads& q, bool down, std::int32_t n) {
   const std::size_t bytes = static_cast<std::size_t>(n) * kLaneBytes;
   std::memcpy(down ? q.p00 : q.p01, down ? q.p01 : q.p00, bytes);
   std::memcpy(down ? q.p10 : q.p11, down ? q.p11 : q.p10, bytes);
-  return down ? q.p01 : q.p00;
 }
 
 // The lens in spans: each strip of columns, in the quadrant's walking order, has its
@@ -321,16 +319,10 @@ void DrawLensSpans(const LensFrame& f, const LensPart& part) {
                   lanes::FromIndices(isa, corner[k], SourcePal8::kPixelBytes, palette.table, lanesOut, n);
                 }
               }
-            } else if (resample && kFourBytes && (slideDown || slideUp)) {
-              // Four-byte pixels likewise: the shared pair's lanes moved over, the other pair
-              // read (a right neighbour is its sample's read one pixel on).
-              Lane* left = SlideQuads(q, slideDown, n);
-              Lane* right = slideDown ? q.p11 : q.p10;
-              const std::uint8_t* pairRow = colourRow + (slideDown ? rows.down : 0);
-              const LaneIsa readIsa = windowed ? isa : LaneIsa::kScalar;
-              ReadLensWindows(readIsa, windows, first, pairRow, column + first, n, left);
-              ReadLensWindows(readIsa, windows, first, pairRow + kLaneBytes, column + first, n, right);
             } else if (resample && windowed) {
+              // Four-byte pixels read all four neighbours afresh, one pass over both rows:
+              // moving the shared pair over and reading the other in two passes ran 5-7 %
+              // slower, windowed or not (the moves cost what the reads they spare do).
               ReadLensQuadWindows(isa, windows, first, colourRow, rows.down, column + first, n, q);
             } else if (resample) {
               for (std::int32_t i = 0; i < n; ++i) q.Gather(i, read, colourRow + column[first + i], rows.right, rows.down);

@@ -41,6 +41,9 @@ struct TwistGeometry {
   Rect source;
   std::int32_t alphaRight, alphaDown;
   std::int32_t colourRight, colourDown;
+  // False where the samples come from the packed lanes alone: nothing reads the alpha
+  // offsets then, so they are left unwritten.
+  bool alphaOffsets = true;
 };
 
 // Lies in the range where every 16-bit pair is exact: |v| <= 32767.
@@ -80,7 +83,7 @@ void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, std::int
     const bool in = column >= s.left && column < s.right && row >= s.top && row < s.bottom;
     p.inside[i] = in ? 1 : 0;
     const std::int32_t readColumn = in ? column : s.left, readRow = in ? row : s.top;
-    p.alpha[i] = readRow * g.alphaDown + readColumn * g.alphaRight;
+    if (g.alphaOffsets) p.alpha[i] = readRow * g.alphaDown + readColumn * g.alphaRight;
     p.colour[i] = readRow * g.colourDown + readColumn * g.colourRight;
     if constexpr (kFractions) {
       p.tx[i] = static_cast<std::uint16_t>(sx & kFractionMask);
@@ -118,7 +121,7 @@ void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std::int32
                                      _mm_and_si128(_mm_cmpgt_epi32(row, top), _mm_cmplt_epi32(row, bottom)));
     const __m128i pair = _mm_or_si128(_mm_and_si128(column, low16), _mm_slli_epi32(row, kPairShift));
     const __m128i place = _mm_or_si128(_mm_and_si128(in, pair), _mm_andnot_si128(in, corner));
-    _mm_store_si128(reinterpret_cast<__m128i*>(p.alpha + i), _mm_madd_epi16(place, alphaSteps));
+    if (g.alphaOffsets) _mm_store_si128(reinterpret_cast<__m128i*>(p.alpha + i), _mm_madd_epi16(place, alphaSteps));
     _mm_store_si128(reinterpret_cast<__m128i*>(p.colour + i), _mm_madd_epi16(place, colourSteps));
     if constexpr (kFractions) {
       const __m128i tx = _mm_and_si128(sx, low8), ty = _mm_and_si128(sy, low8);
@@ -163,7 +166,7 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
                          _mm256_and_si256(_mm256_cmpgt_epi32(row, top), _mm256_cmpgt_epi32(bottom, row)));
     const __m256i place =
         _mm256_blendv_epi8(corner, _mm256_or_si256(_mm256_and_si256(column, low16), _mm256_slli_epi32(row, kPairShift)), in);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p.alpha + i), _mm256_madd_epi16(place, alphaSteps));
+    if (g.alphaOffsets) _mm256_store_si256(reinterpret_cast<__m256i*>(p.alpha + i), _mm256_madd_epi16(place, alphaSteps));
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.colour + i), _mm256_madd_epi16(place, colourSteps));
     if constexpr (kFractions) {
       const __m256i tx = _mm256_and_si256(sx, low8), ty = _mm256_and_si256(sy, low8);

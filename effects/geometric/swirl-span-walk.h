@@ -31,7 +31,7 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
   const TwistGeometry g{f.tables,           &pairs,
                         f.source,           step16(f.alpha.right),
                         step16(f.alpha.down), step16(sampleRight),
-                        step16(sampleDown)};
+                        step16(sampleDown), !packed};
   const std::int64_t dxFirst = static_cast<std::int64_t>(b.left) - f.cx;
   const std::int64_t dyFirst = static_cast<std::int64_t>(b.top) - f.cy;
   if (!TwistRange(g, dxFirst, dxFirst + b.width - 1, dyFirst, dyFirst + b.height - 1)) return false;
@@ -62,9 +62,15 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
   const std::int32_t columnDistance = Abs32(Sub32(b.left, f.cx));
   TwistRows rows;
   TwistIndexTile index;
-  // A block row's positions are found (and their samples asked for) while the row before
-  // it is gathered: two sets, taking turns.
-  SpanPositions positions[2];
+  // A block row's positions are found (and their samples asked for) while the row `ahead`
+  // before it is gathered: the sets take turns. One row ahead left the gathers of a packed
+  // source waiting on most of their loads; the views' walks ran slower two rows ahead
+  // (measured at a 1024 square: packed plain 2.69 -> 2.48 ns a pixel, 16-bit plain 3.62 ->
+  // 3.82 had it been two for them too).
+  constexpr std::int32_t kPackedRowsAhead = 2;
+  const std::int32_t ahead = packed ? kPackedRowsAhead : 1;
+  const auto slot = [ahead](std::int32_t r) { return ahead == 1 ? r & 1 : r % (kPackedRowsAhead + 1); };
+  SpanPositions positions[kPackedRowsAhead + 1];
   SpanSamples samples;
   for (std::int32_t y0 = 0; y0 < b.height; y0 += kTwistRows) {
     const std::int32_t rowCount = b.height - y0 < kTwistRows ? b.height - y0 : kTwistRows;
@@ -74,16 +80,16 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
       TwistIndices(isa, rows, n, index);
       // Out of line: called from two places, inlined it would be two copies per kernel.
       const auto position = [&](std::int32_t r) __attribute__((noinline)) {
-        SpanPositions& p = positions[r & 1];
+        SpanPositions& p = positions[slot(r)];
         TwistPositions<kInterpolate>(isa, g, static_cast<std::int32_t>(dxFirst + x0),
                                      static_cast<std::int32_t>(dyFirst + y0 + r), index[r], n, p);
         AskForSamples(sources, p, n, kInterpolate);
       };
-      position(0);
+      for (std::int32_t r = 0; r < ahead && r < rowCount; ++r) position(r);
       for (std::int32_t r = 0; r < rowCount; ++r) {
         const std::int32_t y = y0 + r;
-        if (r + 1 < rowCount) position(r + 1);
-        GatherTwisted<kInterpolate>(isa, read, sources, positions[r & 1], n, samples);
+        if (r + ahead < rowCount) position(r + ahead);
+        GatherTwisted<kInterpolate>(isa, read, sources, positions[slot(r)], n, samples);
         std::uint8_t* d = top + y * dDown + x0 * dPixel;
         std::uint8_t* a = planeTop != nullptr ? planeTop + y * planeDown + x0 * planePixel : nullptr;
         write(d, a, n, samples);
