@@ -145,9 +145,7 @@ inline void BlendIntoIndicesScalar(const Lane* palette, const std::uint8_t* inve
 }
 
 // The whole registers of n pixels one byte apart, by precomputed weights; answers how many
-// it drew. A register whose pixels are all untouched is neither read nor written. The
-// fourth bytes and their flags go through bytes on the stack, as the vocabulary narrows
-// lanes to bytes only into memory.
+// it drew. A register whose pixels are all untouched is neither read nor written.
 template <bool kWrittenTakesFourthByte, class Ops>
 TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesSteps(Ops, const Lane* palette, const std::uint8_t* inverse,
                                                        std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
@@ -156,8 +154,6 @@ TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesSteps(Ops, const Lane* palette,
   const auto untouched = Ops::Zero();
   const auto written = Ops::Splat32(2 * kWriteWeight);
   alignas(32) std::uint16_t cells[Ops::kLanes];
-  alignas(32) std::uint8_t taken[Ops::kLanes];
-  alignas(32) std::uint8_t fourth[Ops::kLanes];
   std::int32_t i = 0;
   for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
     const auto flags = Ops::LoadBytesLow(touched + i);  // 0 or 1
@@ -169,9 +165,8 @@ TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesSteps(Ops, const Lane* palette,
                            CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
     auto fresh = Ops::TableBytes(inverse, cells);
     if constexpr (kWrittenTakesFourthByte) {
-      Ops::StoreMasksAsBytes(taken, Ops::Eq32(wOdd, written));
-      Ops::StoreLanesAsBytes(fourth, Ops::template ShrU32<kFourthShift>(cv));
-      fresh = Ops::Select(Ops::LoadBytesLow(taken), Ops::LoadBytesLow(fourth), fresh);
+      fresh = Ops::Select(Ops::MasksAsBytesLow(Ops::Eq32(wOdd, written)),
+                          Ops::LanesAsBytesLow(Ops::template ShrU32<kFourthShift>(cv)), fresh);
     }
     Ops::StoreBytesLow(d + i, Ops::Select(Ops::Eq8(flags, untouched), Ops::LoadBytesLow(d + i), fresh));
   }
