@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/instruction-set.h"
@@ -153,7 +154,6 @@ TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesSteps(Ops, const Lane* palette,
   constexpr int kFourthShift = 24;
   const auto untouched = Ops::Zero();
   const auto written = Ops::Splat32(2 * kWriteWeight);
-  alignas(32) std::uint16_t cells[Ops::kLanes];
   std::int32_t i = 0;
   for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
     const auto flags = Ops::LoadBytesLow(touched + i);  // 0 or 1
@@ -161,9 +161,7 @@ TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesSteps(Ops, const Lane* palette,
     const auto wOdd = Ops::template Shl32<1>(Ops::LoadWordsAs32(w + i));
     const auto cv = Ops::LoadLanes(c + kLaneBytes * i);
     const auto dv = Ops::LoadTableLanes(palette, d + i);
-    Ops::StoreLanesAsWords(reinterpret_cast<std::uint8_t*>(cells),
-                           CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
-    auto fresh = Ops::TableBytes(inverse, cells);
+    auto fresh = Ops::TableBytesOfLanes(inverse, CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
     if constexpr (kWrittenTakesFourthByte) {
       fresh = Ops::Select(Ops::MasksAsBytesLow(Ops::Eq32(wOdd, written)),
                           Ops::LanesAsBytesLow(Ops::template ShrU32<kFourthShift>(cv)), fresh);
@@ -172,6 +170,18 @@ TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesSteps(Ops, const Lane* palette,
   }
   return i;
 }
+
+#if TESSERA_LANES_AVX2
+// AVX2's steps out of line with their arguments in registers: through WithAvx2's captures
+// the loop kept two of its pointers on the stack, and its callers inlined more around it.
+template <bool kWrittenTakesFourthByte>
+TESSERA_LANE_ENTRY TESSERA_AVX2_FUNCTION std::int32_t BlendIntoIndicesAvx2(const Lane* palette, const std::uint8_t* inverse,
+                                                                          std::uint8_t* d, const std::uint8_t* c,
+                                                                          const std::uint16_t* w,
+                                                                          const std::uint8_t* touched, std::int32_t n) {
+  return BlendIntoIndicesSteps<kWrittenTakesFourthByte>(Avx2Ops{}, palette, inverse, d, c, w, touched, n);
+}
+#endif
 
 // The other vector sets: the destination's lanes blended in a buffer on the stack, a span at
 // a time, then set back as indices.
@@ -203,12 +213,8 @@ inline void BlendIntoIndices(LaneIsa isa, const Lane* palette, const std::uint8_
                              const std::uint8_t* touched, std::int32_t n) {
   std::int32_t i = 0;
 #if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2 && step == 1) {
-    auto steps = [&](auto ops) TESSERA_LANE_LAMBDA {
-      return BlendIntoIndicesSteps<kWrittenTakesFourthByte>(ops, palette, inverse, d, c, w, touched, n);
-    };
-    i = WithAvx2(steps);
-  }
+  if (isa == LaneIsa::kAvx2 && step == 1)
+    i = BlendIntoIndicesAvx2<kWrittenTakesFourthByte>(palette, inverse, d, c, w, touched, n);
 #endif
   if (isa != LaneIsa::kScalar && i < n)
     return BlendIntoIndicesThroughLanes<kWrittenTakesFourthByte>(isa, palette, inverse,
@@ -299,16 +305,23 @@ template <class Op>
 inline void RecolourBlendIndices(LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* colours,
                                  const Lane* palette, const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
                                  const std::uint8_t* a, std::int32_t n) {
-  if (isa == LaneIsa::kScalar) return RecolourBlendIndicesPlain(op, r, colours, palette, inverse, d, c, a, n);
-  // One entry into the set's code per row or run, its tail included: whole-sprite runs are
-  // often short.
-  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
-    WithVectorTail<1>(d, c, a, n,
-                      [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av, std::int32_t m)
-                          TESSERA_LANE_LAMBDA {
-                            RecolourBlendIndicesSteps(ops, op, r, colours, palette, inverse, dv, cv, av, m);
-                          });
-  });
+  // An op that only names the identity (a pattern effect's pass-through) draws with
+  // IdentityOp's bodies: the same bytes, and one instantiation of every set's code for both.
+  if constexpr (std::is_base_of_v<IdentityOp, Op> && !std::is_same_v<IdentityOp, Op>) {
+    RecolourBlendIndices<IdentityOp>(isa, op, r, colours, palette, inverse, d, c, a, n);
+  } else if (isa == LaneIsa::kScalar) {
+    RecolourBlendIndicesPlain(op, r, colours, palette, inverse, d, c, a, n);
+  } else {
+    // One entry into the set's code per row or run, its tail included: whole-sprite runs
+    // are often short.
+    ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
+      WithVectorTail<1>(d, c, a, n,
+                        [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av, std::int32_t m)
+                            TESSERA_LANE_LAMBDA {
+                              RecolourBlendIndicesSteps(ops, op, r, colours, palette, inverse, dv, cv, av, m);
+                            });
+    });
+  }
 }
 
 // The colour indices' lanes from the palette too.

@@ -98,15 +98,20 @@ TESSERA_LANE_INLINE std::int32_t FromIndicesSteps(Ops, const std::uint8_t* p, co
   return i;
 }
 
+#if TESSERA_LANES_AVX2
+// AVX2's steps out of line with their arguments in registers, as BlendIntoIndicesAvx2.
+TESSERA_LANE_ENTRY TESSERA_AVX2_FUNCTION inline std::int32_t FromIndicesAvx2(const std::uint8_t* p, const Lane* table,
+                                                                            std::uint8_t* out, std::int32_t n) {
+  return FromIndicesSteps(Avx2Ops{}, p, table, out, n);
+}
+#endif
+
 // The palette lanes of n indices `step` apart.
 inline void FromIndices([[maybe_unused]] LaneIsa isa, const std::uint8_t* p, std::int32_t step, const Lane* table,
                         std::uint8_t* out, std::int32_t n) {
   std::int32_t i = 0;
 #if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2 && step == 1) {
-    auto steps = [&](auto ops) TESSERA_LANE_LAMBDA { return FromIndicesSteps(ops, p, table, out, n); };
-    i = WithAvx2(steps);
-  }
+  if (isa == LaneIsa::kAvx2 && step == 1) i = FromIndicesAvx2(p, table, out, n);
 #endif
   FromIndices(p + static_cast<std::ptrdiff_t>(i) * step, step, table, out + kLaneBytes * i, n - i);
 }

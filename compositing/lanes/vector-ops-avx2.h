@@ -115,6 +115,24 @@ struct Avx2Ops {
     const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)), _mm_cvtsi32_si128(static_cast<int>(high)));
     return {_mm256_zextsi128_si256(bytes)};
   }
+  // The same at the register's own 32-bit lanes as keys: each key taken out of the register
+  // and its byte read straight into the result, with no round trip through memory (in the
+  // weighted blend into indices this measured a sixth faster than keys packed to words).
+  TESSERA_AVX2_FUNCTION static V TableBytesOfLanes(const std::uint8_t* table, V keys) {
+    const __m128i low = _mm256_castsi256_si128(keys.v);
+    const __m128i high = _mm256_extracti128_si256(keys.v, 1);
+    // Unsigned, so that a key becomes an address without a sign extension.
+    const auto at = [table](int key) { return table[static_cast<std::uint32_t>(key)]; };
+    __m128i out = _mm_cvtsi32_si128(at(_mm_cvtsi128_si32(low)));
+    out = _mm_insert_epi8(out, at(_mm_extract_epi32(low, 1)), 1);
+    out = _mm_insert_epi8(out, at(_mm_extract_epi32(low, 2)), 2);
+    out = _mm_insert_epi8(out, at(_mm_extract_epi32(low, 3)), 3);
+    out = _mm_insert_epi8(out, at(_mm_cvtsi128_si32(high)), 4);
+    out = _mm_insert_epi8(out, at(_mm_extract_epi32(high, 1)), 5);
+    out = _mm_insert_epi8(out, at(_mm_extract_epi32(high, 2)), 6);
+    out = _mm_insert_epi8(out, at(_mm_extract_epi32(high, 3)), 7);
+    return {_mm256_zextsi128_si256(out)};
+  }
   // Lanes of 0 or all ones (masks) as kLanes bytes of 0 or all ones.
   // Lanes of 0..255 as kLanes bytes.
   TESSERA_AVX2_FUNCTION static void StoreLanesAsBytes(std::uint8_t* p, V v) {
