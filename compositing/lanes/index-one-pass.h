@@ -145,30 +145,52 @@ inline void BlendIntoIndicesScalar(const Lane* palette, const std::uint8_t* inve
   }
 }
 
-// The whole registers of n pixels one byte apart, by precomputed weights; answers how many
-// it drew. A register whose pixels are all untouched is neither read nor written.
+// The first pass of the weighted blends into indices, a register at i of a span: the cells
+// of the destination's palette lanes blended with cv by the doubled weights wOdd and, with
+// kWrittenTakesFourthByte, which pixels are written (weight 256) and cv's fourth bytes.
+template <bool kWrittenTakesFourthByte, class Ops>
+TESSERA_LANE_INLINE void StoreBlendedCells(const Lane* palette, const std::uint8_t* d, typename Ops::V cv,
+                                           typename Ops::V wOdd, std::int32_t i, std::uint16_t* cells,
+                                           std::uint8_t* taken, std::uint8_t* fourth) {
+  constexpr int kFourthShift = 24;
+  const auto dv = Ops::LoadTableLanes(palette, d);
+  Ops::StoreLanesAsWords(reinterpret_cast<std::uint8_t*>(cells + i),
+                         CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
+  if constexpr (kWrittenTakesFourthByte) {
+    Ops::StoreMasksAsBytes(taken + i, Ops::Eq32(wOdd, Ops::Splat32(2 * kWriteWeight)));
+    Ops::StoreLanesAsBytes(fourth + i, Ops::template ShrU32<kFourthShift>(cv));
+  }
+}
+
+constexpr std::uint8_t kAllOnesByte = 0xff;  // a touched pixel's byte of the second pass's mask
+
+// The whole registers of n pixels one byte apart, by precomputed weights, in two passes over
+// each span as RecolourBlendIndicesSteps; answers how many it drew. A register whose
+// pixels are all untouched is neither read nor written.
 template <bool kWrittenTakesFourthByte, class Ops>
 TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesSteps(Ops, const Lane* palette, const std::uint8_t* inverse,
                                                        std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
                                                        const std::uint8_t* touched, std::int32_t n) {
-  constexpr int kFourthShift = 24;
   const auto untouched = Ops::Zero();
-  const auto written = Ops::Splat32(2 * kWriteWeight);
-  std::int32_t i = 0;
-  for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
-    const auto flags = Ops::LoadBytesLow(touched + i);  // 0 or 1
-    if (!Ops::AnyNonZero(flags)) continue;
-    const auto wOdd = Ops::template Shl32<1>(Ops::LoadWordsAs32(w + i));
-    const auto cv = Ops::LoadLanes(c + kLaneBytes * i);
-    const auto dv = Ops::LoadTableLanes(palette, d + i);
-    auto fresh = Ops::TableBytesOfLanes(inverse, CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
-    if constexpr (kWrittenTakesFourthByte) {
-      fresh = Ops::Select(Ops::MasksAsBytesLow(Ops::Eq32(wOdd, written)),
-                          Ops::LanesAsBytesLow(Ops::template ShrU32<kFourthShift>(cv)), fresh);
+  const auto allOnes = Ops::Splat8(kAllOnesByte);
+  alignas(32) std::uint16_t cells[kSpanPixels];
+  alignas(32) std::uint8_t on[kSpanPixels];
+  alignas(32) std::uint8_t taken[kSpanPixels];
+  alignas(32) std::uint8_t fourth[kSpanPixels];
+  const std::int32_t whole = n - n % Ops::kLanes;
+  for (std::int32_t x = 0; x < whole; x += kSpanPixels) {
+    const std::int32_t m = whole - x < kSpanPixels ? whole - x : kSpanPixels;
+    for (std::int32_t i = 0; i < m; i += Ops::kLanes) {
+      const auto flags = Ops::LoadBytesLow(touched + x + i);  // 0 or 1
+      Ops::StoreBytesLow(on + i, Ops::AndNot(Ops::Eq8(flags, untouched), allOnes));
+      if (!Ops::AnyNonZero(flags)) continue;
+      const auto wOdd = Ops::template Shl32<1>(Ops::LoadWordsAs32(w + x + i));
+      StoreBlendedCells<kWrittenTakesFourthByte, Ops>(palette, d + x + i, Ops::LoadLanes(c + kLaneBytes * (x + i)), wOdd,
+                                                      i, cells, taken, fourth);
     }
-    Ops::StoreBytesLow(d + i, Ops::Select(Ops::Eq8(flags, untouched), Ops::LoadBytesLow(d + i), fresh));
+    SetTouchedIndices<kWrittenTakesFourthByte>(Ops{}, inverse, cells, on, d + x, m, taken, fourth);
   }
-  return i;
+  return whole;
 }
 
 #if TESSERA_LANES_AVX2
@@ -232,9 +254,7 @@ TESSERA_LANE_INLINE std::int32_t BlendLanesIntoIndicesSteps(Ops, const AlphaRule
                                                             const std::uint8_t* inverse, std::uint8_t* d,
                                                             const std::uint8_t* c, const std::uint8_t* a,
                                                             std::int32_t n) {
-  constexpr int kFourthShift = 24;
   const LaneWeights<Ops> weights(r);
-  const auto written = Ops::Splat32(2 * kWriteWeight);
   alignas(32) std::uint16_t cells[kSpanPixels];
   alignas(32) std::uint8_t touched[kSpanPixels];
   alignas(32) std::uint8_t taken[kSpanPixels];
@@ -248,14 +268,8 @@ TESSERA_LANE_INLINE std::int32_t BlendLanesIntoIndicesSteps(Ops, const AlphaRule
       Ops::StoreMasksAsBytes(touched + i, on);
       if (!Ops::AnyNonZero(on)) continue;  // no index of the register changes
       const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
-      const auto cv = Ops::LoadLanes(c + kLaneBytes * (x + i));
-      const auto dv = Ops::LoadTableLanes(palette, d + x + i);
-      Ops::StoreLanesAsWords(reinterpret_cast<std::uint8_t*>(cells + i),
-                             CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
-      if constexpr (kWrittenTakesFourthByte) {
-        Ops::StoreMasksAsBytes(taken + i, Ops::Eq32(wOdd, written));
-        Ops::StoreLanesAsBytes(fourth + i, Ops::template ShrU32<kFourthShift>(cv));
-      }
+      StoreBlendedCells<kWrittenTakesFourthByte, Ops>(palette, d + x + i, Ops::LoadLanes(c + kLaneBytes * (x + i)), wOdd,
+                                                      i, cells, taken, fourth);
     }
     SetTouchedIndices<kWrittenTakesFourthByte>(Ops{}, inverse, cells, touched, d + x, m, taken, fourth);
   }

@@ -102,35 +102,17 @@ struct Avx2Ops {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v.v));
   }
   // The bytes of a table at kLanes 16-bit keys, in the register's first bytes, the rest 0:
-  // built as two 32-bit halves moved into the register. A 64-bit integer would be two
-  // registers on the 32-bit build, stored and loaded back as one, which the processor
-  // cannot forward from its store buffer.
+  // each byte read straight into its place, a load and an insert (32-bit halves built in
+  // integer registers took a shift and an or more per byte, and measured 4 % slower).
   TESSERA_AVX2_FUNCTION static V TableBytes(const std::uint8_t* table, const std::uint16_t* keys) {
-    constexpr int kHalf = kLanes / 2;
-    std::uint32_t low = 0, high = 0;
-    for (int j = 0; j < kHalf; ++j) {
-      low |= static_cast<std::uint32_t>(table[keys[j]]) << 8 * j;
-      high |= static_cast<std::uint32_t>(table[keys[kHalf + j]]) << 8 * j;
-    }
-    const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(low)), _mm_cvtsi32_si128(static_cast<int>(high)));
-    return {_mm256_zextsi128_si256(bytes)};
-  }
-  // The same at the register's own 32-bit lanes as keys: each key taken out of the register
-  // and its byte read straight into the result, with no round trip through memory (in the
-  // weighted blend into indices this measured a sixth faster than keys packed to words).
-  TESSERA_AVX2_FUNCTION static V TableBytesOfLanes(const std::uint8_t* table, V keys) {
-    const __m128i low = _mm256_castsi256_si128(keys.v);
-    const __m128i high = _mm256_extracti128_si256(keys.v, 1);
-    // Unsigned, so that a key becomes an address without a sign extension.
-    const auto at = [table](int key) { return table[static_cast<std::uint32_t>(key)]; };
-    __m128i out = _mm_cvtsi32_si128(at(_mm_cvtsi128_si32(low)));
-    out = _mm_insert_epi8(out, at(_mm_extract_epi32(low, 1)), 1);
-    out = _mm_insert_epi8(out, at(_mm_extract_epi32(low, 2)), 2);
-    out = _mm_insert_epi8(out, at(_mm_extract_epi32(low, 3)), 3);
-    out = _mm_insert_epi8(out, at(_mm_cvtsi128_si32(high)), 4);
-    out = _mm_insert_epi8(out, at(_mm_extract_epi32(high, 1)), 5);
-    out = _mm_insert_epi8(out, at(_mm_extract_epi32(high, 2)), 6);
-    out = _mm_insert_epi8(out, at(_mm_extract_epi32(high, 3)), 7);
+    __m128i out = _mm_cvtsi32_si128(table[keys[0]]);
+    out = _mm_insert_epi8(out, table[keys[1]], 1);
+    out = _mm_insert_epi8(out, table[keys[2]], 2);
+    out = _mm_insert_epi8(out, table[keys[3]], 3);
+    out = _mm_insert_epi8(out, table[keys[4]], 4);
+    out = _mm_insert_epi8(out, table[keys[5]], 5);
+    out = _mm_insert_epi8(out, table[keys[6]], 6);
+    out = _mm_insert_epi8(out, table[keys[7]], 7);
     return {_mm256_zextsi128_si256(out)};
   }
   // Lanes of 0 or all ones (masks) as kLanes bytes of 0 or all ones.

@@ -132,13 +132,6 @@ struct ScalarOps : FirstLanesByCopy<ScalarOps> {
     for (int i = 0; i < kLanes; ++i) v.b[i] = table[keys[i]];
     return v;
   }
-  // The same at the register's own 32-bit lanes as keys (0..65535).
-  static V TableBytesOfLanes(const std::uint8_t* table, V keys) {
-    const Elements<std::uint32_t> x = As<std::uint32_t>(keys);
-    V v{};
-    for (int i = 0; i < kLanes; ++i) v.b[i] = table[x.e[i]];
-    return v;
-  }
   // Lanes of 0 or all ones (masks) as kLanes bytes of 0 or all ones.
   // Lanes of 0..255 as kLanes bytes.
   static void StoreLanesAsBytes(std::uint8_t* p, V v) { StoreMasksAsBytes(p, v); }

@@ -85,14 +85,6 @@ struct Sse2Ops : FirstLanesByCopy<Sse2Ops> {
     for (int i = 0; i < kLanes; ++i) bytes |= static_cast<std::uint32_t>(table[keys[i]]) << 8 * i;
     return _mm_cvtsi32_si128(static_cast<int>(bytes));
   }
-  // The same at the register's own 32-bit lanes as keys (0..65535).
-  static V TableBytesOfLanes(const std::uint8_t* table, V keys) {
-    alignas(16) std::uint32_t at[kLanes];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), keys);
-    std::uint32_t bytes = 0;
-    for (int i = 0; i < kLanes; ++i) bytes |= static_cast<std::uint32_t>(table[at[i]]) << 8 * i;
-    return _mm_cvtsi32_si128(static_cast<int>(bytes));
-  }
   // Lanes of 0 or all ones (masks) as kLanes bytes of 0 or all ones.
   // Lanes of 0..255 as kLanes bytes.
   static void StoreLanesAsBytes(std::uint8_t* p, V v) {

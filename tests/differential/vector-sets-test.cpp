@@ -423,27 +423,5 @@ TEST(VectorSetsTest, WeightedLanesIntoIndicesAndPaletteLanesMatchThePlainLoops) 
   }
 }
 
-// Keys over the whole 16 bits (the sign bit of a word included): each lane's byte of the
-// table lands in its place, and the register's other bytes are 0.
-TEST(VectorSetsTest, TableBytesOfLanesReadEveryLanesKey) {
-  constexpr std::uint32_t kKeys = 1u << 16;
-  std::mt19937 random(1620);
-  const auto table = Bytes(random, kKeys);
-  for (int t = 0; t < kCases; ++t) {
-    ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
-      using Ops = decltype(ops);
-      std::uint32_t keys[Ops::kLanes];
-      for (auto& k : keys)
-        k = static_cast<std::uint32_t>(Pick(random, {0, int(kKeys - 1), int(kKeys / 2), int(random() % kKeys)}));
-      std::uint8_t bytes[sizeof keys];
-      std::memcpy(bytes, keys, sizeof keys);
-      std::uint8_t got[sizeof keys];
-      Ops::StoreLanes(got, Ops::TableBytesOfLanes(table.data(), Ops::LoadLanes(bytes)));
-      for (int i = 0; i < Ops::kLanes; ++i) ASSERT_EQ(got[i], table[keys[i]]) << NameOf<Ops>() << ", lane " << i;
-      for (std::size_t i = Ops::kLanes; i < sizeof got; ++i) ASSERT_EQ(got[i], 0) << NameOf<Ops>() << ", byte " << i;
-    });
-  }
-}
-
 }  // namespace
 }  // namespace tessera::testing::differential
