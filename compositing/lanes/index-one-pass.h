@@ -145,52 +145,59 @@ inline void BlendIntoIndicesScalar(const Lane* palette, const std::uint8_t* inve
   }
 }
 
-// The first pass of the weighted blends into indices, a register at i of a span: the cells
-// of the destination's palette lanes blended with cv by the doubled weights wOdd and, with
-// kWrittenTakesFourthByte, which pixels are written (weight 256) and cv's fourth bytes.
-template <bool kWrittenTakesFourthByte, class Ops>
-TESSERA_LANE_INLINE void StoreBlendedCells(const Lane* palette, const std::uint8_t* d, typename Ops::V cv,
-                                           typename Ops::V wOdd, std::int32_t i, std::uint16_t* cells,
-                                           std::uint8_t* taken, std::uint8_t* fourth) {
+// The weighted blends into indices over the whole registers of n pixels one byte apart, in
+// two passes over each span as RecolourBlendIndicesSteps: weightsAt(at, mask, wOdd) stores
+// the touched masks of the register at pixel `at` at `mask`, sets its doubled weights
+// (OddWeights' form) and answers whether any of its pixels is touched; the first pass keeps
+// the cells of the blends and, with kWrittenTakesFourthByte, which pixels are written
+// (weight 256) and c's fourth bytes beside them. Answers how many pixels it drew.
+template <bool kWrittenTakesFourthByte, class Ops, class WeightsAt>
+TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesBySpans(Ops, const Lane* palette, const std::uint8_t* inverse,
+                                                         std::uint8_t* d, const std::uint8_t* c, std::int32_t n,
+                                                         WeightsAt&& weightsAt) {
   constexpr int kFourthShift = 24;
-  const auto dv = Ops::LoadTableLanes(palette, d);
-  Ops::StoreLanesAsWords(reinterpret_cast<std::uint8_t*>(cells + i),
-                         CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
-  if constexpr (kWrittenTakesFourthByte) {
-    Ops::StoreMasksAsBytes(taken + i, Ops::Eq32(wOdd, Ops::Splat32(2 * kWriteWeight)));
-    Ops::StoreLanesAsBytes(fourth + i, Ops::template ShrU32<kFourthShift>(cv));
-  }
-}
-
-constexpr std::uint8_t kAllOnesByte = 0xff;  // a touched pixel's byte of the second pass's mask
-
-// The whole registers of n pixels one byte apart, by precomputed weights, in two passes over
-// each span as RecolourBlendIndicesSteps; answers how many it drew. A register whose
-// pixels are all untouched is neither read nor written.
-template <bool kWrittenTakesFourthByte, class Ops>
-TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesSteps(Ops, const Lane* palette, const std::uint8_t* inverse,
-                                                       std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
-                                                       const std::uint8_t* touched, std::int32_t n) {
-  const auto untouched = Ops::Zero();
-  const auto allOnes = Ops::Splat8(kAllOnesByte);
+  const auto written = Ops::Splat32(2 * kWriteWeight);
   alignas(32) std::uint16_t cells[kSpanPixels];
-  alignas(32) std::uint8_t on[kSpanPixels];
+  alignas(32) std::uint8_t touched[kSpanPixels];
   alignas(32) std::uint8_t taken[kSpanPixels];
   alignas(32) std::uint8_t fourth[kSpanPixels];
   const std::int32_t whole = n - n % Ops::kLanes;
   for (std::int32_t x = 0; x < whole; x += kSpanPixels) {
     const std::int32_t m = whole - x < kSpanPixels ? whole - x : kSpanPixels;
     for (std::int32_t i = 0; i < m; i += Ops::kLanes) {
-      const auto flags = Ops::LoadBytesLow(touched + x + i);  // 0 or 1
-      Ops::StoreBytesLow(on + i, Ops::AndNot(Ops::Eq8(flags, untouched), allOnes));
-      if (!Ops::AnyNonZero(flags)) continue;
-      const auto wOdd = Ops::template Shl32<1>(Ops::LoadWordsAs32(w + x + i));
-      StoreBlendedCells<kWrittenTakesFourthByte, Ops>(palette, d + x + i, Ops::LoadLanes(c + kLaneBytes * (x + i)), wOdd,
-                                                      i, cells, taken, fourth);
+      typename Ops::V wOdd;
+      if (!weightsAt(x + i, touched + i, wOdd)) continue;  // no index of the register changes
+      const auto cv = Ops::LoadLanes(c + kLaneBytes * (x + i));
+      const auto dv = Ops::LoadTableLanes(palette, d + x + i);
+      Ops::StoreLanesAsWords(reinterpret_cast<std::uint8_t*>(cells + i),
+                             CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
+      if constexpr (kWrittenTakesFourthByte) {
+        Ops::StoreMasksAsBytes(taken + i, Ops::Eq32(wOdd, written));
+        Ops::StoreLanesAsBytes(fourth + i, Ops::template ShrU32<kFourthShift>(cv));
+      }
     }
-    SetTouchedIndices<kWrittenTakesFourthByte>(Ops{}, inverse, cells, on, d + x, m, taken, fourth);
+    SetTouchedIndices<kWrittenTakesFourthByte>(Ops{}, inverse, cells, touched, d + x, m, taken, fourth);
   }
   return whole;
+}
+
+constexpr std::uint8_t kAllOnesByte = 0xff;  // a touched pixel's byte of the second pass's mask
+
+// By precomputed weights and touched flags of 0 or 1.
+template <bool kWrittenTakesFourthByte, class Ops>
+TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesSteps(Ops, const Lane* palette, const std::uint8_t* inverse,
+                                                       std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
+                                                       const std::uint8_t* touched, std::int32_t n) {
+  const auto untouched = Ops::Zero();
+  const auto allOnes = Ops::Splat8(kAllOnesByte);
+  return BlendIntoIndicesBySpans<kWrittenTakesFourthByte>(
+      Ops{}, palette, inverse, d, c, n,
+      [&](std::int32_t at, std::uint8_t* mask, typename Ops::V& wOdd) TESSERA_LANE_LAMBDA {
+        const auto flags = Ops::LoadBytesLow(touched + at);
+        Ops::StoreBytesLow(mask, Ops::AndNot(Ops::Eq8(flags, untouched), allOnes));
+        wOdd = Ops::template Shl32<1>(Ops::LoadWordsAs32(w + at));
+        return Ops::AnyNonZero(flags);
+      });
 }
 
 #if TESSERA_LANES_AVX2
@@ -247,33 +254,21 @@ inline void BlendIntoIndices(LaneIsa isa, const Lane* palette, const std::uint8_
 
 // Lanes c blended into the indices of one row by the weights of their alpha bytes (one
 // byte per pixel in every part), as BlendIntoIndices with the weights of WeightsOf.
-// In two passes over each span, as RecolourBlendIndicesSteps; the written pixels' flags and
-// fourth bytes kept beside the cells. Answers how many pixels it drew, whole registers.
 template <bool kWrittenTakesFourthByte, class Ops>
 TESSERA_LANE_INLINE std::int32_t BlendLanesIntoIndicesSteps(Ops, const AlphaRule& r, const Lane* palette,
                                                             const std::uint8_t* inverse, std::uint8_t* d,
                                                             const std::uint8_t* c, const std::uint8_t* a,
                                                             std::int32_t n) {
   const LaneWeights<Ops> weights(r);
-  alignas(32) std::uint16_t cells[kSpanPixels];
-  alignas(32) std::uint8_t touched[kSpanPixels];
-  alignas(32) std::uint8_t taken[kSpanPixels];
-  alignas(32) std::uint8_t fourth[kSpanPixels];
-  const std::int32_t whole = n - n % Ops::kLanes;
-  for (std::int32_t x = 0; x < whole; x += kSpanPixels) {
-    const std::int32_t m = whole - x < kSpanPixels ? whole - x : kSpanPixels;
-    for (std::int32_t i = 0; i < m; i += Ops::kLanes) {
-      const auto a32 = Ops::LoadBytesAs32(a + x + i);
-      const auto on = weights.Touched(a32);
-      Ops::StoreMasksAsBytes(touched + i, on);
-      if (!Ops::AnyNonZero(on)) continue;  // no index of the register changes
-      const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
-      StoreBlendedCells<kWrittenTakesFourthByte, Ops>(palette, d + x + i, Ops::LoadLanes(c + kLaneBytes * (x + i)), wOdd,
-                                                      i, cells, taken, fourth);
-    }
-    SetTouchedIndices<kWrittenTakesFourthByte>(Ops{}, inverse, cells, touched, d + x, m, taken, fourth);
-  }
-  return whole;
+  return BlendIntoIndicesBySpans<kWrittenTakesFourthByte>(
+      Ops{}, palette, inverse, d, c, n,
+      [&](std::int32_t at, std::uint8_t* mask, typename Ops::V& wOdd) TESSERA_LANE_LAMBDA {
+        const auto a32 = Ops::LoadBytesAs32(a + at);
+        const auto on = weights.Touched(a32);
+        Ops::StoreMasksAsBytes(mask, on);
+        wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
+        return Ops::AnyNonZero(on);
+      });
 }
 
 // AVX2 in its own steps; the other sets through BlendIntoIndices' lanes, which measured
