@@ -125,15 +125,6 @@ struct Avx2Ops {
     const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v.v), _mm256_extracti128_si256(v.v, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi16(words, words));
   }
-  // The same into the register's first bytes, the rest 0.
-  TESSERA_AVX2_FUNCTION static V LanesAsBytesLow(V v) {
-    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v.v), _mm256_extracti128_si256(v.v, 1));
-    return {_mm256_zextsi128_si256(_mm_move_epi64(_mm_packus_epi16(words, words)))};
-  }
-  TESSERA_AVX2_FUNCTION static V MasksAsBytesLow(V v) {
-    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(v.v), _mm256_extracti128_si256(v.v, 1));
-    return {_mm256_zextsi128_si256(_mm_move_epi64(_mm_packs_epi16(words, words)))};
-  }
   TESSERA_AVX2_FUNCTION static void StoreLanesAsWords(std::uint8_t* p, V v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
                      _mm_packs_epi32(_mm256_castsi256_si128(v.v), _mm256_extracti128_si256(v.v, 1)));

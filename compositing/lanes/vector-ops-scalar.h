@@ -135,13 +135,6 @@ struct ScalarOps : FirstLanesByCopy<ScalarOps> {
   // Lanes of 0 or all ones (masks) as kLanes bytes of 0 or all ones.
   // Lanes of 0..255 as kLanes bytes.
   static void StoreLanesAsBytes(std::uint8_t* p, V v) { StoreMasksAsBytes(p, v); }
-  // The same into the register's first bytes, the rest 0.
-  static V LanesAsBytesLow(V v) { return MasksAsBytesLow(v); }
-  static V MasksAsBytesLow(V v) {
-    V bytes{};
-    StoreMasksAsBytes(bytes.b, v);
-    return bytes;
-  }
   static void StoreMasksAsBytes(std::uint8_t* p, V v) {
     const Elements<std::uint32_t> x = As<std::uint32_t>(v);
     for (int i = 0; i < kLanes; ++i) p[i] = static_cast<std::uint8_t>(x.e[i]);

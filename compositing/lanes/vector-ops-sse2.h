@@ -92,9 +92,6 @@ struct Sse2Ops : FirstLanesByCopy<Sse2Ops> {
     const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
     std::memcpy(p, &bytes, sizeof bytes);
   }
-  // The same into the register's first bytes, the rest 0.
-  static V LanesAsBytesLow(V v) { return _mm_packus_epi16(_mm_packs_epi32(v, Zero()), Zero()); }
-  static V MasksAsBytesLow(V v) { return _mm_packs_epi16(_mm_packs_epi32(v, Zero()), Zero()); }
   static void StoreMasksAsBytes(std::uint8_t* p, V v) {
     const __m128i words = _mm_packs_epi32(v, v);
     const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packs_epi16(words, words));
