@@ -74,11 +74,12 @@ struct Avx2Ops {
     return {_mm256_cvtepu16_epi32(_mm_loadu_si128(static_cast<const __m128i*>(p)))};
   }
   TESSERA_AVX2_FUNCTION static V SpreadBytes(const std::uint8_t* p) {
-    // Bytes 0..3 to the low block's lanes, 4..7 to the high block's.
+    // Bytes 0..3 to the low block's lanes, 4..7 to the high block's. The eight bytes are
+    // broadcast by the load itself, which leaves the shuffle unit one step a register.
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6,
                                             6, 6, 6, 7, 7, 7, 7);
     const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    return {_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(eight), spread)};
+    return {_mm256_shuffle_epi8(_mm256_broadcastq_epi64(eight), spread)};
   }
   TESSERA_AVX2_FUNCTION static void StoreWordsAsBytes(std::uint8_t* p, V v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
@@ -188,6 +189,7 @@ struct Avx2Ops {
 
   TESSERA_AVX2_FUNCTION static V And(V a, V b) { return {_mm256_and_si256(a.v, b.v)}; }
   TESSERA_AVX2_FUNCTION static V AndNot(V a, V b) { return {_mm256_andnot_si256(a.v, b.v)}; }
+  TESSERA_AVX2_FUNCTION static V Xor(V a, V b) { return {_mm256_xor_si256(a.v, b.v)}; }
   TESSERA_AVX2_FUNCTION static V Or(V a, V b) { return {_mm256_or_si256(a.v, b.v)}; }
   // Masks are whole bytes, so the byte blend serves every width.
   TESSERA_AVX2_FUNCTION static V Select(V mask, V a, V b) { return {_mm256_blendv_epi8(b.v, a.v, mask.v)}; }
