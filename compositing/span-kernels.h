@@ -130,9 +130,11 @@ struct HasLanes<Policy, std::void_t<decltype(&Policy::ReadLanes)>> : std::true_t
 template <class Src>
 struct SpanSource {
   static constexpr bool kExists = HasLanes<Src>::value;
+  // The colour part's pixels are lanes already.
+  static bool InPlace(const SpanContext& s) { return Src::kLanesInPlace && s.cStep == kLaneBytes; }
   // The colour part's n pixels from c as lanes: in place where they are lanes already.
   static const std::uint8_t* Lanes(const SpanContext& s, const std::uint8_t* c, std::uint8_t* buffer, std::int32_t n) {
-    if (Src::kLanesInPlace && s.cStep == kLaneBytes) return c;
+    if (InPlace(s)) return c;
     Src::ReadLanes(s.isa, c, s.cStep, s.paletteLanes, buffer, n);
     return buffer;
   }
@@ -342,6 +344,13 @@ template <class Rule, class = void>
 struct HasSpanFalling : std::false_type {};
 template <class Rule>
 struct HasSpanFalling<Rule, std::void_t<decltype(&Rule::SpanFalling)>> : std::true_type {};
+// A rule with kBlendsSpans also has BlendSpanFalling(isa, alphaRule, d, in, a, x, n): its
+// span of lanes in recoloured and blended into 4-byte lanes d by the alpha rule in one
+// pass, from the span's end (Snow's noise, which then stays in registers).
+template <class Rule, class = void>
+struct HasBlendSpanFalling : std::false_type {};
+template <class Rule>
+struct HasBlendSpanFalling<Rule, std::enable_if_t<Rule::kBlendsSpans>> : std::true_type {};
 
 class SpanRuleRef {
  public:
@@ -349,6 +358,7 @@ class SpanRuleRef {
   explicit SpanRuleRef(Rule& rule)
       : rule_(&rule),
         spanFalling_(FallingOf<Rule>()),
+        blendSpanFalling_(BlendFallingOf<Rule>()),
         beginRow_([](void* r, std::int32_t y) { static_cast<Rule*>(r)->BeginRow(y); }),
         span_([](const void* r, LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x,
                  std::int32_t n) { RuleSpan(*static_cast<const Rule*>(r), isa, in, out, x, n); }) {}
@@ -366,6 +376,12 @@ class SpanRuleRef {
   void Span(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x, std::int32_t n) const {
     span_(rule_, isa, in, out, x, n);
   }
+  bool BlendsSpans() const { return blendSpanFalling_ != nullptr; }
+  // Where BlendsSpans(): the span recoloured and blended into 4-byte lanes, from its end.
+  void BlendSpanFalling(LaneIsa isa, const lanes::AlphaRule& r, std::uint8_t* d, const std::uint8_t* in,
+                        const std::uint8_t* a, std::int32_t x, std::int32_t n) const {
+    blendSpanFalling_(rule_, isa, r, d, in, a, x, n);
+  }
 
  private:
   using SpanCall = void (*)(const void*, LaneIsa, const std::uint8_t*, std::uint8_t*, std::int32_t, std::int32_t);
@@ -379,8 +395,22 @@ class SpanRuleRef {
     }
   }
 
+  using BlendSpanCall = void (*)(const void*, LaneIsa, const lanes::AlphaRule&, std::uint8_t*, const std::uint8_t*,
+                                 const std::uint8_t*, std::int32_t, std::int32_t);
+  template <class Rule>
+  static BlendSpanCall BlendFallingOf() {
+    if constexpr (HasBlendSpanFalling<Rule>::value) {
+      return [](const void* r, LaneIsa isa, const lanes::AlphaRule& alphaRule, std::uint8_t* d, const std::uint8_t* in,
+                const std::uint8_t* a, std::int32_t x,
+                std::int32_t n) { static_cast<const Rule*>(r)->BlendSpanFalling(isa, alphaRule, d, in, a, x, n); };
+    } else {
+      return nullptr;
+    }
+  }
+
   void* rule_;
   SpanCall spanFalling_;
+  BlendSpanCall blendSpanFalling_;
   void (*beginRow_)(void*, std::int32_t);
   SpanCall span_;
 };
@@ -463,12 +493,26 @@ TESSERA_SHARED_WALK void ConvertedSpansByAlpha(const SpanContext& s, const lanes
   // (only destinations whose lanes are their memory have such pixels).
   if constexpr (SpanDest<Dst>::kInPlace) {
     if (w.dStep == kLaneBytes && w.aStep == 1) {
+      // A rule that blends its own spans, with colour lanes in place: whole rows, as the
+      // one-pass walks draw them (its bodies skip untouched pixels themselves).
+      if (rule.BlendsSpans() && SpanSource<Src>::InPlace(s)) {
+        for (std::int32_t y = 0; y < w.height; ++y) {
+          rule.BeginRow(y);
+          rule.BlendSpanFalling(s.isa, alphaRule, w.d, w.c, w.a, 0, w.width);
+          w.Advance(w.width);
+          w.NextRow();
+        }
+        return;
+      }
       std::uint8_t* out = reinterpret_cast<std::uint8_t*>(b.colour);
       std::uint8_t* buffer = reinterpret_cast<std::uint8_t*>(b.scratch);
       const auto draw = [&](std::ptrdiff_t x, std::int32_t n, const std::uint8_t* a) {
-        rule.SpanInOrder(s.isa, SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n), out,
-                         static_cast<std::int32_t>(x), n);
-        lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, w.d + x * kLaneBytes, out, a, n, rule.Order());
+        const std::uint8_t* in = SpanSource<Src>::Lanes(s, w.c + x * w.cStep, buffer, n);
+        std::uint8_t* d = w.d + x * kLaneBytes;
+        if (rule.BlendsSpans())
+          return rule.BlendSpanFalling(s.isa, alphaRule, d, in, a, static_cast<std::int32_t>(x), n);
+        rule.SpanInOrder(s.isa, in, out, static_cast<std::int32_t>(x), n);
+        lanes::RecolourBlend(s.isa, lanes::IdentityOp{}, alphaRule, d, out, a, n, rule.Order());
       };
       return ForTouchedSpans<kLongSpanPixels>(w, rule, alphaRule, draw, rule.Order());
     }

@@ -86,12 +86,5 @@ inline void Blend(LaneIsa isa, std::uint8_t* d, const std::uint8_t* c, const std
   });
 }
 
-// The vocabulary's blend under the name the index bodies (index-one-pass.h) call.
-#if TESSERA_LANES_AVX2
-TESSERA_AVX2_FUNCTION inline __m256i BlendBytes256(__m256i d, __m256i c, __m256i wEven, __m256i wOdd) {
-  return BlendBytes<Avx2Ops>({d}, {c}, {wEven}, {wOdd}).v;
-}
-#endif
-
 }  // namespace lanes
 }  // namespace tessera

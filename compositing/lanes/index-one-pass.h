@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/instruction-set.h"
@@ -144,44 +145,70 @@ inline void BlendIntoIndicesScalar(const Lane* palette, const std::uint8_t* inve
   }
 }
 
-#if TESSERA_LANES_AVX2
-// Eight pixels one byte apart: d's palette lanes blended with the lanes cv by the doubled
-// weights wOdd (OddWeights' form), and the pixels whose byte of `touched` is set take the
-// inverse table's index of their blend or, with kWrittenTakesFourthByte and weight 256,
-// the index in their lane of cv's fourth byte.
-template <bool kWrittenTakesFourthByte>
-TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline void BlendStepIntoIndicesAvx2(
-    const Lane* palette, const std::uint8_t* inverse, std::uint8_t* dp, __m256i cv, __m256i wOdd, __m128i touched) {
-  const __m256i blended = BlendBytes256(PaletteLanesAvx2(palette, dp), cv, WeightsAvx2::EvenWeights(wOdd), wOdd);
-  __m128i fresh = InverseIndicesAvx2(inverse, CellsAvx2(blended));
-  if constexpr (kWrittenTakesFourthByte) {
-    const __m256i take = _mm256_cmpeq_epi32(wOdd, _mm256_set1_epi32(2 * kWriteWeight));
-    const __m256i fourth = _mm256_srli_epi32(cv, 24);
-    const __m128i takeWords = _mm_packs_epi32(_mm256_castsi256_si128(take), _mm256_extracti128_si256(take, 1));
-    const __m128i fourthWords = _mm_packus_epi32(_mm256_castsi256_si128(fourth), _mm256_extracti128_si256(fourth, 1));
-    fresh = _mm_blendv_epi8(fresh, _mm_packus_epi16(fourthWords, fourthWords), _mm_packs_epi16(takeWords, takeWords));
+// The weighted blends into indices over the whole registers of n pixels one byte apart, in
+// two passes over each span as RecolourBlendIndicesSteps: weightsAt(at, mask, wOdd) stores
+// the touched masks of the register at pixel `at` at `mask`, sets its doubled weights
+// (OddWeights' form) and answers whether any of its pixels is touched; the first pass keeps
+// the cells of the blends and, with kWrittenTakesFourthByte, which pixels are written
+// (weight 256) and c's fourth bytes beside them. Answers how many pixels it drew.
+template <bool kWrittenTakesFourthByte, class Ops, class WeightsAt>
+TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesBySpans(Ops, const Lane* palette, const std::uint8_t* inverse,
+                                                         std::uint8_t* d, const std::uint8_t* c, std::int32_t n,
+                                                         WeightsAt&& weightsAt) {
+  constexpr int kFourthShift = 24;
+  const auto written = Ops::Splat32(2 * kWriteWeight);
+  alignas(32) std::uint16_t cells[kSpanPixels];
+  alignas(32) std::uint8_t touched[kSpanPixels];
+  alignas(32) std::uint8_t taken[kSpanPixels];
+  alignas(32) std::uint8_t fourth[kSpanPixels];
+  const std::int32_t whole = n - n % Ops::kLanes;
+  for (std::int32_t x = 0; x < whole; x += kSpanPixels) {
+    const std::int32_t m = whole - x < kSpanPixels ? whole - x : kSpanPixels;
+    for (std::int32_t i = 0; i < m; i += Ops::kLanes) {
+      typename Ops::V wOdd;
+      if (!weightsAt(x + i, touched + i, wOdd)) continue;  // no index of the register changes
+      const auto cv = Ops::LoadLanes(c + kLaneBytes * (x + i));
+      const auto dv = Ops::LoadTableLanes(palette, d + x + i);
+      Ops::StoreLanesAsWords(reinterpret_cast<std::uint8_t*>(cells + i),
+                             CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
+      if constexpr (kWrittenTakesFourthByte) {
+        Ops::StoreMasksAsBytes(taken + i, Ops::Eq32(wOdd, written));
+        Ops::StoreLanesAsBytes(fourth + i, Ops::template ShrU32<kFourthShift>(cv));
+      }
+    }
+    SetTouchedIndices<kWrittenTakesFourthByte>(Ops{}, inverse, cells, touched, d + x, m, taken, fourth);
   }
-  const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(dp), _mm_blendv_epi8(old, fresh, touched));
+  return whole;
 }
 
-// Eight pixels a step, one byte apart; answers how many it drew, a multiple of eight.
+constexpr std::uint8_t kAllOnesByte = 0xff;  // a touched pixel's byte of the second pass's mask
+
+// By precomputed weights and touched flags of 0 or 1.
+template <bool kWrittenTakesFourthByte, class Ops>
+TESSERA_LANE_INLINE std::int32_t BlendIntoIndicesSteps(Ops, const Lane* palette, const std::uint8_t* inverse,
+                                                       std::uint8_t* d, const std::uint8_t* c, const std::uint16_t* w,
+                                                       const std::uint8_t* touched, std::int32_t n) {
+  const auto untouched = Ops::Zero();
+  const auto allOnes = Ops::Splat8(kAllOnesByte);
+  return BlendIntoIndicesBySpans<kWrittenTakesFourthByte>(
+      Ops{}, palette, inverse, d, c, n,
+      [&](std::int32_t at, std::uint8_t* mask, typename Ops::V& wOdd) TESSERA_LANE_LAMBDA {
+        const auto flags = Ops::LoadBytesLow(touched + at);
+        Ops::StoreBytesLow(mask, Ops::AndNot(Ops::Eq8(flags, untouched), allOnes));
+        wOdd = Ops::template Shl32<1>(Ops::LoadWordsAs32(w + at));
+        return Ops::AnyNonZero(flags);
+      });
+}
+
+#if TESSERA_LANES_AVX2
+// AVX2's steps out of line with their arguments in registers: through WithAvx2's captures
+// the loop kept two of its pointers on the stack, and its callers inlined more around it.
 template <bool kWrittenTakesFourthByte>
-TESSERA_AVX2_FUNCTION inline std::int32_t BlendIntoIndicesAvx2(const Lane* palette, const std::uint8_t* inverse,
-                                                               std::uint8_t* d, const std::uint8_t* c,
-                                                               const std::uint16_t* w, const std::uint8_t* touched,
-                                                               std::int32_t n) {
-  const __m128i zero = _mm_setzero_si128();
-  std::int32_t i = 0;
-  for (; i + kVectorPixels <= n; i += kVectorPixels) {
-    const __m128i flags = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(touched + i));  // 0 or 1
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(flags, zero)) == 0xffff) continue;               // all eight untouched
-    const __m256i w32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i)));
-    const __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + kLaneBytes * i));
-    BlendStepIntoIndicesAvx2<kWrittenTakesFourthByte>(palette, inverse, d + i, cv, _mm256_slli_epi32(w32, 1),
-                                                      _mm_cmpgt_epi8(flags, zero));
-  }
-  return i;
+TESSERA_LANE_ENTRY TESSERA_AVX2_FUNCTION std::int32_t BlendIntoIndicesAvx2(const Lane* palette, const std::uint8_t* inverse,
+                                                                          std::uint8_t* d, const std::uint8_t* c,
+                                                                          const std::uint16_t* w,
+                                                                          const std::uint8_t* touched, std::int32_t n) {
+  return BlendIntoIndicesSteps<kWrittenTakesFourthByte>(Avx2Ops{}, palette, inverse, d, c, w, touched, n);
 }
 #endif
 
@@ -227,41 +254,21 @@ inline void BlendIntoIndices(LaneIsa isa, const Lane* palette, const std::uint8_
 
 // Lanes c blended into the indices of one row by the weights of their alpha bytes (one
 // byte per pixel in every part), as BlendIntoIndices with the weights of WeightsOf.
-// In two passes over each span, as RecolourBlendIndicesSteps; the written pixels' flags and
-// fourth bytes kept beside the cells. Answers how many pixels it drew, whole registers.
 template <bool kWrittenTakesFourthByte, class Ops>
 TESSERA_LANE_INLINE std::int32_t BlendLanesIntoIndicesSteps(Ops, const AlphaRule& r, const Lane* palette,
                                                             const std::uint8_t* inverse, std::uint8_t* d,
                                                             const std::uint8_t* c, const std::uint8_t* a,
                                                             std::int32_t n) {
-  constexpr int kFourthShift = 24;
   const LaneWeights<Ops> weights(r);
-  const auto written = Ops::Splat32(2 * kWriteWeight);
-  alignas(32) std::uint16_t cells[kSpanPixels];
-  alignas(32) std::uint8_t touched[kSpanPixels];
-  alignas(32) std::uint8_t taken[kSpanPixels];
-  alignas(32) std::uint8_t fourth[kSpanPixels];
-  const std::int32_t whole = n - n % Ops::kLanes;
-  for (std::int32_t x = 0; x < whole; x += kSpanPixels) {
-    const std::int32_t m = whole - x < kSpanPixels ? whole - x : kSpanPixels;
-    for (std::int32_t i = 0; i < m; i += Ops::kLanes) {
-      const auto a32 = Ops::LoadBytesAs32(a + x + i);
-      const auto on = weights.Touched(a32);
-      Ops::StoreMasksAsBytes(touched + i, on);
-      if (!Ops::AnyNonZero(on)) continue;  // no index of the register changes
-      const auto wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
-      const auto cv = Ops::LoadLanes(c + kLaneBytes * (x + i));
-      const auto dv = Ops::LoadTableLanes(palette, d + x + i);
-      Ops::StoreLanesAsWords(reinterpret_cast<std::uint8_t*>(cells + i),
-                             CellsOfLanes<Ops>(BlendBytes<Ops>(dv, cv, EvenWeights<Ops>(wOdd), wOdd)));
-      if constexpr (kWrittenTakesFourthByte) {
-        Ops::StoreMasksAsBytes(taken + i, Ops::Eq32(wOdd, written));
-        Ops::StoreLanesAsBytes(fourth + i, Ops::template ShrU32<kFourthShift>(cv));
-      }
-    }
-    SetTouchedIndices<kWrittenTakesFourthByte>(Ops{}, inverse, cells, touched, d + x, m, taken, fourth);
-  }
-  return whole;
+  return BlendIntoIndicesBySpans<kWrittenTakesFourthByte>(
+      Ops{}, palette, inverse, d, c, n,
+      [&](std::int32_t at, std::uint8_t* mask, typename Ops::V& wOdd) TESSERA_LANE_LAMBDA {
+        const auto a32 = Ops::LoadBytesAs32(a + at);
+        const auto on = weights.Touched(a32);
+        Ops::StoreMasksAsBytes(mask, on);
+        wOdd = Ops::template Shl32<1>(Ops::And(on, weights.Weight(a32)));
+        return Ops::AnyNonZero(on);
+      });
 }
 
 // AVX2 in its own steps; the other sets through BlendIntoIndices' lanes, which measured
@@ -307,16 +314,23 @@ template <class Op>
 inline void RecolourBlendIndices(LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* colours,
                                  const Lane* palette, const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,
                                  const std::uint8_t* a, std::int32_t n) {
-  if (isa == LaneIsa::kScalar) return RecolourBlendIndicesPlain(op, r, colours, palette, inverse, d, c, a, n);
-  // One entry into the set's code per row or run, its tail included: whole-sprite runs are
-  // often short.
-  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
-    WithVectorTail<1>(d, c, a, n,
-                      [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av, std::int32_t m)
-                          TESSERA_LANE_LAMBDA {
-                            RecolourBlendIndicesSteps(ops, op, r, colours, palette, inverse, dv, cv, av, m);
-                          });
-  });
+  // An op that only names the identity (a pattern effect's pass-through) draws with
+  // IdentityOp's bodies: the same bytes, and one instantiation of every set's code for both.
+  if constexpr (std::is_base_of_v<IdentityOp, Op> && !std::is_same_v<IdentityOp, Op>) {
+    RecolourBlendIndices<IdentityOp>(isa, op, r, colours, palette, inverse, d, c, a, n);
+  } else if (isa == LaneIsa::kScalar) {
+    RecolourBlendIndicesPlain(op, r, colours, palette, inverse, d, c, a, n);
+  } else {
+    // One entry into the set's code per row or run, its tail included: whole-sprite runs
+    // are often short.
+    ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
+      WithVectorTail<1>(d, c, a, n,
+                        [&](std::uint8_t* dv, const std::uint8_t* cv, const std::uint8_t* av, std::int32_t m)
+                            TESSERA_LANE_LAMBDA {
+                              RecolourBlendIndicesSteps(ops, op, r, colours, palette, inverse, dv, cv, av, m);
+                            });
+    });
+  }
 }
 
 // The colour indices' lanes from the palette too.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "compositing/lanes/instruction-set.h"
 #include "compositing/lanes/lane.h"
@@ -17,6 +18,19 @@ namespace lanes {
 // exactly ApplyScalar lane by lane; for 5-5-5 words ApplyWords<Ops>(k, r, g, b) on channels
 // of words, on PrepareWords<Ops>()'s constants. Every function of those is TESSERA_LANE_INLINE.
 // VectorForms<Op> adds the forms the index bodies (index-one-pass.h) call by instruction set.
+//
+// An op whose c' also depends on a byte of its own per pixel (Snow's noise) says so with
+// kReadsBytes = true and takes the bytes beside the colour: ApplyScalar(lane, byte), and
+// Apply<Ops>(k, v, bytes) with bytes pointing at the register's kLanes bytes (all readable:
+// the walks copy a register's last few). The one-pass steps of 4-byte lanes (one-pass.h)
+// take such ops with the bytes' row.
+template <class Op, class = void>
+struct ReadsBytes : std::false_type {};
+template <class Op>
+struct ReadsBytes<Op, std::enable_if_t<Op::kReadsBytes>> : std::true_type {};
+template <class Op>
+constexpr bool kReadsBytes = ReadsBytes<Op>::value;
+
 template <class Op>
 struct VectorForms {
 #if defined(__SSE2__)

@@ -69,7 +69,9 @@ TESSERA_LANE_INLINE void EveryStep(std::uint8_t* d, const std::uint8_t* c, const
 // --- blend by alpha with the recolouring in the same pass --------------------------------------
 //
 // For 4-byte sources and destinations: c' = op(c) is computed in registers and never
-// stored (map-op.h says what an op offers).
+// stored (map-op.h says what an op offers). An op that reads a byte per pixel (kReadsBytes)
+// takes them from `bytes`, one per pixel beside the alpha's, in the steps' bodies (its
+// plain loops are the caller's).
 
 template <class Op>
 inline void RecolourBlendScalar(const Op& op, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
@@ -101,20 +103,40 @@ struct LaneBlendSteps {
   static constexpr std::int32_t kPair = 2 * Ops::kLanes;
 
   TESSERA_LANE_INLINE LaneBlendSteps(const Op& o, const AlphaRule& r, std::uint8_t* dp, const std::uint8_t* cp,
-                                     const std::uint8_t* ap)
-      : op(o), k(o.template Prepare<Ops>()), lanes(r), d(dp), c(cp), a(ap) {}
+                                     const std::uint8_t* ap, const std::uint8_t* bp)
+      : op(o), k(o.template Prepare<Ops>()), lanes(r), d(dp), c(cp), a(ap), b(bp) {}
 
-  TESSERA_LANE_INLINE V BlendedBy(V dv, V cv, V wEven) const {
-    return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), wEven, Ops::template ShrU32<kHalfBits>(wEven));
+  // c' of the register of lanes cv from pixel at, with the op's bytes of those pixels where it reads some.
+  TESSERA_LANE_INLINE V Recoloured(V cv, std::int32_t at) const {
+    if constexpr (kReadsBytes<Op>) {
+      return op.template Apply<Ops>(k, cv, b + at);
+    } else {
+      return op.template Apply<Ops>(k, cv);
+    }
+  }
+  // The same for the first m (less than a register) pixels from at, whose bytes are copied
+  // so that none past them is read.
+  TESSERA_LANE_INLINE V RecolouredFirst(V cv, std::int32_t at, std::int32_t m) const {
+    if constexpr (kReadsBytes<Op>) {
+      std::uint8_t bytes[Ops::kLanes] = {};
+      std::memcpy(bytes, b + at, static_cast<std::size_t>(m));
+      return op.template Apply<Ops>(k, cv, bytes);
+    } else {
+      return op.template Apply<Ops>(k, cv);
+    }
+  }
+  TESSERA_LANE_INLINE V BlendedBy(V dv, V recoloured, V wEven) const {
+    return BlendBytes<Ops>(dv, recoloured, wEven, Ops::template ShrU32<kHalfBits>(wEven));
   }
   // Two registers of lanes from at, by doubled word weights w2.
   TESSERA_LANE_INLINE void Pair(std::int32_t at, const V& w2) const {
     std::uint8_t* dp = d + kLaneBytes * at;
     const std::uint8_t* cp = c + kLaneBytes * at;
     constexpr std::ptrdiff_t kRegister = kLaneBytes * Ops::kLanes;
-    Ops::StoreLanes(dp, BlendedBy(Ops::LoadLanes(dp), Ops::LoadLanes(cp), Ops::UnpackLo(w2, w2)));
+    Ops::StoreLanes(dp, BlendedBy(Ops::LoadLanes(dp), Recoloured(Ops::LoadLanes(cp), at), Ops::UnpackLo(w2, w2)));
     Ops::StoreLanes(dp + kRegister,
-                    BlendedBy(Ops::LoadLanes(dp + kRegister), Ops::LoadLanes(cp + kRegister), Ops::UnpackHi(w2, w2)));
+                    BlendedBy(Ops::LoadLanes(dp + kRegister),
+                              Recoloured(Ops::LoadLanes(cp + kRegister), at + Ops::kLanes), Ops::UnpackHi(w2, w2)));
   }
   // The same weighed by the rule in words, skipped where no pixel is touched.
   TESSERA_LANE_INLINE void PairByRule(std::int32_t at, const WordWeights<Ops>& words) const {
@@ -123,9 +145,9 @@ struct LaneBlendSteps {
     if (!Ops::AnyNonZero(on)) return;
     Pair(at, Ops::template Shl<1>(Ops::And(on, words.Weight(a16))));
   }
-  TESSERA_LANE_INLINE V Blended(V a32, V on, V dv, V cv) const {
+  TESSERA_LANE_INLINE V Blended(V a32, V on, V dv, V recoloured) const {
     const auto wOdd = Ops::template Shl32<1>(Ops::And(on, lanes.Weight(a32)));
-    return BlendBytes<Ops>(dv, op.template Apply<Ops>(k, cv), EvenWeights<Ops>(wOdd), wOdd);
+    return BlendBytes<Ops>(dv, recoloured, EvenWeights<Ops>(wOdd), wOdd);
   }
   // A register of lanes from at, weighed by the rule in lanes, skipped where none is touched.
   TESSERA_LANE_INLINE void Lanes(std::int32_t at) const {
@@ -133,14 +155,14 @@ struct LaneBlendSteps {
     const auto on = lanes.Touched(a32);
     if (!Ops::AnyNonZero(on)) return;
     std::uint8_t* dp = d + kLaneBytes * at;
-    Ops::StoreLanes(dp, Blended(a32, on, Ops::LoadLanes(dp), Ops::LoadLanes(c + kLaneBytes * at)));
+    Ops::StoreLanes(dp, Blended(a32, on, Ops::LoadLanes(dp), Recoloured(Ops::LoadLanes(c + kLaneBytes * at), at)));
   }
   // The m (less than a register) pixels from at.
   TESSERA_LANE_INLINE void First(std::int32_t at, std::int32_t m) const {
     const auto a32 = Ops::LoadBytesAs32First(a + at, m);
     std::uint8_t* dp = d + kLaneBytes * at;
     const auto dv = Ops::LoadLanesFirst(dp, m), cv = Ops::LoadLanesFirst(c + kLaneBytes * at, m);
-    Ops::StoreLanesFirst(dp, Blended(a32, lanes.Touched(a32), dv, cv), m);
+    Ops::StoreLanesFirst(dp, Blended(a32, lanes.Touched(a32), dv, RecolouredFirst(cv, at, m)), m);
   }
   // Every pixel from at to n: registers of lanes, then the last ones.
   TESSERA_LANE_INLINE void Rest(std::int32_t at, std::int32_t n) const {
@@ -154,12 +176,14 @@ struct LaneBlendSteps {
   std::uint8_t* d;
   const std::uint8_t* c;
   const std::uint8_t* a;
+  const std::uint8_t* b;  // the op's bytes, where it reads some
 };
 
 template <class Ops, class Op>
 TESSERA_LANE_INLINE void RecolourBlendSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
-                                            const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
-  const LaneBlendSteps<Ops, Op> steps(op, r, d, c, a);
+                                            const std::uint8_t* c, const std::uint8_t* a, std::int32_t n,
+                                            const std::uint8_t* bytes = nullptr) {
+  const LaneBlendSteps<Ops, Op> steps(op, r, d, c, a, bytes);
   std::int32_t i = 0;
   if constexpr (kPairSteps<Ops>) {
     const WordWeights<Ops> words(r);
@@ -181,20 +205,24 @@ enum class SpanOrder { kRising, kFalling };
 
 template <class Ops, class Op>
 TESSERA_LANE_INLINE void RecolourBlendFallingSteps(Ops, const Op& op, const AlphaRule& r, std::uint8_t* d,
-                                                   const std::uint8_t* c, const std::uint8_t* a, std::int32_t n) {
-  const LaneBlendSteps<Ops, Op> steps(op, r, d, c, a);
+                                                   const std::uint8_t* c, const std::uint8_t* a, std::int32_t n,
+                                                   const std::uint8_t* bytes = nullptr) {
+  const LaneBlendSteps<Ops, Op> steps(op, r, d, c, a, bytes);
   const AlphaWeightRule plain = AlphaWeightRuleOf(r);
-  const std::int32_t step = plain.fits || kPairSteps<Ops> ? steps.kPair : Ops::kLanes;
-  const std::int32_t whole = n - n % step;
+  const bool pairs = plain.fits || kPairSteps<Ops>;
+  const std::int32_t step = pairs ? steps.kPair : Ops::kLanes;
+  // Each step a constant, so that no division is made per call.
+  const std::int32_t whole = pairs ? n - n % steps.kPair : n - n % Ops::kLanes;
   steps.Rest(whole, n);  // first: the pixels past the whole steps lie at the span's end
   if (plain.fits) {
     // The weights are the alpha words (255 raised to 256 where written): the compares,
-    // selects and masks of the rule fall away, and the test for a step with nothing to
-    // draw runs in integer registers beside the vector work.
+    // selects and masks of the rule fall away, and a step with nothing to draw is told by
+    // the alpha words themselves (measured: a test of the bytes in integer registers,
+    // which the compiler reads back from the stack, left Snow 6 % and RGB 4 % slower).
     const auto opaque = Ops::Splat(plain.opaqueAlpha);
     for (std::int32_t at = whole - step; at >= 0; at -= step) {
-      if (!AnyAlpha<steps.kPair>(a + at)) continue;
       const auto a16 = Ops::LoadBytesAs16Paired(a + at);
+      if (!Ops::AnyNonZero(a16)) continue;
       steps.Pair(at, Ops::template Shl<1>(Ops::Sub(a16, Ops::Eq(a16, opaque))));
     }
   } else if constexpr (kPairSteps<Ops>) {

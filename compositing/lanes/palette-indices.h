@@ -64,37 +64,6 @@ inline void CellsOf(const std::uint8_t* lanes, std::uint16_t* cells, std::int32_
   for (; i < n; ++i) cells[i] = static_cast<std::uint16_t>(CellOfLane(LoadLane(lanes + kLaneBytes * i)));
 }
 
-#if TESSERA_LANES_AVX2
-TESSERA_AVX2_FUNCTION inline __m256i CellsAvx2(__m256i l) { return CellsOfLanes<Avx2Ops>({l}).v; }
-
-// The inverse table's indices of eight cells (32-bit lanes) in bytes 0..7.
-TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m128i InverseIndicesAvx2(const std::uint8_t* inverse,
-                                                                                       __m256i cells) {
-  alignas(32) std::uint32_t at[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at), cells);
-  __m128i out = _mm_cvtsi32_si128(inverse[at[0]]);
-  out = _mm_insert_epi8(out, inverse[at[1]], 1);
-  out = _mm_insert_epi8(out, inverse[at[2]], 2);
-  out = _mm_insert_epi8(out, inverse[at[3]], 3);
-  out = _mm_insert_epi8(out, inverse[at[4]], 4);
-  out = _mm_insert_epi8(out, inverse[at[5]], 5);
-  out = _mm_insert_epi8(out, inverse[at[6]], 6);
-  return _mm_insert_epi8(out, inverse[at[7]], 7);
-}
-
-// The table's lanes of eight indices, read one by one straight into the register; the
-// indices come out of two 32-bit words a byte at a time.
-TESSERA_AVX2_FUNCTION __attribute__((always_inline)) inline __m256i PaletteLanesAvx2(const Lane* table,
-                                                                                     const std::uint8_t* p) {
-  std::uint32_t low, high;
-  std::memcpy(&low, p, sizeof low);
-  std::memcpy(&high, p + sizeof low, sizeof high);
-  const auto at = [table](std::uint32_t word, int byte) { return static_cast<int>(table[word >> 8 * byte & 0xffu]); };
-  return _mm256_setr_epi32(at(low, 0), at(low, 1), at(low, 2), at(low, 3), at(high, 0), at(high, 1), at(high, 2),
-                           at(high, 3));
-}
-#endif
-
 // --- the converters --------------------------------------------------------------------------
 
 // Lanes of all 256 entries, once per kernel call (Line Skip's, once per drawn band). An
@@ -119,15 +88,21 @@ inline void FromIndices(const std::uint8_t* p, std::int32_t step, const Lane* ta
                         std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i, p += step) StoreLane(out + kLaneBytes * i, table[p[0]]);
 }
-#if TESSERA_LANES_AVX2
-// Eight lanes a store, so that the vector loads that read them next take them from it.
-// Answers how many of n it read.
-TESSERA_AVX2_FUNCTION inline std::int32_t FromIndicesAvx2(const std::uint8_t* p, const Lane* table, std::uint8_t* out,
-                                                         std::int32_t n) {
+// A register of lanes a store, so that the vector loads that read them next take them
+// from it. Answers how many of n it read, whole registers.
+template <class Ops>
+TESSERA_LANE_INLINE std::int32_t FromIndicesSteps(Ops, const std::uint8_t* p, const Lane* table, std::uint8_t* out,
+                                                  std::int32_t n) {
   std::int32_t i = 0;
-  for (; i + 8 <= n; i += 8)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kLaneBytes * i), PaletteLanesAvx2(table, p + i));
+  for (; i + Ops::kLanes <= n; i += Ops::kLanes) Ops::StoreLanes(out + kLaneBytes * i, Ops::LoadTableLanes(table, p + i));
   return i;
+}
+
+#if TESSERA_LANES_AVX2
+// AVX2's steps out of line with their arguments in registers, as BlendIntoIndicesAvx2.
+TESSERA_LANE_ENTRY TESSERA_AVX2_FUNCTION inline std::int32_t FromIndicesAvx2(const std::uint8_t* p, const Lane* table,
+                                                                            std::uint8_t* out, std::int32_t n) {
+  return FromIndicesSteps(Avx2Ops{}, p, table, out, n);
 }
 #endif
 

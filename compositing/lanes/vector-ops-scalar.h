@@ -201,6 +201,9 @@ struct ScalarOps : FirstLanesByCopy<ScalarOps> {
 
   static V And(V a, V b) { return Each<std::uint32_t>(a, b, [](auto x, auto y) { return x & y; }); }
   static V AndNot(V a, V b) { return Each<std::uint32_t>(a, b, [](auto x, auto y) { return ~x & y; }); }  // ~a & b
+  static V Xor(V a, V b) {
+    return Each<std::uint32_t>(a, b, [](auto x, auto y) { return x ^ y; });
+  }
   static V Or(V a, V b) { return Each<std::uint32_t>(a, b, [](auto x, auto y) { return x | y; }); }
   static V Select(V mask, V a, V b) { return Or(And(mask, a), AndNot(mask, b)); }
   static V Merge(V mask, V a, V b) { return Or(And(mask, a), b); }

@@ -149,6 +149,7 @@ struct Sse2Ops : FirstLanesByCopy<Sse2Ops> {
 
   static V And(V a, V b) { return _mm_and_si128(a, b); }
   static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }  // ~a & b
+  static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
   static V Or(V a, V b) { return _mm_or_si128(a, b); }
   static V Select(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
   // Select where b is 0 under the mask.

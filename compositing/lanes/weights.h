@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "compositing/lanes/blend.h"
 #include "compositing/lanes/instruction-set.h"
@@ -80,23 +79,11 @@ struct AlphaWeightRule {
   bool fits;
   std::int16_t opaqueAlpha;  // 255 where it is written, else 256, which no alpha equals
 };
-inline AlphaWeightRule AlphaWeightRuleOf(const AlphaRule& r) {
+TESSERA_LANE_INLINE AlphaWeightRule AlphaWeightRuleOf(const AlphaRule& r) {
   constexpr std::int16_t kNoAlpha = 256, kOpaqueAlpha = 255, kOpaqueBelow = 254;
   const bool never = !r.writeOpaque || r.opaqueBelow >= kOpaqueAlpha;
   const bool at255 = r.writeOpaque && r.opaqueBelow == kOpaqueBelow;
   return {r.level == kFullLevel && r.transparent <= 0 && (never || at255), at255 ? kOpaqueAlpha : kNoAlpha};
-}
-
-// Any of kBytes (a multiple of 8) alpha bytes at p not 0, tested in integer registers,
-// apart from the vector ones that the blend fills.
-template <std::int32_t kBytes>
-TESSERA_LANE_INLINE bool AnyAlpha(const std::uint8_t* p) {
-  constexpr std::int32_t kWords = kBytes / 8;
-  std::uint64_t q[kWords];
-  std::memcpy(q, p, sizeof q);
-  std::uint64_t any = 0;
-  for (std::int32_t i = 0; i < kWords; ++i) any |= q[i];
-  return any != 0;
 }
 
 // Fills w and touched for the whole registers of n alpha bytes one apart; answers how
@@ -153,16 +140,6 @@ inline bool AnyTouched(const AlphaRule& r, const std::uint8_t* a, std::int32_t n
   for (; i < n; ++i) any |= a[i] > r.transparent ? 1u : 0u;
   return any != 0;
 }
-
-// The vocabulary's weights under the names the index bodies (index-one-pass.h) use.
-#if defined(__SSE2__)
-using WeightsSse2 = WordWeights<Sse2Ops>;
-#endif
-#if TESSERA_LANES_AVX2
-struct WeightsAvx2 {
-  TESSERA_AVX2_FUNCTION static __m256i EvenWeights(__m256i odd) { return lanes::EvenWeights<Avx2Ops>({odd}).v; }
-};
-#endif
 
 }  // namespace lanes
 }  // namespace tessera

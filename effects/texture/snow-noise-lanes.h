@@ -6,8 +6,15 @@
 // one to 0, as the noise itself does. So in bytes: a raised channel is the saturating sum
 // c + n, a lowered one (c - n) - 1 with saturating differences, and at 5 bits either is
 // then held to 31 (wide colour views may hold bytes above 31).
+//
+// One formula serves every colouring: with F the lowered channels' bytes all ones, a
+// lowered channel is the complement of a raised one of the complement, by n + 1:
+// 255 - min(255, (255 - c) + (n + 1)) = max(0, c - n - 1), with n + 1 saturated too (at
+// 255 both floor at 0). So c' = ((c ^ F) +sat (n +sat O)) ^ F, O the bytes 1 in the
+// lowered channels and 0 elsewhere.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -32,38 +39,69 @@ inline Lane LoweredLaneBytes(std::int32_t chromaBits) {
 
 namespace snow_lanes {
 
-template <int Bits>
-TESSERA_LANE_ENTRY void NoiseScalar(Lane lowered, const std::uint8_t* in, const std::uint8_t* noise, std::uint8_t* out,
-                        std::int32_t from, std::int32_t n) {
-  for (std::int32_t i = from; i < n; ++i) {
-    const Lane l = LoadLane(in + kLaneBytes * i);
+// Which channels a frame's op may lower: none (white flecks, the default), where the rule
+// is the saturating sum alone (measured: a ninth faster than the formula for any), or any.
+enum class NoiseLook { kRaised, kAny };
+
+// The rule as an op that reads a noise byte per pixel (compositing/lanes/map-op.h), so that
+// the one-pass bodies recolour and blend with the noise in registers.
+template <int Bits, NoiseLook kLook = NoiseLook::kAny>
+struct NoiseOp {
+  static constexpr bool kReadsBytes = true;
+  template <class Ops>
+  struct Constants {
+    typename Ops::V flip, one, top;
+  };
+
+  Lane ApplyScalar(Lane l, std::uint8_t noise) const {
     Lane result = 0;
     for (int shift = 0; shift < 24; shift += 8) {
       const std::int32_t c = static_cast<std::int32_t>(l >> shift & 0xffu);
-      result |= static_cast<Lane>(SnowChannel<Bits>(c, noise[i], static_cast<std::int32_t>(lowered >> shift & 1u)))
+      result |= static_cast<Lane>(SnowChannel<Bits>(c, noise, static_cast<std::int32_t>(lowered >> shift & 1u)))
                 << shift;
     }
-    StoreLane(out + kLaneBytes * i, result);
+    return result;
   }
+  template <class Ops>
+  TESSERA_LANE_INLINE Constants<Ops> Prepare() const {
+    constexpr Lane kLowBits = 0x010101u;
+    return {Ops::Splat32(static_cast<std::int32_t>(lowered)),
+            Ops::Splat32(static_cast<std::int32_t>(lowered & kLowBits)),
+            Ops::Splat8(static_cast<std::uint8_t>(ChannelMax<Bits>()))};
+  }
+  template <class Ops>
+  TESSERA_LANE_INLINE typename Ops::V Apply(const Constants<Ops>& k, typename Ops::V c,
+                                            const std::uint8_t* noise) const {
+    const auto nz = Ops::SpreadBytes(noise);  // each noise byte in its lane's four bytes
+    auto v = Ops::AddSat8U(c, nz);            // every channel raised
+    if constexpr (kLook == NoiseLook::kAny) {
+      v = Ops::Xor(Ops::AddSat8U(Ops::Xor(c, k.flip), Ops::AddSat8U(nz, k.one)), k.flip);
+    }
+    if constexpr (Bits == kPackedPrecision) v = Ops::Min8U(v, k.top);
+    return v;
+  }
+
+  Lane lowered;  // LoweredLaneBytes of the chroma bits: 0 where kRaised
+};
+
+template <int Bits>
+TESSERA_LANE_ENTRY void NoiseScalar(Lane lowered, const std::uint8_t* in, const std::uint8_t* noise, std::uint8_t* out,
+                                    std::int32_t from, std::int32_t n) {
+  const NoiseOp<Bits> op{lowered};
+  for (std::int32_t i = from; i < n; ++i)
+    StoreLane(out + kLaneBytes * i, op.ApplyScalar(LoadLane(in + kLaneBytes * i), noise[i]));
 }
 
 // Whole registers of lanes; answers how many it recoloured.
 template <int Bits, class Ops>
 TESSERA_LANE_INLINE std::int32_t NoiseSteps(Ops, Lane lowered, const std::uint8_t* in, const std::uint8_t* noise,
                                             std::uint8_t* out, std::int32_t n, bool falling = false) {
-  const auto low = Ops::Splat32(static_cast<std::int32_t>(lowered));
-  const auto one = Ops::Splat8(1);
-  const auto top = Ops::Splat8(static_cast<std::uint8_t>(ChannelMax<Bits>()));
+  const NoiseOp<Bits> op{lowered};
+  const auto k = op.template Prepare<Ops>();
   const std::int32_t whole = n - n % Ops::kLanes;
   for (std::int32_t j = 0; j < whole; j += Ops::kLanes) {
     const std::int32_t i = falling ? whole - Ops::kLanes - j : j;
-    const auto nz = Ops::SpreadBytes(noise + i);  // each noise byte in its lane's four bytes
-    const auto c = Ops::LoadLanes(in + kLaneBytes * i);
-    const auto raised = Ops::AddSat8U(c, nz);
-    const auto lower = Ops::SubSat8U(Ops::SubSat8U(c, nz), one);
-    auto v = Ops::Select(low, lower, raised);
-    if constexpr (Bits == kPackedPrecision) v = Ops::Min8U(v, top);
-    Ops::StoreLanes(out + kLaneBytes * i, v);
+    Ops::StoreLanes(out + kLaneBytes * i, op.template Apply<Ops>(k, Ops::LoadLanes(in + kLaneBytes * i), noise + i));
   }
   return whole;
 }
@@ -96,6 +134,49 @@ inline void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::
       if (done < m) NoiseScalar<Bits>(lowered, from, noise, to, done, m);
     };
     spans(steps);
+  });
+}
+
+// The noise rule on n lanes of in from column x, blended by the alpha rule r (alpha a)
+// into the 4-byte lanes d, in one pass from the end: the noise never leaves the registers.
+// The row is drawn a period of the map at a time, whose entries run on without a wrap,
+// the last period first, all in one call of the instruction set's body.
+template <int Bits>
+void NoiseBlend(LaneIsa isa, const NoiseOp<Bits>& op, const lanes::AlphaRule& r, std::uint8_t* d,
+                const std::uint8_t* in, const std::uint8_t* a, const std::uint8_t* row, std::int32_t x,
+                std::int32_t n) {
+  const auto periods = [&](auto draw) TESSERA_LANE_LAMBDA {
+    for (std::int32_t end = x + n; end > x;) {
+      const std::int32_t periodStart = (end - 1) / kPlasmaMapWidth * kPlasmaMapWidth;
+      const std::int32_t start = periodStart > x ? periodStart : x;
+      const std::ptrdiff_t at = start - x;
+      draw(d + kLaneBytes * at, in + kLaneBytes * at, a + at, end - start, row + PlasmaRowEntry(start));
+      end = start;
+    }
+  };
+  if (isa == LaneIsa::kScalar) {
+    // The plain loops, the noise's lanes first a span at a time: the blend's plain loop is
+    // then the one every rule's lanes take (a plain loop of its own for the noise costs the
+    // module some 28 KB).
+    return periods([&](std::uint8_t* to, const std::uint8_t* from, const std::uint8_t* alpha, std::int32_t m,
+                       const std::uint8_t* noise) {
+      alignas(32) Lane noisy[kSpanPixels];
+      auto* out = reinterpret_cast<std::uint8_t*>(noisy);
+      for (std::int32_t i = 0; i < m; i += kSpanPixels) {
+        const std::int32_t span = m - i < kSpanPixels ? m - i : kSpanPixels;
+        NoiseScalar<Bits>(op.lowered, from + kLaneBytes * i, noise + i, out, 0, span);
+        lanes::RecolourBlendPlain(lanes::IdentityOp{}, r, to + kLaneBytes * i, out, alpha + i, span);
+      }
+    });
+  }
+  const auto blend = [&](auto ops, const auto& look) TESSERA_LANE_LAMBDA {
+    periods([&](std::uint8_t* to, const std::uint8_t* from, const std::uint8_t* alpha, std::int32_t m,
+                const std::uint8_t* noise)
+                TESSERA_LANE_LAMBDA { lanes::RecolourBlendFallingSteps(ops, look, r, to, from, alpha, m, noise); });
+  };
+  lanes::ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
+    if (op.lowered == 0) return blend(ops, NoiseOp<Bits, NoiseLook::kRaised>{0});
+    blend(ops, op);
   });
 }
 

@@ -183,6 +183,64 @@ TEST_F(OnePassBodiesTest, LanesOfTheUsualRulesAndTheirNeighboursMatchTheArithmet
   }
 }
 
+// An op that reads a byte per pixel beside the colour (here: the byte added to every
+// channel, saturated) takes each pixel's own byte in the steps of every set, in both
+// orders and at every length; the bytes end where the span does, so that a body reading
+// past them fails under ASan.
+struct AddByteOp {
+  static constexpr bool kReadsBytes = true;
+  struct Constants {};
+  Lane ApplyScalar(Lane l, std::uint8_t byte) const {
+    Lane out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= static_cast<Lane>(std::min(255, static_cast<int>(l >> shift & 0xff) + byte)) << shift;
+    return out;
+  }
+  template <class Ops>
+  TESSERA_LANE_INLINE Constants Prepare() const {
+    return {};
+  }
+  template <class Ops>
+  TESSERA_LANE_INLINE typename Ops::V Apply(const Constants&, typename Ops::V v, const std::uint8_t* bytes) const {
+    return Ops::AddSat8U(v, Ops::SpreadBytes(bytes));
+  }
+};
+
+TEST_F(OnePassBodiesTest, LanesOfAnOpWithBytesTakeEachPixelsOwnByte) {
+  constexpr int kRowPixels = 700;
+  const AddByteOp op;
+  for (int i = 0; i < kCases / 2 && !HasFailure(); ++i) {
+    Input in = RandomInput(kLaneBytes, i % 4 == 0 ? kRowPixels : kMaxPixels);
+    if (i % 3 == 0) in.k.rule = {0, 254, 255, true};  // the usual rule, weighed straight from alpha
+    const Case& k = in.k;
+    const std::vector<std::uint8_t> bytes = RandomBytes(random, static_cast<std::size_t>(k.pixels));
+    std::vector<std::uint8_t> expected = in.d;
+    for (int p = 0; p < k.pixels; ++p) {
+      const int at = k.offset + p;
+      if (in.a[at] <= k.rule.transparent) continue;
+      const Lane colour = op.ApplyScalar(LoadLane(&in.c[at * kLaneBytes]), bytes[p]);
+      StoreLane(&expected[at * kLaneBytes],
+                MixLanes(LoadLane(&in.d[at * kLaneBytes]), colour, Weight(k.rule, in.a[at])));
+    }
+    for (const lanes::SpanOrder order : {lanes::SpanOrder::kRising, lanes::SpanOrder::kFalling}) {
+      ForEachInstructionSet([&](LaneIsa isa) {
+        std::vector<std::uint8_t> drawn = in.d;
+        std::uint8_t* d = &drawn[k.offset * kLaneBytes];
+        const std::uint8_t* c = &in.c[k.offset * kLaneBytes];
+        const std::uint8_t* a = &in.a[k.offset];
+        lanes::ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
+          if (order == lanes::SpanOrder::kFalling) {
+            lanes::RecolourBlendFallingSteps(ops, op, k.rule, d, c, a, k.pixels, bytes.data());
+          } else {
+            lanes::RecolourBlendSteps(ops, op, k.rule, d, c, a, k.pixels, bytes.data());
+          }
+        });
+        EXPECT_EQ(drawn, expected) << k.Describe(isa) << (order == lanes::SpanOrder::kFalling ? ", falling" : "");
+      });
+    }
+  }
+}
+
 TEST_F(OnePassBodiesTest, WordsMatchTheArithmeticPixelByPixel) {
   constexpr int kBytes = 2;
   for (int i = 0; i < kCases && !HasFailure(); ++i) {

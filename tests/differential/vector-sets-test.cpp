@@ -334,10 +334,24 @@ TEST(VectorSetsTest, BilinearLanesMatchThePlainLoop) {
 
 // Lanes blended into palette indices by the weights of their alpha, and (Mosaic's samples)
 // the written ones taking the index in their lane's fourth byte, against the arithmetic.
-TEST(VectorSetsTest, LanesIntoIndicesMatchThePlainLoop) {
-  std::mt19937 random(1508);
+// A palette's lanes of random bytes, and the plain loop's index of one destination index's
+// lane blended with a lane of c by the weight w.
+std::vector<Lane> RandomPalette(std::mt19937& random) {
   std::vector<Lane> palette(InversePalette::kMaxEntries);
   for (auto& l : palette) l = static_cast<Lane>(random());
+  return palette;
+}
+std::uint8_t BlendedIndex(const std::vector<Lane>& palette, const std::vector<std::uint8_t>& inverse, std::uint8_t d,
+                          const std::uint8_t* c, std::uint16_t w) {
+  std::uint8_t under[kLaneBytes];
+  StoreLane(under, palette[d]);
+  lanes::BlendScalar(under, c, &w, 0, 1);
+  return inverse[lanes::CellOfLane(LoadLane(under))];
+}
+
+TEST(VectorSetsTest, LanesIntoIndicesMatchThePlainLoop) {
+  std::mt19937 random(1508);
+  const auto palette = RandomPalette(random);
   const auto inverse = Bytes(random, InversePalette::kCellCount);
   for (int t = 0; t < kCases; ++t) {
     const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
@@ -348,11 +362,8 @@ TEST(VectorSetsTest, LanesIntoIndicesMatchThePlainLoop) {
     std::vector<std::uint8_t> blended = d, taking = d;
     for (std::int32_t i = 0; i < n; ++i) {
       if (a[i] <= rule.transparent) continue;
-      std::uint8_t under[kLaneBytes];
-      StoreLane(under, palette[d[i]]);
       const std::uint16_t w = lanes::RuleWeight(rule, a[i]);
-      lanes::BlendScalar(under, &c[kLaneBytes * i], &w, 0, 1);
-      blended[i] = inverse[lanes::CellOfLane(LoadLane(under))];
+      blended[i] = BlendedIndex(palette, inverse, d[i], &c[kLaneBytes * i], w);
       taking[i] = w == kWriteWeight ? c[kLaneBytes * i + kLaneBytes - 1] : blended[i];
     }
     ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
@@ -366,6 +377,48 @@ TEST(VectorSetsTest, LanesIntoIndicesMatchThePlainLoop) {
       done = lanes::BlendLanesIntoIndicesSteps<true>(ops, rule, palette.data(), inverse.data(), got.data(), c.data(),
                                                      a.data(), n);
       ExpectSame(got, taking, d, done, n, Ops::kLanes, 1, set + " lanes into indices, fourth bytes taken");
+    });
+  }
+}
+
+// The precomputed-weights path of the resampling sinks: the touched flags and weights as
+// WeightsOf leaves them, with weights of 256 where a fourth byte is taken; and the palette
+// lanes the other sets read into a buffer.
+TEST(VectorSetsTest, WeightedLanesIntoIndicesAndPaletteLanesMatchThePlainLoops) {
+  std::mt19937 random(1510);
+  const auto palette = RandomPalette(random);
+  const auto inverse = Bytes(random, InversePalette::kCellCount);
+  for (int t = 0; t < kCases; ++t) {
+    const std::int32_t n = static_cast<std::int32_t>(random() % kMaxPixels);
+    const auto d = Bytes(random, n), c = Bytes(random, kLaneBytes * n);
+    auto touched = Bytes(random, n);
+    const bool allUntouched = random() % 4 == 0;
+    for (auto& x : touched) x = allUntouched ? 0 : x % 2;
+    std::vector<std::uint16_t> w(n);
+    for (std::int32_t i = 0; i < n; ++i)
+      w[i] = touched[i] == 0 ? 0 : static_cast<std::uint16_t>(Pick(random, {int(kWriteWeight), int(random() % kWriteWeight) + 1}));
+    std::vector<std::uint8_t> blended = d, taking = d, lanesOf(kLaneBytes * n);
+    for (std::int32_t i = 0; i < n; ++i) {
+      StoreLane(&lanesOf[kLaneBytes * i], palette[d[i]]);
+      if (touched[i] == 0) continue;
+      blended[i] = BlendedIndex(palette, inverse, d[i], &c[kLaneBytes * i], w[i]);
+      taking[i] = w[i] == kWriteWeight ? c[kLaneBytes * i + kLaneBytes - 1] : blended[i];
+    }
+    ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
+      using Ops = decltype(ops);
+      const std::string set = NameOf<Ops>();
+      std::vector<std::uint8_t> got = d;
+      std::int32_t done = lanes::BlendIntoIndicesSteps<false>(ops, palette.data(), inverse.data(), got.data(),
+                                                              c.data(), w.data(), touched.data(), n);
+      ExpectSame(got, blended, d, done, n, Ops::kLanes, 1, set + " weighted lanes into indices");
+      got = d;
+      done = lanes::BlendIntoIndicesSteps<true>(ops, palette.data(), inverse.data(), got.data(), c.data(), w.data(),
+                                                touched.data(), n);
+      ExpectSame(got, taking, d, done, n, Ops::kLanes, 1, set + " weighted lanes into indices, fourth bytes taken");
+      got.assign(lanesOf.size(), 0);
+      done = lanes::FromIndicesSteps(ops, d.data(), palette.data(), got.data(), n);
+      ExpectSame(got, lanesOf, std::vector<std::uint8_t>(got.size()), done, n, Ops::kLanes, kLaneBytes,
+                 set + " palette lanes of indices");
     });
   }
 }
