@@ -4,7 +4,8 @@
 // starts at its first byte, or, where that would pass the last alpha byte the samples may
 // read, as far back as it must, and is shifted so that the byte comes first: every byte read
 // lies among the alpha bytes the samples may read (TwistSources). From a packed source
-// (swirl-packed-source.h) each row's pixel and neighbour is one 64-bit load instead.
+// (swirl-packed-source.h) each row's pixel and neighbour is one 64-bit load instead; its
+// plain samples are loaded straight into registers and blended there.
 #include "effects/geometric/gather-avx2.h"
 #include "effects/geometric/swirl-span-samples.h"
 
@@ -43,6 +44,27 @@ TESSERA_AVX2_FUNCTION std::int32_t GatherPackedAvx2(const TwistSources& s, const
     const __m256i ty = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(p.ty + i)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.colour + i), lanes::BilinearQuads256(q, tx, ty));
     StoreCoverage(out.own + i, _mm256_srli_epi32(q[0], kCoverageShift));
+  }
+  return i;
+}
+
+// Plain samples of the packed lanes by eight loads into a register each step, blended there
+// as lanes::BlendCoveredLanes blends them from memory.
+TESSERA_AVX2_FUNCTION std::int32_t BlendPackedAvx2(const TwistSources& s, const SpanPositions& p,
+                                                   const lanes::AlphaRule& r, std::uint8_t* d, std::int32_t n) {
+  const std::uint8_t* const packed = s.packed;
+  const std::ptrdiff_t centre = s.packedCentre;
+  const auto lane = [&](std::int32_t at) TESSERA_AVX2_FUNCTION {
+    return static_cast<int>(LoadLane(packed + (centre + p.colour[at])));
+  };
+  const lanes::CoveredBlend<lanes::Avx2Ops> blend(r);
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i cv = _mm256_setr_epi32(lane(i), lane(i + 1), lane(i + 2), lane(i + 3), lane(i + 4), lane(i + 5),
+                                         lane(i + 6), lane(i + 7));
+    if (!blend.Any({cv})) continue;
+    auto* dp = reinterpret_cast<__m256i*>(d + std::ptrdiff_t{kLaneBytes} * i);
+    _mm256_storeu_si256(dp, blend.Blended({_mm256_loadu_si256(dp)}, {cv}).v);
   }
   return i;
 }
@@ -88,6 +110,18 @@ TESSERA_AVX2_FUNCTION std::int32_t GatherAvx2(const TwistSources& s, const SpanP
 
 }  // namespace
 #endif
+
+void BlendPackedPlain(LaneIsa isa, const TwistSources& s, const SpanPositions& p, const lanes::AlphaRule& r,
+                      std::uint8_t* d, std::int32_t n, Lane* scratch) {
+  std::int32_t from = 0;
+#if TESSERA_LANES_AVX2
+  if (isa == LaneIsa::kAvx2) from = BlendPackedAvx2(s, p, r, d, n);
+#endif
+  if (from == n) return;
+  for (std::int32_t i = from; i < n; ++i) scratch[i] = LoadLane(s.packed + (s.packedCentre + p.colour[i]));
+  lanes::BlendCoveredLanes(isa, r, d + std::ptrdiff_t{kLaneBytes} * from,
+                           reinterpret_cast<const std::uint8_t*>(scratch + from), n - from);
+}
 
 std::int32_t GatherTwistedQuadsAvx2([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const TwistSources& s,
                                     [[maybe_unused]] const SpanPositions& p, [[maybe_unused]] std::int32_t n,
