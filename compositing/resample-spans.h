@@ -30,9 +30,9 @@ constexpr int kCoverageShift = 24;
 
 namespace lanes {
 
-// The blend of lanes that carry their coverage in the fourth byte, a register at a time,
-// weights straight from those bytes by rule r: RecolourBlend's blend with the coverage read
-// from the lanes instead of a byte array beside them.
+// The blend of lanes that carry their coverage in the fourth byte into four-byte destination
+// pixels, a register at a time, weights straight from those bytes by rule r: RecolourBlend's
+// blend with the coverage read from the lanes instead of a byte array beside them.
 template <class Ops>
 struct CoveredBlend {
   using V = typename Ops::V;
@@ -58,28 +58,6 @@ struct CoveredBlend {
   AlphaWeightRule plain;
   V opaque, one, coverage;
 };
-
-// n such lanes blended into four-byte destination pixels in one pass.
-template <class Ops>
-TESSERA_LANE_INLINE void BlendCoveredSteps(Ops, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c,
-                                           std::int32_t n) {
-  const CoveredBlend<Ops> blend(r);
-  std::int32_t i = 0;
-  for (; i + Ops::kLanes <= n; i += Ops::kLanes) {
-    std::uint8_t* dp = d + kLaneBytes * i;
-    const auto cv = Ops::LoadLanes(c + kLaneBytes * i);
-    if (blend.Any(cv)) Ops::StoreLanes(dp, blend.Blended(Ops::LoadLanes(dp), cv));
-  }
-  if (i == n) return;
-  std::uint8_t* dp = d + kLaneBytes * i;
-  Ops::StoreLanesFirst(dp,
-                       blend.Blended(Ops::LoadLanesFirst(dp, n - i), Ops::LoadLanesFirst(c + kLaneBytes * i, n - i)),
-                       n - i);
-}
-
-inline void BlendCoveredLanes(LaneIsa isa, const AlphaRule& r, std::uint8_t* d, const std::uint8_t* c, std::int32_t n) {
-  ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA { BlendCoveredSteps(ops, r, d, c, n); });
-}
 
 }  // namespace lanes
 
@@ -139,7 +117,7 @@ class ResampleSink {
   }
 
   // Lanes that carry their coverage in the fourth byte (kCoverageShift) may blend in one
-  // pass, their weights straight from those bytes (lanes::BlendCoveredLanes), where the
+  // pass, their weights straight from those bytes (lanes::CoveredBlend), where the
   // destination takes four-byte lanes in its memory: by this rule, in which `transparent`,
   // the sampler's own threshold, at or below which a coverage counts as none, joins the
   // sink's. None where the frame takes another way: Composite then serves.
@@ -152,7 +130,6 @@ class ResampleSink {
     if (bound > covered.transparent) covered.transparent = bound;
     return covered;
   }
-  LaneIsa Isa() const { return context_.isa; }
 
   // The rule a frame blends four-byte lanes straight into the destination's memory by
   // (lanes::RecolourBlend, as Composite does); none where it takes another way.

@@ -119,8 +119,8 @@ void BlendQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
                                            [&](std::uint8_t* d, std::uint8_t*, std::int32_t n, SpanSamples& s) {
                                              if constexpr (!kInterpolate && ResampleSink<Dst>::kTakesCoveredLanes) {
                                                if (s.sources != nullptr)
-                                                 return BlendPackedPlain(sink.Isa(), *s.sources, *s.positions, *covered,
-                                                                         d, n, s.colour);
+                                                 return BlendPackedPlainAvx2(*s.sources, *s.positions, *covered, d, n,
+                                                                             s.colour);
                                              }
                                              sink.Composite(d, s.colour, s.coverage, n);
                                            });

@@ -49,15 +49,16 @@ TESSERA_AVX2_FUNCTION std::int32_t GatherPackedAvx2(const TwistSources& s, const
 }
 
 // Plain samples of the packed lanes by eight loads into a register each step, blended there
-// as lanes::BlendCoveredLanes blends them from memory.
-TESSERA_AVX2_FUNCTION std::int32_t BlendPackedAvx2(const TwistSources& s, const SpanPositions& p,
-                                                   const lanes::AlphaRule& r, std::uint8_t* d, std::int32_t n) {
+// (lanes::CoveredBlend); the last ones through `scratch`'s lanes and masked loads and stores.
+TESSERA_AVX2_FUNCTION void BlendPackedAvx2(const TwistSources& s, const SpanPositions& p, const lanes::AlphaRule& r,
+                                           std::uint8_t* d, std::int32_t n, Lane* scratch) {
+  using Ops = lanes::Avx2Ops;
   const std::uint8_t* const packed = s.packed;
   const std::ptrdiff_t centre = s.packedCentre;
   const auto lane = [&](std::int32_t at) TESSERA_AVX2_FUNCTION {
     return static_cast<int>(LoadLane(packed + (centre + p.colour[at])));
   };
-  const lanes::CoveredBlend<lanes::Avx2Ops> blend(r);
+  const lanes::CoveredBlend<Ops> blend(r);
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i cv = _mm256_setr_epi32(lane(i), lane(i + 1), lane(i + 2), lane(i + 3), lane(i + 4), lane(i + 5),
@@ -66,7 +67,12 @@ TESSERA_AVX2_FUNCTION std::int32_t BlendPackedAvx2(const TwistSources& s, const 
     auto* dp = reinterpret_cast<__m256i*>(d + std::ptrdiff_t{kLaneBytes} * i);
     _mm256_storeu_si256(dp, blend.Blended({_mm256_loadu_si256(dp)}, {cv}).v);
   }
-  return i;
+  const std::int32_t m = n - i;
+  if (m == 0) return;
+  for (std::int32_t k = 0; k < m; ++k) scratch[k] = static_cast<Lane>(lane(i + k));
+  std::uint8_t* dp = d + std::ptrdiff_t{kLaneBytes} * i;
+  const auto* cp = reinterpret_cast<const std::uint8_t*>(scratch);
+  Ops::StoreLanesFirst(dp, blend.Blended(Ops::LoadLanesFirst(dp, m), Ops::LoadLanesFirst(cp, m)), m);
 }
 
 TESSERA_AVX2_FUNCTION std::int32_t GatherAvx2(const TwistSources& s, const SpanPositions& p, std::int32_t n,
@@ -111,16 +117,12 @@ TESSERA_AVX2_FUNCTION std::int32_t GatherAvx2(const TwistSources& s, const SpanP
 }  // namespace
 #endif
 
-void BlendPackedPlain(LaneIsa isa, const TwistSources& s, const SpanPositions& p, const lanes::AlphaRule& r,
-                      std::uint8_t* d, std::int32_t n, Lane* scratch) {
-  std::int32_t from = 0;
+void BlendPackedPlainAvx2([[maybe_unused]] const TwistSources& s, [[maybe_unused]] const SpanPositions& p,
+                          [[maybe_unused]] const lanes::AlphaRule& r, [[maybe_unused]] std::uint8_t* d,
+                          [[maybe_unused]] std::int32_t n, [[maybe_unused]] Lane* scratch) {
 #if TESSERA_LANES_AVX2
-  if (isa == LaneIsa::kAvx2) from = BlendPackedAvx2(s, p, r, d, n);
+  BlendPackedAvx2(s, p, r, d, n, scratch);
 #endif
-  if (from == n) return;
-  for (std::int32_t i = from; i < n; ++i) scratch[i] = LoadLane(s.packed + (s.packedCentre + p.colour[i]));
-  lanes::BlendCoveredLanes(isa, r, d + std::ptrdiff_t{kLaneBytes} * from,
-                           reinterpret_cast<const std::uint8_t*>(scratch + from), n - from);
 }
 
 std::int32_t GatherTwistedQuadsAvx2([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const TwistSources& s,

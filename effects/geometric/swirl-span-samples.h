@@ -39,8 +39,8 @@ struct TwistSources {
   // Plain samples of the packed lanes outside the box read its lane of coverage 0 (the
   // positions then write no inside bytes).
   bool outsideLane = false;
-  // And the writer reads and blends them itself (BlendPackedPlain): GatherTwisted leaves
-  // them in the packed lanes.
+  // And the writer reads and blends them itself (BlendPackedPlainAvx2, with AVX2):
+  // GatherTwisted leaves them in the packed lanes.
   bool writerGathers = false;
 };
 
@@ -144,11 +144,11 @@ std::int32_t GatherTwistedQuadsAvx2(LaneIsa isa, const TwistSources& s, const Sp
 
 // Plain samples of the packed lanes (their coverage in the fourth byte, outside ones on the
 // lane of coverage 0) read once and blended into n four-byte destination pixels from d by
-// rule r, as lanes::BlendCoveredLanes blends them: eight at a time straight into registers
-// with AVX2, the rest through `scratch`'s lanes. No coverage byte is made. Out of line, one
-// copy for every kernel.
-void BlendPackedPlain(LaneIsa isa, const TwistSources& s, const SpanPositions& p, const lanes::AlphaRule& r,
-                      std::uint8_t* d, std::int32_t n, Lane* scratch);
+// rule r (lanes::CoveredBlend): eight at a time straight into registers, the last ones
+// through `scratch`'s lanes. No coverage byte is made. AVX2 only (TwistSources::writerGathers);
+// out of line, one copy for every kernel.
+void BlendPackedPlainAvx2(const TwistSources& s, const SpanPositions& p, const lanes::AlphaRule& r, std::uint8_t* d,
+                          std::int32_t n, Lane* scratch);
 
 // Asks for the lines a span's samples lie in (and bilinear, those of the row below) before they
 // are gathered, so that the misses of a twisted walk overlap instead of stalling the

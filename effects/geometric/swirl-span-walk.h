@@ -17,8 +17,8 @@ namespace tessera {
 
 // write(d, a, n, samples): d the span's first destination pixel, a its first alpha plane
 // pixel (none without planes). `lanesCovered`: the writer can read and blend plain samples
-// of the packed lanes itself (BlendPackedPlain); where they come so, samples.sources says
-// where from. False, with nothing drawn, when the quadrant's geometry lies beyond the range
+// of the packed lanes itself (BlendPackedPlainAvx2); where they come so, samples.sources
+// says where from. False, with nothing drawn, when the quadrant's geometry lies beyond the range
 // the span positions are exact in.
 template <bool kInterpolate, class Reader, class Write>
 bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& read, bool lanesCovered,
@@ -68,9 +68,9 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
     sources.packed = reinterpret_cast<const std::uint8_t*>(f.packed->room);
     sources.packedCentre = f.packed->centre;
     sources.outsideLane = outsideLane;
-    sources.writerGathers = outsideLane && lanesCovered;
   }
   const LaneIsa isa = BestLaneIsa();
+  sources.writerGathers = outsideLane && lanesCovered && isa == LaneIsa::kAvx2;
 
   QuadrantTwist twist(f.swirlAngle, f.halfWidth, f.halfHeight, Abs32(Sub32(b.top, f.cy)), part.ys);
   const std::int32_t columnDistance = Abs32(Sub32(b.left, f.cx));
