@@ -78,8 +78,6 @@ template <bool kFractions>
 void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, std::int32_t dy,
                                  const std::uint8_t* index, std::int32_t from, std::int32_t n, SpanPositions& p) {
   const Rect& s = g.source;
-  // In locals: the stores of inside bytes may alias g, which would be read again each pixel.
-  const bool alphaOffsets = g.alphaOffsets, outsideLane = g.outsideLane;
   for (std::int32_t i = from; i < n; ++i) {
     const std::int32_t k = index[i];
     const std::int32_t cosK = g.tables->cos[k], sinK = g.tables->sin[k];
@@ -89,8 +87,8 @@ void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, std::int
     const std::int32_t column = sx >> kTableShift, row = sy >> kTableShift;
     const bool in = column >= s.left && column < s.right && row >= s.top && row < s.bottom;
     const std::int32_t readColumn = in ? column : s.left, readRow = in ? row : s.top;
-    if (alphaOffsets) p.alpha[i] = readRow * g.alphaDown + readColumn * g.alphaRight;
-    if (outsideLane) {
+    if (g.alphaOffsets) p.alpha[i] = readRow * g.alphaDown + readColumn * g.alphaRight;
+    if (g.outsideLane) {
       p.colour[i] = in ? readRow * g.colourDown + readColumn * g.colourRight : g.outsideOffset;
     } else {
       p.inside[i] = in ? 1 : 0;
@@ -121,7 +119,6 @@ void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std::int32
   const __m128i alphaSteps = _mm_set1_epi32(PairOf(g.alphaRight, g.alphaDown));
   const __m128i colourSteps = _mm_set1_epi32(PairOf(g.colourRight, g.colourDown));
   const __m128i outside = _mm_set1_epi32(g.outsideOffset);
-  const bool alphaOffsets = g.alphaOffsets, outsideLane = g.outsideLane;  // see TwistPositionsScalar
   const std::int32_t* pairs = g.pairs->pair;
   __m128i dx = _mm_add_epi32(_mm_set1_epi32(dxFirst), _mm_setr_epi32(0, 1, 2, 3));
   std::int32_t i = 0;
@@ -134,16 +131,16 @@ void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std::int32
                                      _mm_and_si128(_mm_cmpgt_epi32(row, top), _mm_cmplt_epi32(row, bottom)));
     const __m128i pair = _mm_or_si128(_mm_and_si128(column, low16), _mm_slli_epi32(row, kPairShift));
     const __m128i place = _mm_or_si128(_mm_and_si128(in, pair), _mm_andnot_si128(in, corner));
-    if (alphaOffsets) _mm_store_si128(reinterpret_cast<__m128i*>(p.alpha + i), _mm_madd_epi16(place, alphaSteps));
+    if (g.alphaOffsets) _mm_store_si128(reinterpret_cast<__m128i*>(p.alpha + i), _mm_madd_epi16(place, alphaSteps));
     const __m128i colourAt = _mm_madd_epi16(place, colourSteps);
     _mm_store_si128(reinterpret_cast<__m128i*>(p.colour + i),
-                    outsideLane ? _mm_or_si128(_mm_and_si128(in, colourAt), _mm_andnot_si128(in, outside)) : colourAt);
+                    g.outsideLane ? _mm_or_si128(_mm_and_si128(in, colourAt), _mm_andnot_si128(in, outside)) : colourAt);
     if constexpr (kFractions) {
       const __m128i tx = _mm_and_si128(sx, low8), ty = _mm_and_si128(sy, low8);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p.tx + i), _mm_packs_epi32(tx, tx));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p.ty + i), _mm_packs_epi32(ty, ty));
     }
-    if (!outsideLane) {
+    if (!g.outsideLane) {
       const __m128i words = _mm_packs_epi32(in, in);
       StoreLane(p.inside + i, static_cast<Lane>(_mm_cvtsi128_si32(_mm_and_si128(_mm_packs_epi16(words, words), one))));
     }
@@ -167,7 +164,6 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
   const __m256i alphaSteps = _mm256_set1_epi32(PairOf(g.alphaRight, g.alphaDown));
   const __m256i colourSteps = _mm256_set1_epi32(PairOf(g.colourRight, g.colourDown));
   const __m256i outside = _mm256_set1_epi32(g.outsideOffset);
-  const bool alphaOffsets = g.alphaOffsets, outsideLane = g.outsideLane;  // see TwistPositionsScalar
   __m256i dx = _mm256_add_epi32(_mm256_set1_epi32(dxFirst), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -185,10 +181,10 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
                          _mm256_and_si256(_mm256_cmpgt_epi32(row, top), _mm256_cmpgt_epi32(bottom, row)));
     const __m256i place =
         _mm256_blendv_epi8(corner, _mm256_or_si256(_mm256_and_si256(column, low16), _mm256_slli_epi32(row, kPairShift)), in);
-    if (alphaOffsets) _mm256_store_si256(reinterpret_cast<__m256i*>(p.alpha + i), _mm256_madd_epi16(place, alphaSteps));
+    if (g.alphaOffsets) _mm256_store_si256(reinterpret_cast<__m256i*>(p.alpha + i), _mm256_madd_epi16(place, alphaSteps));
     const __m256i colourAt = _mm256_madd_epi16(place, colourSteps);
     _mm256_store_si256(reinterpret_cast<__m256i*>(p.colour + i),
-                       outsideLane ? _mm256_blendv_epi8(outside, colourAt, in) : colourAt);
+                       g.outsideLane ? _mm256_blendv_epi8(outside, colourAt, in) : colourAt);
     if constexpr (kFractions) {
       const __m256i tx = _mm256_and_si256(sx, low8), ty = _mm256_and_si256(sy, low8);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p.tx + i),
@@ -196,7 +192,7 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p.ty + i),
                        _mm_packs_epi32(_mm256_castsi256_si128(ty), _mm256_extracti128_si256(ty, 1)));
     }
-    if (!outsideLane) {
+    if (!g.outsideLane) {
       const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(in), _mm256_extracti128_si256(in, 1));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p.inside + i), _mm_and_si128(_mm_packs_epi16(words, words), one));
     }
