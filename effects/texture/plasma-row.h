@@ -91,6 +91,11 @@ inline void PlasmaRowSums(const PlasmaLayers& layers, const std::uint8_t* cells,
 // kPlasmaRowEntries.
 constexpr std::int32_t kPlasmaRowTableBytes = kPlasmaMapHeight * kPlasmaRowEntries;
 
+// The table's row for region row y.
+inline std::uint8_t* PlasmaTableRow(std::uint8_t* table, std::int32_t y) {
+  return table + static_cast<std::ptrdiff_t>(y % kPlasmaMapHeight) * kPlasmaRowEntries;
+}
+
 class PlasmaRowCache {
  public:
   PlasmaRowCache(PlasmaLayers& layers, std::uint8_t* table, std::int32_t width)
@@ -100,7 +105,7 @@ class PlasmaRowCache {
   // fill(entries, length) where this frame has not gathered them yet.
   template <class Fill>
   const std::uint8_t* Row(std::int32_t y, Fill&& fill) {
-    std::uint8_t* row = table_ + static_cast<std::ptrdiff_t>(y % kPlasmaMapHeight) * kPlasmaRowEntries;
+    std::uint8_t* row = PlasmaTableRow(table_, y);
     if (y < kPlasmaMapHeight) {
       if (y != 0) PlasmaNextRow(layers_);
       fill(row, length_);
@@ -120,6 +125,15 @@ inline void PlasmaRowAny(const PlasmaLayers& layers, const std::uint8_t* cells, 
   for (std::int32_t j = 0; j < length; ++j) any[j] = 0;
   ForLayerRowCells(layers, cells, length,
                    [any](std::int32_t j, const std::uint8_t* c, std::int32_t n) { OrRowCells(any + j, c, n); });
+}
+
+// Every row of a region `width` by `height` gathered into the table at once (the layers
+// placed at its top-left pixel), for walks that read the rows without gathering them.
+inline void GatherPlasmaAnyRows(PlasmaLayers& layers, const std::uint8_t* cells, std::uint8_t* table,
+                                std::int32_t width, std::int32_t height) {
+  PlasmaRowCache rows(layers, table, width);
+  const auto gather = [&](std::uint8_t* any, std::int32_t length) { PlasmaRowAny(layers, cells, length, any); };
+  for (std::int32_t y = 0; y < height && y < kPlasmaMapHeight; ++y) rows.Row(y, gather);
 }
 
 }  // namespace tessera

@@ -1,11 +1,15 @@
 #include "effects/texture/seurat-kernels.h"
 
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 
 #include "compositing/kernel-dispatch.h"
 #include "compositing/kernel-families.h"
 #include "compositing/pixel-formats.h"
+#include "compositing/views-meet.h"
 #include "effects/texture/plasma-row.h"
+#include "effects/texture/seurat-dot-lanes.h"
 #include "effects/texture/seurat-dot-pen.h"
 #include "interface/palette-lookup.h"
 
@@ -130,6 +134,52 @@ void PaintWithRows(const DotArgs& k, PartWalk& w, std::uint8_t* marks) {
   if (k.shape == &kRoundDot) return PaintShapes<Dst, Src, kMarksAlphaPlane, kRoundDot, kRows>(k, w, marks);
 }
 
+template <const DotShape& kShape>
+void PaintLaneRows(const DotLaneFrame& f) {
+  NoteKernelTier(KernelTierKind::kOnePass, BestLaneIsa());
+  lanes::ForLaneIsa(BestLaneIsa(), [&f](auto ops) TESSERA_LANE_LAMBDA { PaintDotLanes<kShape>(ops, f); });
+}
+
+// Rows of 4-byte pixels drawn a row at a time where the frame allows: a row of lanes, 4-byte
+// colour pixels, alpha bytes side by side, and no view that shares memory with the pixels
+// the dots reach (a row drawn late would otherwise read or change what a dot painted
+// earlier would have met).
+bool PaintedAsLaneRows(const DotArgs& k, const PartWalk& w) {
+  if (k.laneRows == nullptr || w.dStep != kLaneBytes || w.cStep != kLaneBytes || w.aStep != 1) return false;
+  const DotShape& s = *k.shape;
+  const std::int32_t dRow = k.destination->negRowBytes;
+  const auto rowAt = [&](std::int32_t r) {
+    return reinterpret_cast<std::uintptr_t>(w.d) + static_cast<std::intptr_t>(r) * dRow;
+  };
+  const std::uintptr_t top = rowAt(-s.top), bottom = rowAt(w.height - 1 + s.bottom);
+  const std::uintptr_t low = (top < bottom ? top : bottom) - static_cast<std::uintptr_t>(s.left) * kLaneBytes;
+  const std::uintptr_t high =
+      (top < bottom ? bottom : top) + static_cast<std::uintptr_t>(w.width + s.right) * kLaneBytes;
+  for (const auto& [view, row] : {std::pair<const PixelView*, const std::uint8_t*>{k.colour, w.c}, {k.alpha, w.a}}) {
+    const auto [viewLow, viewHigh] = BytesOfRows(*view, row);
+    if (viewLow < high && low < viewHigh) return false;
+  }
+  const DotLaneFrame f{w.d,
+                       dRow,
+                       w.c,
+                       k.colour->negRowBytes,
+                       w.a,
+                       k.alpha->negRowBytes,
+                       w.width,
+                       w.height,
+                       k.transparentThreshold,
+                       k.texture->rows,
+                       k.laneRows};
+  // The rows are gathered first: the lanes' bodies call nothing.
+  PlasmaTexture& t = *k.texture;
+  PlacePlasmaLayers(t.layers, t.cos, *k.alpha);
+  GatherPlasmaAnyRows(t.layers, t.cells, t.rows, w.width, w.height);
+  if (k.shape == &kSingleDot) PaintLaneRows<kSingleDot>(f);
+  if (k.shape == &kSquareDot) PaintLaneRows<kSquareDot>(f);
+  if (k.shape == &kRoundDot) PaintLaneRows<kRoundDot>(f);
+  return true;
+}
+
 template <class Dst, class Src, bool kMarksAlphaPlane>
 void PaintDots(const DotArgs& k) {
   PlasmaTexture& t = *k.texture;
@@ -144,6 +194,9 @@ void PaintDots(const DotArgs& k) {
     if (error != kOk || marks == nullptr) return;
   }
   NoteKernelTier(KernelTierKind::kPlain);
+  if constexpr (!kMarksAlphaPlane && std::is_same_v<Dst, DestBytes<kFullPrecision>>) {
+    if (PaintedAsLaneRows(k, w)) return;
+  }
   // Views hold pixels of 1 to 4 bytes (pixel-view.h), so a pen meets rows of its own pixel
   // size, or 4-byte pixels of its three bytes: no other row form is made.
   if (w.dStep == Dst::kPixelBytes) return PaintWithRows<Dst, Src, kMarksAlphaPlane, PenRows::kPacked>(k, w, marks);

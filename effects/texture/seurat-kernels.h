@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "compositing/kernel-row.h"
+#include "compositing/lanes/lane.h"
 #include "effects/texture/plasma-texture.h"
 #include "effects/texture/seurat-dots.h"
 #include "interface/inverse-palette.h"
@@ -24,6 +25,9 @@ struct DotArgs {
   std::int32_t transparentThreshold;
   const DotShape* shape;  // one of the shapes of seurat-dots.h; any other draws nothing
   PlasmaTexture* texture;  // its layers walk the alpha part
+  // DotLaneRowsBytes(part width) bytes (seurat-dot-lanes.h) for the rows of 4-byte pixels
+  // drawn a row at a time; none: every dot is painted on its own, the same bytes.
+  Lane* laneRows;
 };
 
 using DotKernel = void (*)(const DotArgs&);

@@ -1,7 +1,9 @@
 #include "effects/texture/seurat.h"
 
+#include <cstdint>
 #include <cstring>
 
+#include "effects/texture/seurat-dot-lanes.h"
 #include "effects/texture/seurat-dots.h"
 #include "effects/texture/seurat-kernels.h"
 #include "framework/timeline.h"
@@ -50,16 +52,50 @@ bool RowsReady(SeuratEffect& e) {
   return e.texture.cells == nullptr || PlasmaRowTable(e.texture, e.header.allocator) != nullptr;
 }
 
+void ReleaseLaneRows(SeuratEffect& e) {
+  if (e.laneRows != nullptr) e.header.allocator->ops->Free(e.header.allocator, e.laneRows);
+  e.laneRows = nullptr;
+  e.laneRowsWidth = 0;
+}
+
+// The rows of lanes a frame onto 4-byte pixels from 4-byte colour pixels draws with, in
+// `rows` (none for other frames, and without a map, which draws nothing); false when the
+// allocator has no block for them, or their size does not fit 32 bits: the frame is then
+// skipped, as without its row table.
+bool LaneRowsReady(SeuratEffect& e, RenderParts& parts, Lane** rows) {
+  *rows = nullptr;
+  if (parts.Empty() || e.texture.cells == nullptr) return true;
+  const KernelArgs args = parts.Args();
+  if (args.destination->bytesPerPixel != kLaneBytes || args.colour->bytesPerPixel != kLaneBytes) return true;
+  const std::int32_t width = args.destination->bounds.width;
+  if (e.laneRows == nullptr || width > e.laneRowsWidth) {
+    const std::int64_t bytes = DotLaneRowsBytes(width);
+    if (bytes > UINT32_MAX) return false;
+    ReleaseLaneRows(e);
+    e.laneRows =
+        static_cast<Lane*>(e.header.allocator->ops->Alloc(e.header.allocator, static_cast<std::uint32_t>(bytes)));
+    if (e.laneRows == nullptr) return false;
+    e.laneRowsWidth = width;
+  }
+  *rows = e.laneRows;
+  return true;
+}
+
 }  // namespace
 
 ErrorCode SeuratEffect::Init(SeuratEffect& e) {
   Restart(e);
   e.numFrames = 0;
   e.radius = kDefaultRadius;
+  e.laneRows = nullptr;
+  e.laneRowsWidth = 0;
   return InitPlasmaTexture(e.texture, e.header);
 }
 
-void SeuratEffect::Cleanup(SeuratEffect& e) { ReleasePlasmaTexture(e.texture, e.header.allocator); }
+void SeuratEffect::Cleanup(SeuratEffect& e) {
+  ReleaseLaneRows(e);
+  ReleasePlasmaTexture(e.texture, e.header.allocator);
+}
 
 void SeuratEffect::ResetAnimation(SeuratEffect& e) {
   Restart(e);
@@ -88,14 +124,16 @@ ErrorCode SeuratEffect::Draw(SeuratEffect& e, const RenderRequest& request) {
   const RenderPlacement placed = PlaceRender(request);
   if (placed.Placed()) ShrinkForDots(*request.update, shape);
   RenderParts parts(request, placed);
+  Lane* laneRows = nullptr;
+  if (!LaneRowsReady(e, parts, &laneRows)) return kErrOutOfMemory;
   // The dots do not move while the sprite is not drawn.
   if (placed.Placed() && e.done == 0) AdvancePlasma(e.texture.layers, e.texture.speedFactor);
   if (parts.Empty()) return kOk;
   const KernelArgs args = parts.Args();
   const DotKernelRow choice = SelectDotKernel(*args.colour, *args.destination, args.palette);
   if (choice.kernel == nullptr) return kOk;
-  choice.kernel({args.destination, args.colour, args.alpha, nullptr, args.palette, args.transparentThreshold,
-                 &shape, &e.texture});
+  choice.kernel({args.destination, args.colour, args.alpha, nullptr, args.palette, args.transparentThreshold, &shape,
+                 &e.texture, laneRows});
   return kOk;
 }
 
@@ -126,8 +164,8 @@ ErrorCode SeuratEffect::DrawPlanes(SeuratEffect& e, const PlaneRequest& request)
   PixelView marksPart(alphaPlane, marks);
   const DotKernelRow choice = SelectPlaneDotKernel(*args.colour, colourPlane, args.palette);
   if (choice.kernel == nullptr) return kOk;
-  choice.kernel({args.destination, args.colour, args.alpha, &marksPart, args.palette, args.transparentThreshold,
-                 &shape, &e.texture});
+  choice.kernel({args.destination, args.colour, args.alpha, &marksPart, args.palette, args.transparentThreshold, &shape,
+                 &e.texture, nullptr});
   return kOk;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "compositing/lanes/lane.h"
 #include "compositing/render-skeleton.h"
 #include "effects/common/effect-traits.h"
 #include "effects/common/plane-request.h"
@@ -25,6 +26,10 @@ struct SeuratEffect {
   ParamEntry* params;
   PlasmaTexture texture;
   std::int32_t radius;  // stored as given; the dot shapes say how other values draw
+  // The rows of lanes of frames onto 4-byte pixels (seurat-dot-lanes.h), for parts up to
+  // laneRowsWidth pixels wide: grown by a wider frame and kept.
+  Lane* laneRows;
+  std::int32_t laneRowsWidth;
 
   static constexpr EffectTraits kTraits = {
       "seurat", "Seurat", 112, 1, kSeuratParams, kSeuratParamCount,

@@ -85,7 +85,8 @@ TEST_F(Trace, RenderLinesNameTheKernelTierTaken) {
       {{"render", "rgb", "--sprite", "sprite.png", "--depth", "8"}, OnePassTier()},
       {{"render", "hsb", "--sprite", "sprite.png", "--props", "[#hue: 90]"}, best},
       {{"render", "rotate", "--sprite", "sprite.png"}, best},
-      {{"render", "seurat"}, "plain"},  // the dots of the sample sprite
+      {{"render", "seurat"}, OnePassTier()},  // the sample sprite's dots, a destination row at a time
+      {{"render", "seurat", "--depth", "16"}, "plain"},  // 2-byte pixels: dot by dot
       {{"render", "rgb", "--sprite", "sprite.png", "--update", "0,0,0,0"}, "none"},
   };
   for (const TierCase& c : cases) {

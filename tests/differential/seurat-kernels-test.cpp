@@ -3,7 +3,8 @@
 // the layers' cells by the closed formula, each dot pixel written through the reference
 // pixel writers. Over seeded random frames: every format pair and colour plane, every dot
 // shape, hostile widths, rows past the map's height, thresholds at and beyond their ends,
-// maps from sparse to full (many dots to a batch), layer counts and phases of any kind.
+// maps from sparse to full (many dots to a batch), layer counts and phases of any kind; the
+// rows of 4-byte pixels both dot by dot and a row at a time on every instruction set.
 #include "effects/texture/seurat-kernels.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,11 @@
 
 #include "effects/texture/plasma-layers.h"
 #include "effects/texture/plasma-texture.h"
+#include "effects/texture/seurat-dot-lanes.h"
 #include "effects/texture/seurat-dots.h"
 #include "host/host.h"
 #include "host/palette.h"
+#include "tests/differential/each-instruction-set.h"
 #include "tests/differential/random-draws.h"
 #include "tests/effects/plasma-test-support.h"
 #include "tests/support/format-tables.h"
@@ -133,17 +136,35 @@ class SeuratKernelsTest : public ::testing::Test {
       }
 
     const Rect inner(kMargin, kMargin, kMargin + w, kMargin + h);
-    PixelView part(stage.View(), inner);
-    PixelView marksPart(marks.View(), inner);
     const DotKernelRow choice = d.format.planes ? SelectPlaneDotKernel(colour.View(), stage.View(), palette.Get())
                                                    : SelectDotKernel(colour.View(), stage.View(), palette.Get());
     ASSERT_NE(choice.kernel, nullptr) << d.Describe();
-    choice.kernel({&part, &colour.View(), &alpha.View(), d.format.planes ? &marksPart : nullptr, palette.Get(),
-                   d.transparent, &shape, &texture});
-    EXPECT_EQ(FirstDifference(stage, expected), "") << d.Describe();
-    EXPECT_EQ(FirstDifference(marks, expectedMarks), "") << d.Describe();
-    EXPECT_TRUE(stage.Untouched()) << d.Describe();
-    EXPECT_TRUE(marks.Untouched()) << d.Describe();
+    // Every dot on its own (no rows of lanes), then a row at a time on every instruction set
+    // (frames of 4-byte pixels; the others paint their dots one by one all the same), each
+    // from the same scrambled stage and the layers placed anew.
+    host::Image scrambled(w + 2 * kMargin, h + 2 * kMargin, d.format.stage);
+    host::Image scrambledMarks(w + 2 * kMargin, h + 2 * kMargin, host::ImageFormat{8, 1, 0});
+    px::CopyPixels(stage, scrambled);
+    px::CopyPixels(marks, scrambledMarks);
+    std::vector<Lane> laneRows(static_cast<std::size_t>(DotLaneRowsBytes(w)) / sizeof(Lane));
+    const auto draw = [&](Lane* rows, const std::string& how) {
+      px::CopyPixels(scrambled, stage);
+      px::CopyPixels(scrambledMarks, marks);
+      PixelView part(stage.View(), inner);
+      PixelView marksPart(marks.View(), inner);
+      choice.kernel({&part, &colour.View(), &alpha.View(), d.format.planes ? &marksPart : nullptr, palette.Get(),
+                     d.transparent, &shape, &texture, rows});
+      EXPECT_EQ(FirstDifference(stage, expected), "") << d.Describe() << how;
+      EXPECT_EQ(FirstDifference(marks, expectedMarks), "") << d.Describe() << how;
+      EXPECT_TRUE(stage.Untouched()) << d.Describe() << how;
+      EXPECT_TRUE(marks.Untouched()) << d.Describe() << how;
+    };
+    draw(nullptr, " dot by dot");
+    ForEachInstructionSet([&](LaneIsa isa) {
+      // Rows of lanes left from another frame must not show.
+      for (Lane& lane : laneRows) lane = static_cast<Lane>(random());
+      draw(laneRows.data(), " row by row, instruction set " + std::to_string(static_cast<int>(isa)));
+    });
   }
 
   host::Host host;
@@ -159,6 +180,43 @@ TEST_F(SeuratKernelsTest, DotKernelsMatchThePlainPaintingByteForByte) {
   const std::vector<DotFormat> formats = DotFormats();
   constexpr int kDraws = 1200;
   for (int i = 0; i < kDraws && !HasFailure(); ++i) Check(RandomDotDraw(random, formats), random);
+}
+
+// A colour view inside the destination's own pixels (a host may hand one image as both): a
+// row drawn late would read what earlier dots painted, so such frames paint their dots one
+// by one, in order, with rows of lanes or without.
+TEST_F(SeuratKernelsTest, AColourViewInTheDestinationsPixelsPaintsDotByDot) {
+  std::mt19937 random(2903);
+  const host::ImageFormat lanes{32, 4, 0};
+  constexpr int kDraws = 60;
+  for (int i = 0; i < kDraws && !HasFailure(); ++i) {
+    const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 6);
+    const int layers = Pick(random, {1, 4, 9});
+    ASSERT_EQ(SeedPlasmaLayers(texture.layers, layers, &allocator.iface), kOk);
+    for (int j = 0; j < 2 * layers; ++j) texture.layers.phases[j] = static_cast<float>(random() % 256);
+    texture.cells = committedMap.data();
+    const DotShape& shape = DotShapeFor(Pick(random, {1, 2, 3}));
+    host::Image alpha(w, h, host::ImageFormat{8, 1, 0});
+    FillAlpha(alpha, random);
+    host::Image dotByDot(w + 2 * kMargin, h + 2 * kMargin, lanes);
+    host::Image rowByRow(w + 2 * kMargin, h + 2 * kMargin, lanes);
+    px::Scramble(dotByDot, random);
+    px::CopyPixels(dotByDot, rowByRow);
+    // The colour a pixel or two off the part, so that dots paint over pixels still to be read.
+    const int dx = static_cast<int>(random() % 3) - 1, dy = static_cast<int>(random() % 3) - 1;
+    const Rect inner(kMargin, kMargin, kMargin + w, kMargin + h);
+    const Rect shifted(kMargin + dx, kMargin + dy, kMargin + dx + w, kMargin + dy + h);
+    std::vector<Lane> laneRows(static_cast<std::size_t>(DotLaneRowsBytes(w)) / sizeof(Lane));
+    for (host::Image* stage : {&dotByDot, &rowByRow}) {
+      PixelView part(stage->View(), inner);
+      PixelView colour(stage->View(), shifted);
+      const DotKernelRow choice = SelectDotKernel(colour, stage->View(), palette.Get());
+      ASSERT_NE(choice.kernel, nullptr);
+      choice.kernel({&part, &colour, &alpha.View(), nullptr, palette.Get(), 0, &shape, &texture,
+                     stage == &rowByRow ? laneRows.data() : nullptr});
+    }
+    EXPECT_EQ(FirstDifference(rowByRow, dotByDot), "") << w << "x" << h << " offset " << dx << "," << dy;
+  }
 }
 
 }  // namespace
