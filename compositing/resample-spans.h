@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "compositing/kernel-tier.h"
@@ -22,6 +23,43 @@
 #include "interface/inverse-palette.h"
 
 namespace tessera {
+
+// A sampled lane may carry its pixel's coverage in its fourth byte, which the blend of a
+// lane never reads back into a channel (a sprite's colour and coverage packed together).
+constexpr int kCoverageShift = 24;
+
+namespace lanes {
+
+// The blend of lanes that carry their coverage in the fourth byte into four-byte destination
+// pixels, a register at a time, weights straight from those bytes by rule r: RecolourBlend's
+// blend with the coverage read from the lanes instead of a byte array beside them.
+template <class Ops>
+struct CoveredBlend {
+  using V = typename Ops::V;
+  TESSERA_LANE_INLINE explicit CoveredBlend(const AlphaRule& r)
+      : weights(r),
+        plain(AlphaWeightRuleOf(r)),
+        opaque(Ops::Splat32(plain.opaqueAlpha)),
+        one(Ops::Splat32(1)),
+        coverage(Ops::Splat32(static_cast<std::int32_t>(~kChannelBits))) {}
+  // Some lane's coverage is not 0 (the others leave their pixels as they are).
+  TESSERA_LANE_INLINE bool Any(V c) const { return Ops::AnyNonZero(Ops::And(c, coverage)); }
+  TESSERA_LANE_INLINE V Blended(V d, V c) const {
+    const V a32 = Ops::template ShrU32<kCoverageShift>(c);
+    // The host's usual rule: the weight is the coverage, 255 raised to 256 where written
+    // (the set adds words: the one goes to each lane's low word alone); an untouched
+    // coverage of 0 weighs 0.
+    const V w = plain.fits ? Ops::Add(a32, Ops::And(Ops::Eq32(a32, opaque), one))
+                           : Ops::And(weights.Touched(a32), weights.Weight(a32));
+    const V wOdd = Ops::template Shl32<1>(w);
+    return BlendBytes<Ops>(d, c, EvenWeights<Ops>(wOdd), wOdd);
+  }
+  LaneWeights<Ops> weights;
+  AlphaWeightRule plain;
+  V opaque, one, coverage;
+};
+
+}  // namespace lanes
 
 // The destination layer of the span walkers (span-kernels.h), which takes every policy's
 // converters from the policy (the unmasked words of Dest555Unmasked included).
@@ -76,6 +114,21 @@ class ResampleSink {
     for (std::int32_t x = 0; x < n; x += kSpanPixels)
       Composite(d + static_cast<std::ptrdiff_t>(x) * context_.dStep, colour + x, coverage + x,
                 n - x < kSpanPixels ? n - x : kSpanPixels);
+  }
+
+  // Lanes that carry their coverage in the fourth byte (kCoverageShift) may blend in one
+  // pass, their weights straight from those bytes (lanes::CoveredBlend), where the
+  // destination takes four-byte lanes in its memory: by this rule, in which `transparent`,
+  // the sampler's own threshold, at or below which a coverage counts as none, joins the
+  // sink's. None where the frame takes another way: Composite then serves.
+  // kTakesCoveredLanes: the destination's policy can (whether a frame does is the rule's).
+  static constexpr bool kTakesCoveredLanes = ResampleDest<Dst>::kInPlace;
+  std::optional<lanes::AlphaRule> CoveredRule(std::int32_t transparent) const {
+    if (InPlaceRule() == nullptr) return std::nullopt;
+    lanes::AlphaRule covered = rule_;
+    const std::int16_t bound = lanes::ClampedBound(transparent);
+    if (bound > covered.transparent) covered.transparent = bound;
+    return covered;
   }
 
   // The rule a frame blends four-byte lanes straight into the destination's memory by

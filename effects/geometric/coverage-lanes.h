@@ -16,8 +16,6 @@
 
 namespace tessera {
 
-constexpr int kCoverageShift = 24;  // the coverage's place in a packed lane: the fourth byte
-
 struct CoverageLanes {
   Lane* lanes = nullptr;
   std::uint32_t capacity = 0;  // lanes the block holds

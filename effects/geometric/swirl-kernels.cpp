@@ -1,5 +1,7 @@
 #include "effects/geometric/swirl-kernels.h"
 
+#include <optional>
+
 #include "compositing/bilinear.h"
 #include "compositing/pixel-formats.h"
 #include "compositing/resample-dispatch.h"
@@ -109,10 +111,19 @@ void BlendQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
   const SourcePaletteLanes<Src> palette(f.palette);
   bool drawn = false;
   WithLaneReader<Src>(static_cast<std::int32_t>(f.colour.right), palette.table, [&](const auto& read) {
-    drawn = WalkTwistedSpans<kInterpolate>(
-        f, part, read, [&](std::uint8_t* d, std::uint8_t*, std::int32_t n, const SpanSamples& s) {
-          sink.Composite(d, s.colour, s.coverage, n);
-        });
+    // Plain samples of the packed lanes straight into a destination of four-byte lanes.
+    std::optional<lanes::AlphaRule> covered;
+    if constexpr (!kInterpolate && ResampleSink<Dst>::kTakesCoveredLanes)
+      covered = sink.CoveredRule(f.transparentThreshold);
+    drawn = WalkTwistedSpans<kInterpolate>(f, part, read, covered.has_value(),
+                                           [&](std::uint8_t* d, std::uint8_t*, std::int32_t n, SpanSamples& s) {
+                                             if constexpr (!kInterpolate && ResampleSink<Dst>::kTakesCoveredLanes) {
+                                               if (s.sources != nullptr)
+                                                 return BlendPackedPlainAvx2(*s.sources, *s.positions, *covered, d, n,
+                                                                             s.colour);
+                                             }
+                                             sink.Composite(d, s.colour, s.coverage, n);
+                                           });
   });
   if (!drawn) BlendQuadrant<Dst, Src, kInterpolate>(f, part);
 }
@@ -124,10 +135,10 @@ void PlaneQuadrantSpans(const SwirlFrame& f, const SwirlPart& part) {
   const SourcePaletteLanes<Src> palette(f.palette);
   bool drawn = false;
   WithLaneReader<Src>(static_cast<std::int32_t>(f.colour.right), palette.table, [&](const auto& read) {
-    drawn = WalkTwistedSpans<kInterpolate>(
-        f, part, read, [&](std::uint8_t* d, std::uint8_t* a, std::int32_t n, const SpanSamples& s) {
-          sink.Write(d, a, s.colour, s.coverage, n);
-        });
+    drawn = WalkTwistedSpans<kInterpolate>(f, part, read, /*lanesCovered=*/false,
+                                           [&](std::uint8_t* d, std::uint8_t* a, std::int32_t n, const SpanSamples& s) {
+                                             sink.Write(d, a, s.colour, s.coverage, n);
+                                           });
   });
   if (!drawn) PlaneQuadrant<Src, kInterpolate>(f, part);
 }

@@ -4,7 +4,8 @@
 // starts at its first byte, or, where that would pass the last alpha byte the samples may
 // read, as far back as it must, and is shifted so that the byte comes first: every byte read
 // lies among the alpha bytes the samples may read (TwistSources). From a packed source
-// (swirl-packed-source.h) each row's pixel and neighbour is one 64-bit load instead.
+// (swirl-packed-source.h) each row's pixel and neighbour is one 64-bit load instead; its
+// plain samples are loaded straight into registers and blended there.
 #include "effects/geometric/gather-avx2.h"
 #include "effects/geometric/swirl-span-samples.h"
 
@@ -45,6 +46,33 @@ TESSERA_AVX2_FUNCTION std::int32_t GatherPackedAvx2(const TwistSources& s, const
     StoreCoverage(out.own + i, _mm256_srli_epi32(q[0], kCoverageShift));
   }
   return i;
+}
+
+// Plain samples of the packed lanes by eight loads into a register each step, blended there
+// (lanes::CoveredBlend); the last ones through `scratch`'s lanes and masked loads and stores.
+TESSERA_AVX2_FUNCTION void BlendPackedAvx2(const TwistSources& s, const SpanPositions& p, const lanes::AlphaRule& r,
+                                           std::uint8_t* d, std::int32_t n, Lane* scratch) {
+  using Ops = lanes::Avx2Ops;
+  const std::uint8_t* const packed = s.packed;
+  const std::ptrdiff_t centre = s.packedCentre;
+  const auto lane = [&](std::int32_t at) TESSERA_AVX2_FUNCTION {
+    return static_cast<int>(LoadLane(packed + (centre + p.colour[at])));
+  };
+  const lanes::CoveredBlend<Ops> blend(r);
+  std::int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i cv = _mm256_setr_epi32(lane(i), lane(i + 1), lane(i + 2), lane(i + 3), lane(i + 4), lane(i + 5),
+                                         lane(i + 6), lane(i + 7));
+    if (!blend.Any({cv})) continue;
+    auto* dp = reinterpret_cast<__m256i*>(d + std::ptrdiff_t{kLaneBytes} * i);
+    _mm256_storeu_si256(dp, blend.Blended({_mm256_loadu_si256(dp)}, {cv}).v);
+  }
+  const std::int32_t m = n - i;
+  if (m == 0) return;
+  for (std::int32_t k = 0; k < m; ++k) scratch[k] = static_cast<Lane>(lane(i + k));
+  std::uint8_t* dp = d + std::ptrdiff_t{kLaneBytes} * i;
+  const auto* cp = reinterpret_cast<const std::uint8_t*>(scratch);
+  Ops::StoreLanesFirst(dp, blend.Blended(Ops::LoadLanesFirst(dp, m), Ops::LoadLanesFirst(cp, m)), m);
 }
 
 TESSERA_AVX2_FUNCTION std::int32_t GatherAvx2(const TwistSources& s, const SpanPositions& p, std::int32_t n,
@@ -88,6 +116,14 @@ TESSERA_AVX2_FUNCTION std::int32_t GatherAvx2(const TwistSources& s, const SpanP
 
 }  // namespace
 #endif
+
+void BlendPackedPlainAvx2([[maybe_unused]] const TwistSources& s, [[maybe_unused]] const SpanPositions& p,
+                          [[maybe_unused]] const lanes::AlphaRule& r, [[maybe_unused]] std::uint8_t* d,
+                          [[maybe_unused]] std::int32_t n, [[maybe_unused]] Lane* scratch) {
+#if TESSERA_LANES_AVX2
+  BlendPackedAvx2(s, p, r, d, n, scratch);
+#endif
+}
 
 std::int32_t GatherTwistedQuadsAvx2([[maybe_unused]] LaneIsa isa, [[maybe_unused]] const TwistSources& s,
                                     [[maybe_unused]] const SpanPositions& p, [[maybe_unused]] std::int32_t n,

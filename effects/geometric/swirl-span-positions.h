@@ -44,6 +44,11 @@ struct TwistGeometry {
   // False where the samples come from the packed lanes alone: nothing reads the alpha
   // offsets then, so they are left unwritten.
   bool alphaOffsets = true;
+  // Set where the packed lanes end in a lane of coverage 0 (swirl-packed-source.h): a
+  // sample outside the box reads it, at this colour offset, and the inside bytes are left
+  // unwritten, since its coverage then says it all.
+  bool outsideLane = false;
+  std::int32_t outsideOffset = 0;
 };
 
 // Lies in the range where every 16-bit pair is exact: |v| <= 32767.
@@ -81,10 +86,14 @@ void TwistPositionsScalar(const TwistGeometry& g, std::int32_t dxFirst, std::int
     const std::int32_t sy = Add32(Mul32(dx, sinK), Mul32(dy, cosK));
     const std::int32_t column = sx >> kTableShift, row = sy >> kTableShift;
     const bool in = column >= s.left && column < s.right && row >= s.top && row < s.bottom;
-    p.inside[i] = in ? 1 : 0;
     const std::int32_t readColumn = in ? column : s.left, readRow = in ? row : s.top;
     if (g.alphaOffsets) p.alpha[i] = readRow * g.alphaDown + readColumn * g.alphaRight;
-    p.colour[i] = readRow * g.colourDown + readColumn * g.colourRight;
+    if (g.outsideLane) {
+      p.colour[i] = in ? readRow * g.colourDown + readColumn * g.colourRight : g.outsideOffset;
+    } else {
+      p.inside[i] = in ? 1 : 0;
+      p.colour[i] = readRow * g.colourDown + readColumn * g.colourRight;
+    }
     if constexpr (kFractions) {
       p.tx[i] = static_cast<std::uint16_t>(sx & kFractionMask);
       p.ty[i] = static_cast<std::uint16_t>(sy & kFractionMask);
@@ -109,6 +118,7 @@ void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std::int32
   const __m128i corner = _mm_set1_epi32(PairOf(s.left, s.top)), one = _mm_set1_epi8(1);
   const __m128i alphaSteps = _mm_set1_epi32(PairOf(g.alphaRight, g.alphaDown));
   const __m128i colourSteps = _mm_set1_epi32(PairOf(g.colourRight, g.colourDown));
+  const __m128i outside = _mm_set1_epi32(g.outsideOffset);
   const std::int32_t* pairs = g.pairs->pair;
   __m128i dx = _mm_add_epi32(_mm_set1_epi32(dxFirst), _mm_setr_epi32(0, 1, 2, 3));
   std::int32_t i = 0;
@@ -122,14 +132,18 @@ void TwistPositionsSse2(const TwistGeometry& g, std::int32_t dxFirst, std::int32
     const __m128i pair = _mm_or_si128(_mm_and_si128(column, low16), _mm_slli_epi32(row, kPairShift));
     const __m128i place = _mm_or_si128(_mm_and_si128(in, pair), _mm_andnot_si128(in, corner));
     if (g.alphaOffsets) _mm_store_si128(reinterpret_cast<__m128i*>(p.alpha + i), _mm_madd_epi16(place, alphaSteps));
-    _mm_store_si128(reinterpret_cast<__m128i*>(p.colour + i), _mm_madd_epi16(place, colourSteps));
+    const __m128i colourAt = _mm_madd_epi16(place, colourSteps);
+    _mm_store_si128(reinterpret_cast<__m128i*>(p.colour + i),
+                    g.outsideLane ? _mm_or_si128(_mm_and_si128(in, colourAt), _mm_andnot_si128(in, outside)) : colourAt);
     if constexpr (kFractions) {
       const __m128i tx = _mm_and_si128(sx, low8), ty = _mm_and_si128(sy, low8);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p.tx + i), _mm_packs_epi32(tx, tx));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p.ty + i), _mm_packs_epi32(ty, ty));
     }
-    const __m128i words = _mm_packs_epi32(in, in);
-    StoreLane(p.inside + i, static_cast<Lane>(_mm_cvtsi128_si32(_mm_and_si128(_mm_packs_epi16(words, words), one))));
+    if (!g.outsideLane) {
+      const __m128i words = _mm_packs_epi32(in, in);
+      StoreLane(p.inside + i, static_cast<Lane>(_mm_cvtsi128_si32(_mm_and_si128(_mm_packs_epi16(words, words), one))));
+    }
     dx = _mm_add_epi32(dx, _mm_set1_epi32(4));
   }
   TwistPositionsScalar<kFractions>(g, dxFirst, dy, index, i, n, p);
@@ -149,6 +163,7 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
   const __m128i one = _mm_set1_epi8(1);
   const __m256i alphaSteps = _mm256_set1_epi32(PairOf(g.alphaRight, g.alphaDown));
   const __m256i colourSteps = _mm256_set1_epi32(PairOf(g.colourRight, g.colourDown));
+  const __m256i outside = _mm256_set1_epi32(g.outsideOffset);
   __m256i dx = _mm256_add_epi32(_mm256_set1_epi32(dxFirst), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   std::int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -167,7 +182,9 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
     const __m256i place =
         _mm256_blendv_epi8(corner, _mm256_or_si256(_mm256_and_si256(column, low16), _mm256_slli_epi32(row, kPairShift)), in);
     if (g.alphaOffsets) _mm256_store_si256(reinterpret_cast<__m256i*>(p.alpha + i), _mm256_madd_epi16(place, alphaSteps));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p.colour + i), _mm256_madd_epi16(place, colourSteps));
+    const __m256i colourAt = _mm256_madd_epi16(place, colourSteps);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p.colour + i),
+                       g.outsideLane ? _mm256_blendv_epi8(outside, colourAt, in) : colourAt);
     if constexpr (kFractions) {
       const __m256i tx = _mm256_and_si256(sx, low8), ty = _mm256_and_si256(sy, low8);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p.tx + i),
@@ -175,8 +192,10 @@ TESSERA_AVX2_FUNCTION void TwistPositionsAvx2(const TwistGeometry& g, std::int32
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p.ty + i),
                        _mm_packs_epi32(_mm256_castsi256_si128(ty), _mm256_extracti128_si256(ty, 1)));
     }
-    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(in), _mm256_extracti128_si256(in, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p.inside + i), _mm_and_si128(_mm_packs_epi16(words, words), one));
+    if (!g.outsideLane) {
+      const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(in), _mm256_extracti128_si256(in, 1));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p.inside + i), _mm_and_si128(_mm_packs_epi16(words, words), one));
+    }
     dx = _mm256_add_epi32(dx, _mm256_set1_epi32(8));
   }
   // The compiler of the 32-bit build (GCC 12) leaves out its own vzeroupper on this way out;

@@ -36,6 +36,12 @@ struct TwistSources {
   // from packedCentre bytes on, a row colourDown bytes long; none: the views are read.
   const std::uint8_t* packed = nullptr;
   std::int64_t packedCentre = 0;
+  // Plain samples of the packed lanes outside the box read its lane of coverage 0 (the
+  // positions then write no inside bytes).
+  bool outsideLane = false;
+  // And the writer reads and blends them itself (BlendPackedPlainAvx2, with AVX2):
+  // GatherTwisted leaves them in the packed lanes.
+  bool writerGathers = false;
 };
 
 // The alpha bytes of the pixels of the source box `box` (and with `neighbours` those one
@@ -60,6 +66,10 @@ struct SpanSamples {
   alignas(32) std::uint8_t coverage[kSpanPixels];
   alignas(32) std::uint8_t own[kSpanPixels];  // the coverage of each sample's own pixel
   BilinearQuads quads;                        // the bilinear samples' neighbours
+  // Where the writer gathers (TwistSources::writerGathers): what it reads them by, and
+  // nothing above is written.
+  const TwistSources* sources = nullptr;
+  const SpanPositions* positions = nullptr;
 };
 
 // A lane's channels with the coverage byte at p in its fourth byte, which the blend of a
@@ -69,12 +79,23 @@ inline Lane WithCoverage(Lane colour, const std::uint8_t* p) {
   return (colour & kChannelBits) | static_cast<Lane>(p[0]) << kCoverageShift;
 }
 
+// Inside bytes that say every sample is inside: for samples outside the box that read a
+// coverage of 0 (TwistSources::outsideLane).
+struct EverySampleInside {
+  alignas(32) std::uint8_t inside[kSpanPixels];
+  constexpr EverySampleInside() : inside() {
+    for (std::uint8_t& b : inside) b = 1;
+  }
+};
+inline constexpr EverySampleInside kEverySampleInside{};
+
 // Pixels from .. n - 1: coverage = the blended coverage (the colour's fourth byte) where the
-// sample lies inside the box and its own pixel's coverage is at least `above`, else 0.
-inline void ChooseCoverageScalar(const SpanPositions& p, const std::uint8_t* own, std::int32_t above,
+// sample lies inside the box (inside[i] is not 0) and its own pixel's coverage is at least
+// `above`, else 0.
+inline void ChooseCoverageScalar(const std::uint8_t* inside, const std::uint8_t* own, std::int32_t above,
                                  SpanSamples& out, std::int32_t from, std::int32_t n) {
   for (std::int32_t i = from; i < n; ++i) {
-    const bool covered = p.inside[i] != 0 && own[i] >= above;
+    const bool covered = inside[i] != 0 && own[i] >= above;
     out.coverage[i] = covered ? static_cast<std::uint8_t>(out.colour[i] >> kCoverageShift) : std::uint8_t{0};
   }
 }
@@ -89,7 +110,7 @@ inline __m128i FourthBytes(const Lane* l) {
   return _mm_packus_epi16(_mm_packs_epi32(at(0), at(1)), _mm_packs_epi32(at(2), at(3)));
 }
 // own: the own coverages, or none when they are the colour's fourth bytes (plain samples).
-inline void ChooseCoverageSse2(const SpanPositions& p, const std::uint8_t* own, std::int32_t above,
+inline void ChooseCoverageSse2(const std::uint8_t* inside, const std::uint8_t* own, std::int32_t above,
                                SpanSamples& out, std::int32_t n) {
   constexpr std::int32_t kBytes = 16;
   std::int32_t i = 0;
@@ -99,7 +120,7 @@ inline void ChooseCoverageSse2(const SpanPositions& p, const std::uint8_t* own, 
       const __m128i blended = FourthBytes(out.colour + i);
       const __m128i mine = own != nullptr ? _mm_load_si128(reinterpret_cast<const __m128i*>(own + i)) : blended;
       const __m128i enough = _mm_cmpeq_epi8(_mm_max_epu8(mine, floor), mine);
-      const __m128i outside = _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(p.inside + i)), zero);
+      const __m128i outside = _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(inside + i)), zero);
       _mm_store_si128(reinterpret_cast<__m128i*>(out.coverage + i),
                       _mm_andnot_si128(outside, _mm_and_si128(enough, blended)));
     }
@@ -109,7 +130,7 @@ inline void ChooseCoverageSse2(const SpanPositions& p, const std::uint8_t* own, 
     for (std::int32_t k = i; k < n; ++k) out.own[k] = static_cast<std::uint8_t>(out.colour[k] >> kCoverageShift);
     own = out.own;
   }
-  ChooseCoverageScalar(p, own, above, out, i, n);
+  ChooseCoverageScalar(inside, own, above, out, i, n);
 }
 #endif
 
@@ -120,6 +141,14 @@ inline void ChooseCoverageSse2(const SpanPositions& p, const std::uint8_t* own, 
 // windows).
 std::int32_t GatherTwistedQuadsAvx2(LaneIsa isa, const TwistSources& s, const SpanPositions& p, std::int32_t n,
                                     SpanSamples& out);
+
+// Plain samples of the packed lanes (their coverage in the fourth byte, outside ones on the
+// lane of coverage 0) read once and blended into n four-byte destination pixels from d by
+// rule r (lanes::CoveredBlend): eight at a time straight into registers, the last ones
+// through `scratch`'s lanes. No coverage byte is made. AVX2 only (TwistSources::writerGathers);
+// out of line, one copy for every kernel.
+void BlendPackedPlainAvx2(const TwistSources& s, const SpanPositions& p, const lanes::AlphaRule& r, std::uint8_t* d,
+                          std::int32_t n, Lane* scratch);
 
 // Asks for the lines a span's samples lie in (and bilinear, those of the row below) before they
 // are gathered, so that the misses of a twisted walk overlap instead of stalling the
@@ -155,6 +184,11 @@ constexpr std::int32_t kAskedEveryPacked = 8;
 template <bool kInterpolate, class Reader>
 void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const SpanPositions& p, std::int32_t n,
                    SpanSamples& out) {
+  if (!kInterpolate && s.writerGathers) {
+    out.sources = &s;
+    out.positions = &p;
+    return;
+  }
   // The sources in locals: the stores below could alias s, so each field would otherwise be
   // read through s again for every pixel, and the 32-bit build has no register to spare.
   const std::uint8_t* const alpha = s.alpha;
@@ -206,12 +240,13 @@ void GatherTwisted(LaneIsa isa, const Reader& read, const TwistSources& s, const
   // Above the threshold: own > t, with t clamped to -1..255 (own > 255 never holds).
   const std::int32_t t = s.transparentThreshold;
   const std::int32_t above = t < 0 ? 0 : t > kChannelMax8 ? kChannelMax8 + 1 : t + 1;
+  const std::uint8_t* const inside = !kInterpolate && s.outsideLane ? kEverySampleInside.inside : p.inside;
 #if defined(__SSE2__)
-  if (isa != LaneIsa::kScalar) return ChooseCoverageSse2(p, kInterpolate ? out.own : nullptr, above, out, n);
+  if (isa != LaneIsa::kScalar) return ChooseCoverageSse2(inside, kInterpolate ? out.own : nullptr, above, out, n);
 #endif
   if constexpr (!kInterpolate)
     for (std::int32_t i = 0; i < n; ++i) out.own[i] = static_cast<std::uint8_t>(out.colour[i] >> kCoverageShift);
-  ChooseCoverageScalar(p, out.own, above, out, 0, n);
+  ChooseCoverageScalar(inside, out.own, above, out, 0, n);
 }
 
 }  // namespace tessera

@@ -16,10 +16,13 @@
 namespace tessera {
 
 // write(d, a, n, samples): d the span's first destination pixel, a its first alpha plane
-// pixel (none without planes). False, with nothing drawn, when the quadrant's geometry lies
-// beyond the range the span positions are exact in.
+// pixel (none without planes). `lanesCovered`: the writer can read and blend plain samples
+// of the packed lanes itself (BlendPackedPlainAvx2); where they come so, samples.sources
+// says where from. False, with nothing drawn, when the quadrant's geometry lies beyond the range
+// the span positions are exact in.
 template <bool kInterpolate, class Reader, class Write>
-bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& read, Write&& write) {
+bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& read, bool lanesCovered,
+                      Write&& write) {
   const Rect& b = part.destination->bounds;
   const TwistPairs pairs(*f.tables);
   // With the source packed (by this quadrant or an earlier one) the positions address its
@@ -28,10 +31,19 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
   const std::ptrdiff_t sampleRight = packed ? std::ptrdiff_t{kLaneBytes} : f.colour.right;
   const std::ptrdiff_t sampleDown = packed ? std::ptrdiff_t{f.packed->down} : f.colour.down;
   const auto step16 = [](std::ptrdiff_t v) { return static_cast<std::int32_t>(FitsPairs(v) ? v : INT32_MAX); };
-  const TwistGeometry g{f.tables,           &pairs,
-                        f.source,           step16(f.alpha.right),
-                        step16(f.alpha.down), step16(sampleRight),
-                        step16(sampleDown), !packed};
+  // Plain samples outside the box read the packed lanes' lane of coverage 0 where its
+  // offset fits the positions' 32 bits.
+  const bool outsideLane = !kInterpolate && packed && f.packed->outside >= INT32_MIN && f.packed->outside <= INT32_MAX;
+  const TwistGeometry g{f.tables,
+                        &pairs,
+                        f.source,
+                        step16(f.alpha.right),
+                        step16(f.alpha.down),
+                        step16(sampleRight),
+                        step16(sampleDown),
+                        !packed,
+                        outsideLane,
+                        outsideLane ? static_cast<std::int32_t>(f.packed->outside) : 0};
   const std::int64_t dxFirst = static_cast<std::int64_t>(b.left) - f.cx;
   const std::int64_t dyFirst = static_cast<std::int64_t>(b.top) - f.cy;
   if (!TwistRange(g, dxFirst, dxFirst + b.width - 1, dyFirst, dyFirst + b.height - 1)) return false;
@@ -55,8 +67,10 @@ bool WalkTwistedSpans(const SwirlFrame& f, const SwirlPart& part, const Reader& 
   if (packed) {
     sources.packed = reinterpret_cast<const std::uint8_t*>(f.packed->room);
     sources.packedCentre = f.packed->centre;
+    sources.outsideLane = outsideLane;
   }
   const LaneIsa isa = BestLaneIsa();
+  sources.writerGathers = outsideLane && lanesCovered && isa == LaneIsa::kAvx2;
 
   QuadrantTwist twist(f.swirlAngle, f.halfWidth, f.halfHeight, Abs32(Sub32(b.top, f.cy)), part.ys);
   const std::int32_t columnDistance = Abs32(Sub32(b.left, f.cx));

@@ -144,6 +144,53 @@ TEST_F(SwirlRenderTest, FramesOfLargeSpritesAreTheSameWithOrWithoutTheCopy) {
   }
 }
 
+// Frames drawn from the packed copy under every rule of the blend, against the reference:
+// blend levels below 255 and past it, opaque thresholds that write early or never, and
+// transparent ones that drop coverage, below 0 and past 255; twisted so that samples near
+// the corners land outside the sprite's box. Plain and bilinear, four- and three-byte
+// pixels, quadrants whose rows end in part of a register and in part of a span.
+TEST_F(SwirlRenderTest, FramesFromTheCopyKeepEveryRuleOfTheBlend) {
+  struct Rule {
+    int level, opaque, transparent;
+  };
+  constexpr Rule kRules[] = {{255, 255, 0}, {255, 255, 90}, {255, 255, -4}, {255, 200, 30}, {128, 255, 0},
+                             {0, 255, 0},   {200, 0, 255},  {255, 1, 300},  {300, 255, 0}};
+  struct Geometry {
+    int spriteW, spriteH, stageW, stageH;
+  };
+  constexpr Geometry kGeometries[] = {{90, 75, 101, 83}, {131, 66, 135, 70}};
+  std::mt19937 random(33);
+  for (const host::ImageFormat& format : {ref::k32, ref::k24})
+    for (int interpolation : {0, 1})
+      for (const Geometry& g : kGeometries)
+        for (const Rule& rule : kRules) {
+          SCOPED_TRACE(::testing::Message()
+                       << "depth " << format.depth << " of " << format.bytesPerPixel << " bytes, interpolation "
+                       << interpolation << ", " << g.spriteW << "x" << g.spriteH << " on " << g.stageW << "x"
+                       << g.stageH << ", level " << rule.level << ", opaque " << rule.opaque << ", transparent "
+                       << rule.transparent);
+          auto& swirl = Make("swirl");
+          ASSERT_EQ(swirl.SetParams(Lingo(StaticTwist(250, interpolation))).error, kOk);
+          RenderSetup s(host, g.spriteW, g.spriteH, format, format, g.stageW, g.stageH);
+          ScrambleScene(s, random, rule.level, rule.opaque, rule.transparent);
+          host::Image expected(g.stageW, g.stageH, format);
+          ref::CopyPixels(s.destination, expected);
+          const sw::Scene scene{g.stageW,
+                                g.stageH,
+                                g.spriteW,
+                                g.spriteH,
+                                StepsOfDegrees(250),
+                                interpolation == 1,
+                                sw::Box{0, 0, g.stageW, g.stageH}};
+          sw::Draw(expected, s.colour, s.alpha, scene, rule.level, rule.opaque, rule.transparent, *s.palette.Get());
+          const bool draws = rule.level > 0 && rule.transparent < 255;
+          EXPECT_EQ(expected.Pixels() != s.destination.Pixels(), draws);
+          ASSERT_EQ(s.Render(swirl), kOk);
+          EXPECT_EQ(s.destination.Pixels(), expected.Pixels());
+          EXPECT_TRUE(s.destination.Untouched());
+        }
+}
+
 // The twist read back from a sprite whose colours name their place (red the column, green
 // the row): the angle by which the content at a pixel has turned, against the pyramid
 //     angle * (1 - |x - cx| / hw) * (1 - |y - cy| / hh)
