@@ -367,7 +367,8 @@ class SpanRuleRef {
   // A rule with SpanFalling: a walk that can may hand a row's spans over from its end and
   // call it, so that the rows make one falling stream (compositing/lanes/one-pass.h).
   lanes::SpanOrder Order() const {
-    return spanFalling_ != nullptr ? lanes::SpanOrder::kFalling : lanes::SpanOrder::kRising;
+    return spanFalling_ != nullptr || blendSpanFalling_ != nullptr ? lanes::SpanOrder::kFalling
+                                                                    : lanes::SpanOrder::kRising;
   }
   // The span in the order Order() gives.
   void SpanInOrder(LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x, std::int32_t n) const {
@@ -387,7 +388,9 @@ class SpanRuleRef {
   using SpanCall = void (*)(const void*, LaneIsa, const std::uint8_t*, std::uint8_t*, std::int32_t, std::int32_t);
   template <class Rule>
   static SpanCall FallingOf() {
-    if constexpr (HasSpanFalling<Rule>::value) {
+    // A rule that blends its own spans is handed them from their end anyway: its SpanFalling
+    // would never run, so it is not compiled.
+    if constexpr (HasSpanFalling<Rule>::value && !HasBlendSpanFalling<Rule>::value) {
       return [](const void* r, LaneIsa isa, const std::uint8_t* in, std::uint8_t* out, std::int32_t x,
                 std::int32_t n) { static_cast<const Rule*>(r)->SpanFalling(isa, in, out, x, n); };
     } else {

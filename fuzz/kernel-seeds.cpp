@@ -40,6 +40,9 @@ struct Geometry {
   std::int32_t width, height, stageWidth, stageHeight;
 };
 constexpr Geometry kNarrow{24, 10, 30, 16}, kWide{130, 6, 136, 12};
+// Wide, with a whole register of four lanes and a few pixels past the last pair of them:
+// the bodies that draw a row in one call (Snow's) meet their last register there.
+constexpr Geometry kWideTail{134, 6, 136, 12};
 constexpr Geometry kMeetNarrow{8, 6, 40, 14}, kMeetWide{30, 6, 130, 12};
 // Large enough that Rotate and Swirl draw from their packed copy of the sprite (64 square
 // and more, most of it drawn), on a stage a little larger.
@@ -61,6 +64,7 @@ struct Variant {
   bool resamples = false;
   // Timelines rather than kernels: the properties given twice over, one seed of scenes.
   bool timeline = false;
+  const Geometry* wideSizes = &kWide;  // the wide scenes'
 };
 const Variant kVariants[] = {
     {"rgb", "shift", {{"redShift", 60}, {"greenShift", -40}, {"blueShift", 25}}},
@@ -74,8 +78,10 @@ const Variant kVariants[] = {
     {"rotate", "bilinear", {{"interpolation", 1}, {"degrees", 30}}, true},
     {"swirl", "nearest", {{"interpolation", 0}, {"degrees", 200}}, true},
     {"swirl", "bilinear", {{"interpolation", 1}, {"degrees", 200}}, true},
-    {"snow", "grey", {{"intensity", 20}, {"strength", 80}, {"chroma", 0}}},
+    {"snow", "grey", {{"intensity", 20}, {"strength", 80}, {"chroma", 0}}, false, false, &kWideTail},
     {"snow", "random", {{"intensity", 20}, {"strength", 80}, {"chroma", 2}}},
+    // Green lowered, red and blue raised: every other colouring than white's.
+    {"snow", "magenta", {{"intensity", 20}, {"strength", 80}, {"chroma", 4}}, false, false, &kWideTail},
     {"seurat", "single", {{"intensity", 20}, {"radius", 1}}},
     {"seurat", "square", {{"intensity", 20}, {"radius", 2}}},
     {"seurat", "round", {{"intensity", 20}, {"radius", 3}}},
@@ -91,6 +97,7 @@ struct SceneSpec {
   std::uint64_t meet = 0;  // MeetKind: the colour view in the stage's or the plane's memory
   std::size_t index = 0;   // in its list of scenes
   bool large = false;      // kLarge's sizes instead
+  const Geometry* wideSizes = &kWide;
 };
 
 // Answers the labelled choices from a queue, in the order the driver reads them.
@@ -122,7 +129,7 @@ class Plan : public Steering {
   void Scene(const SceneSpec& s, std::size_t isa) {
     const Geometry& g = s.large       ? kLarge
                         : s.meet != 0 ? (s.wide ? kMeetWide : kMeetNarrow)
-                                      : (s.wide ? kWide : kNarrow);
+                                      : (s.wide ? *s.wideSizes : kNarrow);
     Add(Decision::kLaneIsa, isa);
     Size(Decision::kSpriteSize, g.width, kMaxPlainSprite);
     Size(Decision::kSpriteSize, g.height, kMaxPlainSprite);
@@ -265,6 +272,7 @@ std::vector<std::uint8_t> WriteSeed(std::size_t effect, const Variant& v, std::s
     // Alpha views of one byte take the lanes' fast loops, of four bytes the general ones
     // (whose vector bodies are those of the other loops): four bytes with the scalar bodies.
     SceneSpec scene = scenes[i];
+    scene.wideSizes = v.wideSizes;
     if (isa == kScalarIsa) scene.alpha = kWide32BitAlpha;
     if (i == 0) {
       plan.Scene(scene, isa);
