@@ -336,9 +336,6 @@ const typename Rule::LaneOp* OnePassOp(const Rule& rule, const PartWalk& w) {
 // The blend levels the span kernels blend with: weights then stay within 0..256.
 inline bool SpanLevel(std::int32_t level) { return level >= 0 && level <= kOpaqueLevel; }
 
-// The rule as the walks below see it: its BeginRow and its span by two calls, so that each
-// walk is made once per format pair and shared by every rule (a call per row and per span
-// of kSpanPixels, where a walk per rule cost the module a copy of every walk per rule).
 // A rule that also has SpanFalling: the same span stepped from its end.
 template <class Rule, class = void>
 struct HasSpanFalling : std::false_type {};
@@ -352,6 +349,9 @@ struct HasBlendSpanFalling : std::false_type {};
 template <class Rule>
 struct HasBlendSpanFalling<Rule, std::enable_if_t<Rule::kBlendsSpans>> : std::true_type {};
 
+// The rule as the walks below see it: its BeginRow and its span by two calls, so that each
+// walk is made once per format pair and shared by every rule (a call per row and per span
+// of kSpanPixels, where a walk per rule cost the module a copy of every walk per rule).
 class SpanRuleRef {
  public:
   template <class Rule>

@@ -294,10 +294,6 @@ inline void BlendLanesIntoIndices(LaneIsa isa, const AlphaRule& r, const Lane* p
   }
 }
 
-// n indices of one row (one byte per pixel in every part), the colour indices' lanes read
-// from `colours` (the palette's lanes, or a table of them recoloured once per frame) and
-// the destination's from `palette`: the vector bodies take a row's last pixels too,
-// through eight on the stack.
 // The scalar tier: the plain loops a span at a time, out of line as the other tiers are.
 template <class Op>
 TESSERA_LANE_ENTRY void RecolourBlendIndicesPlain(const Op& op, const AlphaRule& r, const Lane* colours,
@@ -310,6 +306,10 @@ TESSERA_LANE_ENTRY void RecolourBlendIndicesPlain(const Op& op, const AlphaRule&
   }
 }
 
+// n indices of one row (one byte per pixel in every part), the colour indices' lanes read
+// from `colours` (the palette's lanes, or a table of them recoloured once per frame) and
+// the destination's from `palette`: the vector bodies take a row's last pixels too,
+// through eight on the stack.
 template <class Op>
 inline void RecolourBlendIndices(LaneIsa isa, const Op& op, const AlphaRule& r, const Lane* colours,
                                  const Lane* palette, const std::uint8_t* inverse, std::uint8_t* d, const std::uint8_t* c,

@@ -71,18 +71,36 @@ struct IdentityOp : VectorForms<IdentityOp> {
 };
 
 // out = op(in) lane by lane (see RecolourBlend for what an op offers); in and out may be the
-// same lanes.
+// same lanes. An op that reads bytes (kReadsBytes) reads lane i's at bytes[i].
 template <class Op>
-TESSERA_LANE_ENTRY void MapOpScalar(const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t from, std::int32_t n) {
-  for (std::int32_t i = from; i < n; ++i) StoreLane(out + kLaneBytes * i, op.ApplyScalar(LoadLane(in + kLaneBytes * i)));
+TESSERA_LANE_ENTRY void MapOpScalar(const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t from,
+                                    std::int32_t n, [[maybe_unused]] const std::uint8_t* bytes = nullptr) {
+  for (std::int32_t i = from; i < n; ++i) {
+    const Lane l = LoadLane(in + kLaneBytes * i);
+    if constexpr (kReadsBytes<Op>) {
+      StoreLane(out + kLaneBytes * i, op.ApplyScalar(l, bytes[i]));
+    } else {
+      StoreLane(out + kLaneBytes * i, op.ApplyScalar(l));
+    }
+  }
 }
+// The whole registers of n lanes, from the last one where `falling` (one-pass.h says why);
+// answers how many it mapped.
 template <class Ops, class Op>
-TESSERA_LANE_INLINE std::int32_t MapOpSteps(Ops, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+TESSERA_LANE_INLINE std::int32_t MapOpSteps(Ops, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n,
+                                            [[maybe_unused]] const std::uint8_t* bytes = nullptr, bool falling = false) {
   const auto k = op.template Prepare<Ops>();
-  std::int32_t i = 0;
-  for (; i + Ops::kLanes <= n; i += Ops::kLanes)
-    Ops::StoreLanes(out + kLaneBytes * i, op.template Apply<Ops>(k, Ops::LoadLanes(in + kLaneBytes * i)));
-  return i;
+  const std::int32_t whole = n - n % Ops::kLanes;
+  for (std::int32_t j = 0; j < whole; j += Ops::kLanes) {
+    const std::int32_t i = falling ? whole - Ops::kLanes - j : j;
+    const auto v = Ops::LoadLanes(in + kLaneBytes * i);
+    if constexpr (kReadsBytes<Op>) {
+      Ops::StoreLanes(out + kLaneBytes * i, op.template Apply<Ops>(k, v, bytes + i));
+    } else {
+      Ops::StoreLanes(out + kLaneBytes * i, op.template Apply<Ops>(k, v));
+    }
+  }
+  return whole;
 }
 template <class Op>
 inline void MapOp(LaneIsa isa, const Op& op, const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {

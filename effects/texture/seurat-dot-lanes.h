@@ -91,7 +91,7 @@ TESSERA_LANE_INLINE V Later(Ops, V later, V earlier) {
 // The carriers' lanes of a row: colour and mark where a layer shows a set cell (any, by the
 // row's entries) over a pixel above the transparent threshold.
 template <class Ops>
-TESSERA_LANE_INLINE void CarrierLanes(Ops ops, const std::uint8_t* any, const std::uint8_t* alpha,
+TESSERA_LANE_INLINE void CarrierLanes(Ops, const std::uint8_t* any, const std::uint8_t* alpha,
                                       const std::uint8_t* colour, std::int32_t width, std::int32_t transparent,
                                       Lane* out) {
   using V = typename Ops::V;
@@ -121,7 +121,6 @@ TESSERA_LANE_INLINE void CarrierLanes(Ops ops, const std::uint8_t* any, const st
                       Ops::LoadLanes(colour + static_cast<std::ptrdiff_t>(x) * kLaneBytes));
     Ops::StoreLanes(o + static_cast<std::ptrdiff_t>(x) * kLaneBytes, v);
   }
-  (void)ops;
 }
 
 // The latest carrier of lanes c - length + 1 .. c, for each c of a register from lanes + c.

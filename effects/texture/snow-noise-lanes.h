@@ -84,28 +84,6 @@ struct NoiseOp {
   Lane lowered;  // LoweredLaneBytes of the chroma bits: 0 where kRaised
 };
 
-template <int Bits>
-TESSERA_LANE_ENTRY void NoiseScalar(Lane lowered, const std::uint8_t* in, const std::uint8_t* noise, std::uint8_t* out,
-                                    std::int32_t from, std::int32_t n) {
-  const NoiseOp<Bits> op{lowered};
-  for (std::int32_t i = from; i < n; ++i)
-    StoreLane(out + kLaneBytes * i, op.ApplyScalar(LoadLane(in + kLaneBytes * i), noise[i]));
-}
-
-// Whole registers of lanes; answers how many it recoloured.
-template <int Bits, class Ops>
-TESSERA_LANE_INLINE std::int32_t NoiseSteps(Ops, Lane lowered, const std::uint8_t* in, const std::uint8_t* noise,
-                                            std::uint8_t* out, std::int32_t n, bool falling = false) {
-  const NoiseOp<Bits> op{lowered};
-  const auto k = op.template Prepare<Ops>();
-  const std::int32_t whole = n - n % Ops::kLanes;
-  for (std::int32_t j = 0; j < whole; j += Ops::kLanes) {
-    const std::int32_t i = falling ? whole - Ops::kLanes - j : j;
-    Ops::StoreLanes(out + kLaneBytes * i, op.template Apply<Ops>(k, Ops::LoadLanes(in + kLaneBytes * i), noise + i));
-  }
-  return whole;
-}
-
 // out = the noise rule on n lanes of in (which may be out) from column x on, the noise bytes
 // those of a row of entries (plasma-row.h): a span of kSpanPixels at a time, each reading its
 // entries without a wrap, all in one call of the instruction set's body. Falling, from the
@@ -114,6 +92,7 @@ template <int Bits, lanes::SpanOrder kOrder>
 inline void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::uint8_t* row, std::int32_t x,
                   std::uint8_t* out, std::int32_t n) {
   constexpr bool falling = kOrder == lanes::SpanOrder::kFalling;
+  const NoiseOp<Bits> op{lowered};
   const auto spans = [&](auto body) TESSERA_LANE_LAMBDA {
     const std::int32_t count = (n + kSpanPixels - 1) / kSpanPixels;
     for (std::int32_t j = 0; j < count; ++j) {
@@ -124,14 +103,14 @@ inline void Noise(LaneIsa isa, Lane lowered, const std::uint8_t* in, const std::
   };
   if (isa == LaneIsa::kScalar) {  // the plain loop
     return spans([&](const std::uint8_t* from, const std::uint8_t* noise, std::uint8_t* to, std::int32_t m) {
-      NoiseScalar<Bits>(lowered, from, noise, to, 0, m);
+      lanes::MapOpScalar(op, from, to, 0, m, noise);
     });
   }
   lanes::ForLaneIsa(isa, [&](auto ops) TESSERA_LANE_LAMBDA {
     const auto steps = [&](const std::uint8_t* from, const std::uint8_t* noise, std::uint8_t* to,
                            std::int32_t m) TESSERA_LANE_LAMBDA {
-      const std::int32_t done = NoiseSteps<Bits>(ops, lowered, from, noise, to, m, falling);
-      if (done < m) NoiseScalar<Bits>(lowered, from, noise, to, done, m);
+      const std::int32_t done = lanes::MapOpSteps(ops, op, from, to, m, noise, falling);
+      if (done < m) lanes::MapOpScalar(op, from, to, done, m, noise);
     };
     spans(steps);
   });
@@ -164,7 +143,7 @@ void NoiseBlend(LaneIsa isa, const NoiseOp<Bits>& op, const lanes::AlphaRule& r,
       auto* out = reinterpret_cast<std::uint8_t*>(noisy);
       for (std::int32_t i = 0; i < m; i += kSpanPixels) {
         const std::int32_t span = m - i < kSpanPixels ? m - i : kSpanPixels;
-        NoiseScalar<Bits>(op.lowered, from + kLaneBytes * i, noise + i, out, 0, span);
+        lanes::MapOpScalar(op, from + kLaneBytes * i, out, 0, span, noise + i);
         lanes::RecolourBlendPlain(lanes::IdentityOp{}, r, to + kLaneBytes * i, out, alpha + i, span);
       }
     });

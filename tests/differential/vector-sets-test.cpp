@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compositing/lanes/bilinear-blend.h"
@@ -162,8 +163,10 @@ TEST(VectorSetsTest, MapOpAndNoiseMatchThePlainLoops) {
     const Lane lowered = LoweredLaneBytes(static_cast<std::int32_t>(random() % 8));
     std::vector<std::uint8_t> mapped(in.size()), noisy8(in.size()), noisy5(in.size());
     lanes::MapOpScalar(op, in.data(), mapped.data(), 0, n);
-    snow_lanes::NoiseScalar<8>(lowered, in.data(), noise.data(), noisy8.data(), 0, n);
-    snow_lanes::NoiseScalar<5>(lowered, in.data(), noise.data(), noisy5.data(), 0, n);
+    const snow_lanes::NoiseOp<8> noise8{lowered};
+    const snow_lanes::NoiseOp<5> noise5{lowered};
+    lanes::MapOpScalar(noise8, in.data(), noisy8.data(), 0, n, noise.data());
+    lanes::MapOpScalar(noise5, in.data(), noisy5.data(), 0, n, noise.data());
     ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
       using Ops = decltype(ops);
       const std::string set = NameOf<Ops>();
@@ -171,10 +174,10 @@ TEST(VectorSetsTest, MapOpAndNoiseMatchThePlainLoops) {
       ExpectSame(got, mapped, in, lanes::MapOpSteps(ops, op, in.data(), got.data(), n), n, Ops::kLanes, kLaneBytes,
                  set + " map op", true);
       got = in;
-      ExpectSame(got, noisy8, in, snow_lanes::NoiseSteps<8>(ops, lowered, in.data(), noise.data(), got.data(), n), n,
+      ExpectSame(got, noisy8, in, lanes::MapOpSteps(ops, noise8, in.data(), got.data(), n, noise.data()), n,
                  Ops::kLanes, kLaneBytes, set + " noise, 8 bits", true);
       got = in;
-      ExpectSame(got, noisy5, in, snow_lanes::NoiseSteps<5>(ops, lowered, in.data(), noise.data(), got.data(), n), n,
+      ExpectSame(got, noisy5, in, lanes::MapOpSteps(ops, noise5, in.data(), got.data(), n, noise.data()), n,
                  Ops::kLanes, kLaneBytes, set + " noise, 5 bits", true);
     });
   }
@@ -348,6 +351,31 @@ std::uint8_t BlendedIndex(const std::vector<Lane>& palette, const std::vector<st
   lanes::BlendScalar(under, c, &w, 0, 1);
   return inverse[lanes::CellOfLane(LoadLane(under))];
 }
+// The plain loop's indices of lanes c blended into d by the weights w where touched: first
+// blended, then with the written pixels (weight 256) taking their lane's fourth byte.
+std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> WantedIndices(
+    const std::vector<Lane>& palette, const std::vector<std::uint8_t>& inverse, const std::vector<std::uint8_t>& d,
+    const std::vector<std::uint8_t>& c, const std::vector<std::uint8_t>& touched, const std::vector<std::uint16_t>& w) {
+  std::vector<std::uint8_t> blended = d, taking = d;
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    if (touched[i] == 0) continue;
+    blended[i] = BlendedIndex(palette, inverse, d[i], &c[kLaneBytes * i], w[i]);
+    taking[i] = w[i] == kWriteWeight ? c[kLaneBytes * i + kLaneBytes - 1] : blended[i];
+  }
+  return {blended, taking};
+}
+// Both forms of a blend into indices (blended, taking the fourth bytes), each drawn into a
+// copy of d and answering how many pixels it drew, against WantedIndices.
+struct IndexForms {
+  std::vector<std::uint8_t> blended, taking;
+  std::int32_t blendedDone = 0, takingDone = 0;
+};
+void ExpectBothIndexForms(const IndexForms& got, const std::vector<std::uint8_t>& d,
+                          const std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>& want, std::int32_t n,
+                          std::int32_t lanes, const std::string& what) {
+  ExpectSame(got.blended, want.first, d, got.blendedDone, n, lanes, 1, what);
+  ExpectSame(got.taking, want.second, d, got.takingDone, n, lanes, 1, what + ", fourth bytes taken");
+}
 
 TEST(VectorSetsTest, LanesIntoIndicesMatchThePlainLoop) {
   std::mt19937 random(1508);
@@ -359,24 +387,21 @@ TEST(VectorSetsTest, LanesIntoIndicesMatchThePlainLoop) {
     auto a = Bytes(random, n);
     if (random() % 3 == 0) std::fill(a.begin(), a.end(), static_cast<std::uint8_t>(Pick(random, {0, 255})));
     const lanes::AlphaRule rule = RandomAlphaRule(random);
-    std::vector<std::uint8_t> blended = d, taking = d;
+    std::vector<std::uint8_t> touched(n);
+    std::vector<std::uint16_t> w(n);
     for (std::int32_t i = 0; i < n; ++i) {
-      if (a[i] <= rule.transparent) continue;
-      const std::uint16_t w = lanes::RuleWeight(rule, a[i]);
-      blended[i] = BlendedIndex(palette, inverse, d[i], &c[kLaneBytes * i], w);
-      taking[i] = w == kWriteWeight ? c[kLaneBytes * i + kLaneBytes - 1] : blended[i];
+      touched[i] = a[i] > rule.transparent;
+      w[i] = lanes::RuleWeight(rule, a[i]);
     }
+    const auto want = WantedIndices(palette, inverse, d, c, touched, w);
     ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
       using Ops = decltype(ops);
-      const std::string set = NameOf<Ops>();
-      std::vector<std::uint8_t> got = d;
-      std::int32_t done = lanes::BlendLanesIntoIndicesSteps<false>(ops, rule, palette.data(), inverse.data(),
-                                                                   got.data(), c.data(), a.data(), n);
-      ExpectSame(got, blended, d, done, n, Ops::kLanes, 1, set + " lanes into indices");
-      got = d;
-      done = lanes::BlendLanesIntoIndicesSteps<true>(ops, rule, palette.data(), inverse.data(), got.data(), c.data(),
-                                                     a.data(), n);
-      ExpectSame(got, taking, d, done, n, Ops::kLanes, 1, set + " lanes into indices, fourth bytes taken");
+      IndexForms got{d, d};
+      got.blendedDone = lanes::BlendLanesIntoIndicesSteps<false>(ops, rule, palette.data(), inverse.data(),
+                                                                 got.blended.data(), c.data(), a.data(), n);
+      got.takingDone = lanes::BlendLanesIntoIndicesSteps<true>(ops, rule, palette.data(), inverse.data(),
+                                                               got.taking.data(), c.data(), a.data(), n);
+      ExpectBothIndexForms(got, d, want, n, Ops::kLanes, std::string(NameOf<Ops>()) + " lanes into indices");
     });
   }
 }
@@ -397,26 +422,21 @@ TEST(VectorSetsTest, WeightedLanesIntoIndicesAndPaletteLanesMatchThePlainLoops) 
     std::vector<std::uint16_t> w(n);
     for (std::int32_t i = 0; i < n; ++i)
       w[i] = touched[i] == 0 ? 0 : static_cast<std::uint16_t>(Pick(random, {int(kWriteWeight), int(random() % kWriteWeight) + 1}));
-    std::vector<std::uint8_t> blended = d, taking = d, lanesOf(kLaneBytes * n);
-    for (std::int32_t i = 0; i < n; ++i) {
-      StoreLane(&lanesOf[kLaneBytes * i], palette[d[i]]);
-      if (touched[i] == 0) continue;
-      blended[i] = BlendedIndex(palette, inverse, d[i], &c[kLaneBytes * i], w[i]);
-      taking[i] = w[i] == kWriteWeight ? c[kLaneBytes * i + kLaneBytes - 1] : blended[i];
-    }
+    std::vector<std::uint8_t> lanesOf(kLaneBytes * n);
+    for (std::int32_t i = 0; i < n; ++i) StoreLane(&lanesOf[kLaneBytes * i], palette[d[i]]);
+    const auto want = WantedIndices(palette, inverse, d, c, touched, w);
     ForEachSet([&](auto ops) TESSERA_LANE_LAMBDA {
       using Ops = decltype(ops);
       const std::string set = NameOf<Ops>();
-      std::vector<std::uint8_t> got = d;
-      std::int32_t done = lanes::BlendIntoIndicesSteps<false>(ops, palette.data(), inverse.data(), got.data(),
-                                                              c.data(), w.data(), touched.data(), n);
-      ExpectSame(got, blended, d, done, n, Ops::kLanes, 1, set + " weighted lanes into indices");
-      got = d;
-      done = lanes::BlendIntoIndicesSteps<true>(ops, palette.data(), inverse.data(), got.data(), c.data(), w.data(),
-                                                touched.data(), n);
-      ExpectSame(got, taking, d, done, n, Ops::kLanes, 1, set + " weighted lanes into indices, fourth bytes taken");
-      got.assign(lanesOf.size(), 0);
-      done = lanes::FromIndicesSteps(ops, d.data(), palette.data(), got.data(), n);
+      IndexForms forms{d, d};
+      forms.blendedDone = lanes::BlendIntoIndicesSteps<false>(ops, palette.data(), inverse.data(),
+                                                              forms.blended.data(), c.data(), w.data(),
+                                                              touched.data(), n);
+      forms.takingDone = lanes::BlendIntoIndicesSteps<true>(ops, palette.data(), inverse.data(), forms.taking.data(),
+                                                            c.data(), w.data(), touched.data(), n);
+      ExpectBothIndexForms(forms, d, want, n, Ops::kLanes, set + " weighted lanes into indices");
+      std::vector<std::uint8_t> got(lanesOf.size(), 0);
+      const std::int32_t done = lanes::FromIndicesSteps(ops, d.data(), palette.data(), got.data(), n);
       ExpectSame(got, lanesOf, std::vector<std::uint8_t>(got.size()), done, n, Ops::kLanes, kLaneBytes,
                  set + " palette lanes of indices");
     });
